@@ -1,0 +1,104 @@
+#include "cli/npc_tool.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <new>
+#include <ostream>
+
+#include "cli/npc_io.h"
+#include "cli/npc_json.h"
+#include "cli/npc_sheet.h"
+#include "model/npc.h"
+#include "platform/exceptions.h"
+
+namespace {
+
+constexpr const char kProgram[] = "folkrin-npc";
+
+int UsageError(std::ostream& err, const std::string& message) {
+    err << kProgram << ": " << message << "\n" << NpcToolUsage();
+    return kExitUsage;
+}
+
+int FileError(std::ostream& err, const std::string& message) {
+    err << kProgram << ": " << message << "\n";
+    return kExitFile;
+}
+
+// Writes the text at once; a stream that fails is reported.
+int Emit(std::ostream& out, std::ostream& err, const std::string& text) {
+    out << text;
+    out.flush();
+    if (!out) return FileError(err, "the output could not be written");
+    return kExitOk;
+}
+
+int CmdNew(const std::string& path, std::ostream& err) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        return FileError(err, "\"" + path + "\" already exists; new does not replace an existing file.");
+    }
+    CNPC npc;
+    SaveNpcFile(path, npc);
+    return kExitOk;
+}
+
+int CmdShow(const std::string& path, std::ostream& out, std::ostream& err) {
+    CNPC npc;
+    LoadNpcFile(path, npc);
+    return Emit(out, err, FormatNpcSheet(npc));
+}
+
+int CmdExport(const std::string& path, std::ostream& out, std::ostream& err) {
+    CNPC npc;
+    LoadNpcFile(path, npc);
+    return Emit(out, err, NpcToJson(npc));
+}
+
+int CmdImport(const std::string& jsonPath, const std::string& path, std::ostream& err) {
+    const CString json = ReadWholeFile(jsonPath);
+    std::string error;
+    std::unique_ptr<CNPC> pNpc = NpcFromJson(json, &error);
+    if (!pNpc) return FileError(err, "\"" + jsonPath + "\": " + error);
+    SaveNpcFile(path, *pNpc);
+    return kExitOk;
+}
+
+}  // namespace
+
+std::string NpcToolUsage() {
+    return "usage: folkrin-npc new FILE           write a default character to FILE (a new file)\n"
+           "       folkrin-npc show FILE          print the character as a readable sheet\n"
+           "       folkrin-npc export FILE        print the character as JSON\n"
+           "       folkrin-npc import JSON FILE   write FILE from a character in JSON\n";
+}
+
+int RunNpcTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) return UsageError(err, "a command is missing");
+    const std::string& cmd = args[0];
+    if (cmd == "-h" || cmd == "--help" || cmd == "help") {
+        if (args.size() != 1) return UsageError(err, "help takes no arguments");
+        return Emit(out, err, NpcToolUsage());
+    }
+    const size_t nWanted = cmd == "import" ? 3 : 2;
+    if (cmd != "new" && cmd != "show" && cmd != "export" && cmd != "import") {
+        return UsageError(err, "unknown command \"" + cmd + "\"");
+    }
+    if (args.size() != nWanted) {
+        return UsageError(err, cmd + (nWanted == 3 ? " takes two file names" : " takes one file name"));
+    }
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i].empty()) return UsageError(err, "a file name is empty");
+    }
+    try {
+        if (cmd == "new") return CmdNew(args[1], err);
+        if (cmd == "show") return CmdShow(args[1], out, err);
+        if (cmd == "export") return CmdExport(args[1], out, err);
+        return CmdImport(args[1], args[2], err);
+    } catch (const CException& e) {
+        return FileError(err, e.GetErrorMessage());
+    } catch (const std::bad_alloc&) {
+        return FileError(err, "out of memory");
+    }
+}

@@ -1,0 +1,20 @@
+// The folkrin-npc command-line tool: create, show, export and import character files.
+//
+// Exit statuses: 0 on success, 1 when a file cannot be opened, read or written (or its content is
+// not a valid character), 2 for a usage error. Nothing is written to the output stream and no
+// output file is touched unless the command succeeds.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFile = 1;
+inline constexpr int kExitUsage = 2;
+
+// args are the command-line arguments after the program name.
+int RunNpcTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The usage text.
+std::string NpcToolUsage();
