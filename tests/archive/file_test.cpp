@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "archive/temp_folder.h"
+#include "platform/archive.h"
+#include "platform/exceptions.h"
+#include "platform/file.h"
+
+namespace {
+
+void Save(const std::string& path, const std::string& bytes) {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    ar.Close();
+    file.Close();
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_mode & 07777;
+}
+
+CFileException::Cause OpenFailure(const std::string& path, UINT flags) {
+    CFile file;
+    CFileException error(CFileException::none, "");
+    EXPECT_FALSE(file.Open(path.c_str(), flags, &error));
+    EXPECT_EQ(error.m_strFileName, path);
+    return error.m_cause;
+}
+
+}  // namespace
+
+TEST(File, OpenFailuresNameTheFileAndTheCause) {
+    TempFolder dir;
+    EXPECT_EQ(OpenFailure(dir.File("missing.npc"), CFile::modeRead), CFileException::fileNotFound);
+    EXPECT_EQ(OpenFailure(dir.File("no/such/folder.npc"), CFile::modeCreate | CFile::modeWrite),
+              CFileException::badPath);
+    EXPECT_EQ(OpenFailure(dir.Path(), CFile::modeCreate | CFile::modeWrite), CFileException::accessDenied);
+    EXPECT_EQ(OpenFailure("", CFile::modeRead), CFileException::badPath);
+    try {
+        CFile file(dir.File("missing.npc").c_str(), CFile::modeRead);
+        FAIL() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+        EXPECT_NE(e.GetErrorMessage().find("missing.npc"), std::string::npos);
+    }
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(File, ReadingAFolderFails) {
+    TempFolder dir;
+    CFile file(dir.Path().c_str(), CFile::modeRead);
+    char buf[16];
+    EXPECT_THROW(file.Read(buf, sizeof buf), CFileException);
+}
+
+TEST(File, ReadOnlyTargetFailsAtOpenAndStaysUnchanged) {
+    TempFolder dir;
+    const std::string path = dir.File("locked.npc");
+    WriteBytes(path, "old content");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_EQ(OpenFailure(path, CFile::modeCreate | CFile::modeWrite), CFileException::accessDenied);
+    EXPECT_EQ(ReadBytes(path), "old content");
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"locked.npc"});
+}
+
+TEST(File, SaveReplacesTheTargetOnlyAtClose) {
+    TempFolder dir;
+    const std::string path = dir.File("c.npc");
+    WriteBytes(path, "old content");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    file.Write("new", 3);
+    EXPECT_EQ(ReadBytes(path), "old content");
+    EXPECT_EQ(dir.Entries().size(), 2u);  // the target and the temporary file beside it
+    file.Close();
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"c.npc"});
+    EXPECT_EQ(ModeOf(path), 0640u);  // the replaced file keeps its permissions
+}
+
+TEST(File, NewFileGetsTheUsualPermissions) {
+    TempFolder dir;
+    const mode_t old = ::umask(022);
+    Save(dir.File("fresh.npc"), "abc");
+    ::umask(old);
+    EXPECT_EQ(ModeOf(dir.File("fresh.npc")), 0644u);
+    EXPECT_EQ(ReadBytes(dir.File("fresh.npc")), "abc");
+}
+
+TEST(File, AbandonedSaveLeavesTheOldFileAndNoTemporary) {
+    TempFolder dir;
+    const std::string path = dir.File("keep.npc");
+    WriteBytes(path, "precious");
+    {
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        file.Write("half", 4);
+    }  // destroyed without Close, as when an exception unwinds a save
+    EXPECT_EQ(ReadBytes(path), "precious");
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"keep.npc"});
+    {
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        file.Write("half", 4);
+        file.Abort();
+        EXPECT_EQ(dir.Entries(), std::set<std::string>{"keep.npc"});
+    }
+    EXPECT_EQ(ReadBytes(path), "precious");
+}
+
+TEST(File, SaveThatFailsPartWayLeavesTheOldFileIntact) {
+    TempFolder dir;
+    const std::string path = dir.File("big.npc");
+    const std::string old(1000, 'o');
+    WriteBytes(path, old);
+
+    // A file-size limit makes a real write fail part-way, as a full disk would.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 6000;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool bThrown = false;
+    CFileException::Cause cause = CFileException::none;
+    try {
+        Save(path, std::string(20000, 'n'));
+    } catch (const CFileException& e) {
+        bThrown = true;
+        cause = e.m_cause;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(bThrown);
+    EXPECT_EQ(cause, CFileException::diskFull);
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"big.npc"});
+}
+
+TEST(File, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
+    TempFolder dir;
+    const std::string real = dir.File("real.npc");
+    const std::string link = dir.File("link.npc");
+    WriteBytes(real, "old");
+    ASSERT_EQ(::symlink("real.npc", link.c_str()), 0);
+    Save(link, "new");
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadBytes(real), "new");
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"link.npc", "real.npc"}));
+}
+
+TEST(File, NamesAndDirection) {
+    TempFolder dir;
+    const std::string path = dir.File("named.npc");
+    Save(path, "xyz");
+    CFile file(path.c_str(), CFile::modeRead);
+    EXPECT_EQ(file.GetFilePath(), path);
+    EXPECT_EQ(file.GetFileName(), "named.npc");
+    EXPECT_THROW(file.Write("a", 1), CFileException);
+    char buf[8] = {};
+    EXPECT_EQ(file.Read(buf, sizeof buf), 3u);
+    EXPECT_EQ(std::string(buf, 3), "xyz");
+    EXPECT_EQ(file.Read(buf, sizeof buf), 0u);
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+}
