@@ -1,0 +1,72 @@
+// The program's resources: dialog templates, string table and icon, with their ids.
+#pragma once
+
+#include "platform/resources.h"
+#include "platform/types.h"
+
+// Resource ids.
+constexpr UINT IDR_MAINFRAME = 128;       // icon of the program and of its main window
+constexpr UINT IDS_ABOUTBOX = 101;        // the system menu's About entry
+constexpr UINT IDD_ABOUTBOX = 100;
+constexpr UINT IDD_NPC_MAIN = 102;
+constexpr UINT IDD_NPC_STATS = 130;       // Statistics page
+constexpr UINT IDD_NPC_RACE = 131;        // Race page
+constexpr UINT IDD_NPC_DESCRIPTION = 133;
+constexpr UINT IDD_NPC_SKILLS = 134;
+constexpr UINT IDD_NPC_CYBERWARE = 135;
+constexpr UINT IDD_NPC_BIOWARE = 136;
+constexpr UINT IDD_NPC_GEAR = 137;
+constexpr UINT IDD_NPC_SPELLS = 138;
+constexpr UINT IDD_NPC_POWERS = 139;
+constexpr UINT IDD_NPC_COMBAT = 140;      // Combat page
+
+// The system-menu command of the About entry.
+constexpr UINT IDM_ABOUTBOX = 0x0010;
+
+// Main window controls.
+constexpr int IDC_NEW = 1028;
+constexpr int IDC_LOAD = 1029;
+constexpr int IDC_SAVE = 1030;
+constexpr int IDC_EDIT = 1031;
+constexpr int IDC_SAVEAS = 1032;
+constexpr int IDC_NAME = 1051;
+constexpr int IDC_STREETNAME = 1052;
+
+// Description page controls.
+constexpr int IDC_DESCRIPTION = 1039;
+constexpr int IDC_REALNAME = 1040;
+constexpr int IDC_STREETNAME_EDIT = 1041;
+constexpr int IDC_ARCHETYPE = 1062;
+
+// The list edits of the six text-list pages.
+constexpr int IDC_SKILLS = 1043;
+constexpr int IDC_CYBERWARE = 1044;
+constexpr int IDC_BIOWARE = 1045;
+constexpr int IDC_GEAR = 1046;
+constexpr int IDC_SPELLS = 1047;
+constexpr int IDC_POWERS = 1048;
+
+// One accessor per template. Each returns the same object on every call.
+const DialogTemplate& AboutDialogTemplate();         // 100
+const DialogTemplate& MainDialogTemplate();          // 102
+const DialogTemplate& DescriptionPageTemplate();     // 133
+const DialogTemplate& SkillsPageTemplate();          // 134
+const DialogTemplate& CyberwarePageTemplate();       // 135
+const DialogTemplate& BiowarePageTemplate();         // 136
+const DialogTemplate& GearPageTemplate();            // 137
+const DialogTemplate& SpellsPageTemplate();          // 138
+const DialogTemplate& PowersPageTemplate();          // 139
+// Defined beside the pages that use them (dlg130.cpp, dlg131.cpp, dlg140.cpp).
+const DialogTemplate& StatisticsPageTemplate();      // 130
+const DialogTemplate& RacePageTemplate();            // 131
+const DialogTemplate& CombatPageTemplate();          // 140
+
+// Icon 128 (32 x 32 pixels), drawn from folkrin.svg.
+const IconResource& MainIcon();
+
+// Every dialog, string and icon of the program, in one table.
+const ResourceTable& FolkrinResources();
+// The template with that id from the table above, or null.
+const DialogTemplate* FindDialogTemplate(UINT id);
+// Installs FolkrinResources() with the platform (once; later calls do nothing more).
+void InstallFolkrinResources();
