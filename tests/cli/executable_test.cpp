@@ -1,0 +1,79 @@
+// The folkrin-npc executable itself: exit statuses, streams and a save that fails part-way.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "archive/temp_folder.h"
+
+namespace {
+
+const std::string kExe = FOLKRIN_NPC_EXE;
+const std::string kData = FOLKRIN_TEST_DATA;
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs a shell command line; returns the exit status of the last command.
+int Shell(const std::string& cmd) {
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+}  // namespace
+
+TEST(NpcExecutable, ExitStatusesAndStreams) {
+    TempFolder dir;
+    const std::string out = dir.File("out.txt");
+    const std::string err = dir.File("err.txt");
+    const std::string redirect = " >" + Quote(out) + " 2>" + Quote(err);
+
+    EXPECT_EQ(Shell(Quote(kExe) + " export " + Quote(kData + "/troll.npc") + redirect), 0);
+    EXPECT_EQ(ReadBytes(out), ReadBytes(kData + "/troll.json"));
+    EXPECT_EQ(ReadBytes(err), "");
+
+    EXPECT_EQ(Shell(Quote(kExe) + " show " + Quote(dir.File("missing.npc")) + redirect), 1);
+    EXPECT_EQ(ReadBytes(out), "");
+    EXPECT_NE(ReadBytes(err).find("missing.npc\" was not found"), std::string::npos) << ReadBytes(err);
+
+    EXPECT_EQ(Shell(Quote(kExe) + " bogus" + redirect), 2);
+    EXPECT_EQ(ReadBytes(out), "");
+    EXPECT_NE(ReadBytes(err).find("usage:"), std::string::npos);
+
+    EXPECT_EQ(Shell(Quote(kExe) + " new " + Quote(dir.File("n.npc")) + redirect), 0);
+    EXPECT_EQ(ReadBytes(dir.File("n.npc")), ReadBytes(kData + "/default.npc"));
+}
+
+TEST(NpcExecutable, OutputThatCannotBeWrittenIsAFailure) {
+    if (!Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TempFolder dir;
+    EXPECT_EQ(Shell(Quote(kExe) + " export " + Quote(kData + "/troll.npc") + " >/dev/full 2>" +
+                    Quote(dir.File("err.txt"))),
+              1);
+    EXPECT_NE(ReadBytes(dir.File("err.txt")).find("could not be written"), std::string::npos);
+}
+
+TEST(NpcExecutable, SaveBeyondTheFileSizeLimitKeepsTheOldFile) {
+    TempFolder dir;
+    // A character whose file is far larger than the limit below.
+    const std::string json = dir.File("big.json");
+    std::string text = ReadBytes(kData + "/troll.json");
+    const std::string key = "\"gear\": \"";
+    text.insert(text.find(key) + key.size(), std::string(200000, 'g'));
+    WriteBytes(json, text);
+    const std::string target = dir.File("old.npc");
+    const std::string old = ReadBytes(kData + "/default.npc");
+    WriteBytes(target, old);
+
+    // ulimit -f counts blocks of 1024 bytes in this shell, 512 in others: either way far below.
+    const int status = Shell("ulimit -f 64 && " + Quote(kExe) + " import " + Quote(json) + " " + Quote(target) +
+                             " 2>" + Quote(dir.File("err.txt")));
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(ReadBytes(dir.File("err.txt")).find("old.npc"), std::string::npos) << ReadBytes(dir.File("err.txt"));
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"big.json", "err.txt", "old.npc"}));
+}

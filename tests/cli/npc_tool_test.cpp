@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive/temp_folder.h"
+#include "cli/npc_io.h"
+#include "cli/npc_json.h"
+#include "cli/npc_tool.h"
+#include "model/npc.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun Tool(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunNpcTool(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+const std::string kData = FOLKRIN_TEST_DATA;
+
+bool Contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+
+}  // namespace
+
+TEST(NpcTool, NewWritesTheDefaultCharacter) {
+    TempFolder dir;
+    const std::string path = dir.File("fresh.npc");
+    const ToolRun r = Tool({"new", path});
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadBytes(path), ReadBytes(kData + "/default.npc"));
+    EXPECT_EQ(ReadBytes(path).size(), 151u);
+}
+
+TEST(NpcTool, NewDoesNotReplaceAnExistingFile) {
+    TempFolder dir;
+    const std::string path = dir.File("exists.npc");
+    WriteBytes(path, "precious");
+    const ToolRun r = Tool({"new", path});
+    EXPECT_EQ(r.status, kExitFile);
+    EXPECT_TRUE(Contains(r.err, path)) << r.err;
+    EXPECT_TRUE(Contains(r.err, "already exists")) << r.err;
+    EXPECT_EQ(ReadBytes(path), "precious");
+}
+
+TEST(NpcTool, ShowPrintsAReadableSheet) {
+    const ToolRun r = Tool({"show", kData + "/troll.npc"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    for (const char* line : {
+             "Street name: Grinder\n",
+             "Real name:   M\xC3\xA1rta \"Gr\xC3\xAFnder\" Koval\n",  // converted to UTF-8
+             "Race:        Troll\n",
+             "Archetype:   yes\n",
+             "  Owes money to everyone; costs 50\xE2\x82\xAC a night.\n",
+             "  +1 Reach\n",
+             "Body                  8         9\n",
+             "Essence            6.00      4.55\n",
+             "Reaction              1         2\n",
+             "Threat rating:       4\n",
+             "Pools:  Combat 2, Magic 0, Hacking 0, Rigging 0\n",
+             "Armor:  Ballistic 5, Impact 3\n",
+             "Damage: Stun 4, Physical 10, Overflow 3 (wound level 5)\n",
+             "Condition: Dying\n",
+             "Skills:\n  Unarmed Combat 6\n  Intimidation 4\nCyberware:\n",
+             "Bioware:\n  (none)\n",
+         }) {
+        EXPECT_TRUE(Contains(r.out, line)) << "missing: " << line << "\nin:\n" << r.out;
+    }
+    EXPECT_FALSE(Contains(r.out, "\r")) << "line ends are shown as plain line breaks";
+}
+
+TEST(NpcTool, ExportGivesTheKeysInRecordOrder) {
+    const ToolRun r = Tool({"export", kData + "/troll.npc"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, ReadBytes(kData + "/troll.json"));
+    const Json j = Json::parse(r.out);
+    std::vector<std::string> keys;
+    for (const auto& item : j.items()) keys.push_back(item.key());
+    const std::vector<std::string> expected = {
+        "streetName", "realName", "description", "race", "raceNotes", "otherRaceNotes", "runMultiplier",
+        "naturalArmor", "naturalStats", "modifiedStats", "raceDefaults", "threatRating", "professionalRating",
+        "pools", "ballisticArmor", "impactArmor", "damage", "skills", "cyberware", "bioware", "gear", "spells",
+        "powers", "archetype", "condition", "woundLevel"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(j["condition"], "Dying");
+    EXPECT_EQ(j["woundLevel"], 5);
+}
+
+TEST(NpcTool, ImportOfTheExportGivesBackTheSameBytes) {
+    TempFolder dir;
+    // A record with every kind of awkward content.
+    CNPC npc;
+    std::string allBytes;
+    for (int i = 0; i < 256; ++i) allBytes += static_cast<char>(i);
+    npc.SetStreetName(allBytes);
+    npc.SetDescription("line one\r\nline two\r\n");
+    npc.SetGear(std::string(70000, 'g'));
+    npc.SetSpells(std::string(255, 's'));
+    npc.SetStat(statBody, valNatural, -32768);
+    npc.SetStat(statDice, valModified, 32767);
+    npc.SetRaceDefaults(INT32_MIN);
+    npc.SetArchetype(INT32_MAX);
+    npc.SetDamage(damageOverflow, -7);
+    const std::string original = dir.File("original.npc");
+    SaveNpcFile(original, npc);
+
+    const ToolRun exported = Tool({"export", original});
+    ASSERT_EQ(exported.status, kExitOk) << exported.err;
+    const std::string json = dir.File("c.json");
+    WriteBytes(json, exported.out);
+    const std::string copy = dir.File("copy.npc");
+    const ToolRun imported = Tool({"import", json, copy});
+    ASSERT_EQ(imported.status, kExitOk) << imported.err;
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(original));
+
+    const ToolRun fixture = Tool({"import", kData + "/troll.json", dir.File("troll.npc")});
+    ASSERT_EQ(fixture.status, kExitOk) << fixture.err;
+    EXPECT_EQ(ReadBytes(dir.File("troll.npc")), ReadBytes(kData + "/troll.npc"));
+}
+
+TEST(NpcTool, ImportReplacesAnExistingFile) {
+    TempFolder dir;
+    const std::string path = dir.File("old.npc");
+    WriteBytes(path, ReadBytes(kData + "/default.npc"));
+    const ToolRun r = Tool({"import", kData + "/troll.json", path});
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(ReadBytes(path), ReadBytes(kData + "/troll.npc"));
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"old.npc"});
+}
+
+struct BadJson {
+    const char* pszName;
+    void (*mutate)(Json&);
+    const char* pszKey;   // must be named in the message
+    const char* pszWhat;  // and this part of the reason
+};
+
+class NpcToolImportRejects : public ::testing::TestWithParam<BadJson> {};
+
+TEST_P(NpcToolImportRejects, NamesTheKeyAndWritesNothing) {
+    const BadJson& c = GetParam();
+    TempFolder dir;
+    Json j = Json::parse(ReadBytes(kData + "/troll.json"));
+    c.mutate(j);
+    const std::string json = dir.File("bad.json");
+    WriteBytes(json, j.dump());
+    const std::string target = dir.File("out.npc");
+    const std::string existing = dir.File("existing.npc");
+    WriteBytes(existing, "keep me");
+
+    const ToolRun r = Tool({"import", json, target});
+    EXPECT_EQ(r.status, kExitFile);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Contains(r.err, json)) << r.err;
+    EXPECT_TRUE(Contains(r.err, std::string("\"") + c.pszKey + "\"")) << r.err;
+    EXPECT_TRUE(Contains(r.err, c.pszWhat)) << r.err;
+    EXPECT_FALSE(Exists(target));
+
+    const ToolRun r2 = Tool({"import", json, existing});
+    EXPECT_EQ(r2.status, kExitFile);
+    EXPECT_EQ(ReadBytes(existing), "keep me");
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"bad.json", "existing.npc"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NpcToolImportRejects,
+    ::testing::Values(
+        BadJson{"MissingKey", [](Json& j) { j.erase("gear"); }, "gear", "missing"},
+        BadJson{"TextAsNumber", [](Json& j) { j["race"] = 5; }, "race", "expected a text"},
+        BadJson{"NumberAsText", [](Json& j) { j["runMultiplier"] = "3"; }, "runMultiplier", "whole number"},
+        BadJson{"Fraction", [](Json& j) { j["impactArmor"] = 3.5; }, "impactArmor", "whole number"},
+        BadJson{"FlagAsBoolean", [](Json& j) { j["archetype"] = true; }, "archetype", "whole number"},
+        BadJson{"Above16Bits", [](Json& j) { j["threatRating"] = 32768; }, "threatRating", "32768 is outside"},
+        BadJson{"Below16Bits", [](Json& j) { j["naturalArmor"] = -32769; }, "naturalArmor", "-32769 is outside"},
+        BadJson{"Above32Bits", [](Json& j) { j["raceDefaults"] = 2147483648LL; }, "raceDefaults", "outside"},
+        BadJson{"Below32Bits", [](Json& j) { j["archetype"] = -2147483649LL; }, "archetype", "outside"},
+        BadJson{"HugeNumber", [](Json& j) { j["ballisticArmor"] = 18446744073709551615ULL; }, "ballisticArmor",
+                "outside"},
+        BadJson{"ShortArray", [](Json& j) { j["naturalStats"].erase(9); }, "naturalStats", "array of 10"},
+        BadJson{"ArrayAsNumber", [](Json& j) { j["pools"] = 4; }, "pools", "array of 4"},
+        BadJson{"ArrayElementType", [](Json& j) { j["damage"][1] = "x"; }, "damage", "[1]"},
+        BadJson{"ArrayElementRange", [](Json& j) { j["modifiedStats"][3] = 40000; }, "modifiedStats", "[3]"},
+        BadJson{"UnknownKey", [](Json& j) { j["hitPoints"] = 12; }, "hitPoints", "unknown"},
+        BadJson{"NotInCodePage", [](Json& j) { j["skills"] = "Gr\xC4\x81nder"; }, "skills", "cannot be stored"},
+        BadJson{"EmojiNotInCodePage", [](Json& j) { j["streetName"] = "\xF0\x9F\x98\x80"; }, "streetName",
+                "cannot be stored"},
+        BadJson{"ConditionType", [](Json& j) { j["condition"] = 3; }, "condition", "expected a text"},
+        BadJson{"WoundLevelType", [](Json& j) { j["woundLevel"] = "5"; }, "woundLevel", "whole number"}),
+    [](const ::testing::TestParamInfo<BadJson>& info) { return info.param.pszName; });
+
+TEST(NpcTool, ImportRejectsMalformedJson) {
+    TempFolder dir;
+    const std::string target = dir.File("out.npc");
+    struct Case {
+        std::string text;
+        const char* pszWhat;
+    };
+    std::string troll = ReadBytes(kData + "/troll.json");
+    const std::string dup = "{\n  \"gear\": \"a\",\n" + troll.substr(2);
+    const Case cases[] = {
+        {"{", "not valid JSON"},
+        {"", "not valid JSON"},
+        {"[1, 2]", "expected a JSON object"},
+        {"{\"streetName\": \"\xC3\"}", "not valid JSON"},  // broken UTF-8
+        {dup, "\"gear\" appears more than once"},
+        {troll + "x", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        const std::string json = dir.File("bad.json");
+        WriteBytes(json, c.text);
+        const ToolRun r = Tool({"import", json, target});
+        EXPECT_EQ(r.status, kExitFile) << c.text.substr(0, 40);
+        EXPECT_TRUE(Contains(r.err, c.pszWhat)) << r.err;
+        EXPECT_FALSE(Exists(target));
+    }
+}
+
+TEST(NpcTool, ImportAcceptsTheDerivedKeysMissing) {
+    TempFolder dir;
+    Json j = Json::parse(ReadBytes(kData + "/troll.json"));
+    j.erase("condition");
+    j.erase("woundLevel");
+    WriteBytes(dir.File("t.json"), j.dump());
+    const ToolRun r = Tool({"import", dir.File("t.json"), dir.File("t.npc")});
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(ReadBytes(dir.File("t.npc")), ReadBytes(kData + "/troll.npc"));
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* pszWhat;
+};
+
+TEST(NpcTool, UsageErrorsExitWith2) {
+    const UsageCase cases[] = {
+        {{}, "a command is missing"},
+        {{"frobnicate", "a.npc"}, "unknown command"},
+        {{"show"}, "one file name"},
+        {{"show", "a.npc", "b.npc"}, "one file name"},
+        {{"new"}, "one file name"},
+        {{"export"}, "one file name"},
+        {{"import", "a.json"}, "two file names"},
+        {{"import", "a.json", "b.npc", "c"}, "two file names"},
+        {{"show", ""}, "empty"},
+        {{"--help", "x"}, "no arguments"},
+    };
+    for (const UsageCase& c : cases) {
+        const ToolRun r = Tool(c.args);
+        EXPECT_EQ(r.status, kExitUsage) << c.pszWhat;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(Contains(r.err, c.pszWhat)) << r.err;
+        EXPECT_TRUE(Contains(r.err, "usage:")) << r.err;
+    }
+    const ToolRun help = Tool({"--help"});
+    EXPECT_EQ(help.status, kExitOk);
+    EXPECT_TRUE(Contains(help.out, "usage:"));
+}
+
+TEST(NpcTool, FileFailuresExitWith1NamingFileAndCause) {
+    TempFolder dir;
+    const std::string truncated = dir.File("cut.npc");
+    WriteBytes(truncated, ReadBytes(kData + "/troll.npc").substr(0, 200));
+    const std::string readOnly = dir.File("ro.npc");
+    WriteBytes(readOnly, "ro");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;
+        const char* pszCause;
+    };
+    const Case cases[] = {
+        {{"show", dir.File("none.npc")}, dir.File("none.npc"), "not found"},
+        {{"export", dir.File("none.npc")}, dir.File("none.npc"), "not found"},
+        {{"show", truncated}, truncated, "end of file"},
+        {{"export", truncated}, truncated, "end of file"},
+        {{"export", dir.Path()}, dir.Path(), "denied"},
+        {{"new", dir.File("no/folder.npc")}, dir.File("no/folder.npc"), "not a valid path"},
+        {{"import", dir.File("none.json"), dir.File("x.npc")}, dir.File("none.json"), "not found"},
+        {{"import", kData + "/troll.json", readOnly}, readOnly, "denied"},
+        {{"import", kData + "/troll.json", dir.File("no/x.npc")}, dir.File("no/x.npc"), "not a valid path"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Tool(c.args);
+        EXPECT_EQ(r.status, kExitFile) << c.args[0] << " " << c.file;
+        EXPECT_EQ(r.out, "") << "no partial output";
+        EXPECT_TRUE(Contains(r.err, c.file)) << r.err;
+        EXPECT_TRUE(Contains(r.err, c.pszCause)) << r.err;
+    }
+    EXPECT_EQ(ReadBytes(readOnly), "ro");
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"cut.npc", "ro.npc"}));
+}
