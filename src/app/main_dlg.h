@@ -1,0 +1,87 @@
+// The main window: the current character's names and the five file commands, the save prompt,
+// dropped files, the title with its modified mark, the remembered position and folder, and the
+// system menu's About entry.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/types.h"
+
+class CNPC;
+class CRegSettings;
+
+class CNPCMainDlg : public CDialog {
+public:
+    // strStartPath: the file to open at start (empty for none).
+    explicit CNPCMainDlg(const CString& strStartPath = CString(), CWnd* pParent = nullptr);
+    ~CNPCMainDlg() override;
+
+    CStatic m_stcName;
+    CStatic m_stcStreetName;
+    CButton m_btnSaveAs;
+    CButton m_btnSave;
+    CButton m_btnEdit;
+
+    // The current record (null before the first New or Load) and the file state, for observers.
+    const CNPC* GetNPC() const { return m_pNPC; }
+    BOOL IsModified() const { return m_bModified; }
+    const CString& GetDirectory() const { return m_strDir; }
+    const CString& GetFileName() const { return m_strFileName; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+
+    virtual void SetModifiedFlag();
+    virtual void ClearModifiedFlag();
+    virtual void UpdateTitle();
+    virtual void SetPathName(const CString& strPath);
+    virtual void LoadSettings();
+    virtual void SaveSettings();
+    virtual void LoadNPC(const CString& strPath);
+    virtual void UpdateNameFields();
+    virtual void EnableButtons();
+    virtual void SaveNPC(const CString& strPath);
+    // Asks whether to save unsaved changes. FALSE: the command that asked must not go on.
+    virtual BOOL SaveModified();
+
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnNew();
+    afx_msg void OnSave();
+    afx_msg void OnEdit();
+    afx_msg void OnLoad();
+    afx_msg void OnSaveAs();
+
+    CString m_strDir;       // folder of the current file, ending in its separator
+    CString m_strFileName;  // the current file's name without folder
+    BOOL m_bModified = FALSE;
+    CNPC* m_pNPC = nullptr;
+    HICON m_hIcon = nullptr;
+    CRegSettings* m_pSettings = nullptr;
+    CString m_strStartPath;
+    RECT m_rcWindow{};      // the last normal (not minimised) rectangle
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// The literals of the main window.
+namespace folkrin_main {
+inline constexpr const char kTitleBase[] = "Duskwire NPC";
+inline constexpr const char kTitleSeparator[] = " - ";
+inline constexpr const char kModifiedMark[] = " *";
+inline constexpr const char kSavePrompt[] = "Do you want to save ";
+inline constexpr const char kFileFilter[] = "NPC Files (*.npc)|*.npc||";
+inline constexpr const char kDefaultExt[] = "npc";
+inline constexpr const char kSuggestedExt[] = ".npc";
+inline constexpr const char kRegistryKey[] = "Software\\Ostrevan\\Duskwire\\Folkrin";
+inline constexpr const char kPositionName[] = "Main";
+inline constexpr const char kSaveDirName[] = "NPC Save Dir";
+inline constexpr const char kSheetCaption[] = "Duskwire NPC";
+}  // namespace folkrin_main
+
+// TRUE when the last three characters of the name are "npc" in any case.
+BOOL HasNpcEnding(const CString& strName);

@@ -1,0 +1,27 @@
+#include "app/npc_app.h"
+
+#include "app/command_line.h"
+#include "app/main_dlg.h"
+#include "res/templates.h"
+
+BEGIN_MESSAGE_MAP(CNPCApp, CWinApp)
+    ON_COMMAND(ID_HELP, OnHelp)
+END_MESSAGE_MAP()
+
+// No application name: the platform takes it from the executable's base name.
+CNPCApp::CNPCApp() : CWinApp(nullptr) {}
+
+BOOL CNPCApp::InitInstance() {
+    Enable3dControls();
+    InstallFolkrinResources();
+
+    CString strStartPath;
+    if (m_lpCmdLine != nullptr && *m_lpCmdLine != '\0') strStartPath = StartPathFromCommandLine(m_lpCmdLine);
+
+    CNPCMainDlg dlg(strStartPath, nullptr);
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    // The window is gone with this scope; nothing may reach it through the application any more.
+    m_pMainWnd = nullptr;
+    return FALSE;
+}
