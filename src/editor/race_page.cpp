@@ -1,25 +1,150 @@
+// The Race page. Picking a listed race fills in its running multiplier, natural body armor and notes
+// and, while the record's attributes still follow the race, writes the race's attributes into the
+// record at once and has the Statistics page show them.
 #include "editor/race_page.h"
 
+#include "editor/npc_sheet.h"
 #include "editor/spin_field.h"
+#include "editor/stats_page.h"
+#include "model/npc.h"
+#include "platform/crt.h"
+#include "rules/race.h"
+
+namespace {
+
+// A 16-bit value handed to a spin: its 16 bits, zero-extended.
+int SpinArg(SHORT n) { return static_cast<int>(static_cast<WORD>(n)); }
+
+}  // namespace
 
 IMPLEMENT_DYNCREATE(CNPCCreate1PP, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CNPCCreate1PP, CPropertyPage)
+    ON_CBN_SELCHANGE(1036, OnSelchangeRace)
+    ON_CBN_EDITUPDATE(1036, OnEditupdateRace)
+    ON_EN_CHANGE(1032, OnChangeField)
+    ON_EN_CHANGE(1034, OnChangeField)
+    ON_EN_CHANGE(1033, OnChangeField)
+    ON_CONTROL_RANGE(EN_UPDATE, 1034, 1034, OnUpdateSpinField)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, 1034, 1034, OnKillfocusSpinField)
+    ON_CONTROL_RANGE(EN_UPDATE, 1033, 1033, OnUpdateSpinField)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, 1033, 1033, OnKillfocusSpinField)
 END_MESSAGE_MAP()
 
 CNPCCreate1PP::CNPCCreate1PP() : CPropertyPage(131) {}
+
 CNPCCreate1PP::CNPCCreate1PP(CNPC* pNPC, CNPCCreatePS* pSheet) : CPropertyPage(131), m_pSheet(pSheet), m_pNPC(pNPC) {}
+
 CNPCCreate1PP::~CNPCCreate1PP() = default;
-void CNPCCreate1PP::DoDataExchange(CDataExchange* pDX) { CPropertyPage::DoDataExchange(pDX); }
-BOOL CNPCCreate1PP::OnInitDialog() { CPropertyPage::OnInitDialog(); return TRUE; }
-BOOL CNPCCreate1PP::OnApply() { SetModified(FALSE); return TRUE; }
-void CNPCCreate1PP::LoadFromNPC() {}
-void CNPCCreate1PP::ApplyRaceAttributes(SHORT, SHORT, SHORT, SHORT, SHORT, SHORT, SHORT) {}
-void CNPCCreate1PP::SetRaceControls(SHORT, SHORT, LPCTSTR) {}
-void CNPCCreate1PP::OnSelchangeRace() {}
-void CNPCCreate1PP::OnEditupdateRace() {}
+
+void CNPCCreate1PP::DoDataExchange(CDataExchange* pDX) {
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, 1033, m_editRunMultiplier);
+    DDX_Control(pDX, 1034, m_editNaturalArmor);
+    DDX_Control(pDX, 1037, m_spinRunMultiplier);
+    DDX_Control(pDX, 1038, m_spinNaturalArmor);
+    DDX_Control(pDX, 1036, m_cbRace);
+    DDX_Control(pDX, 1031, m_editRaceNotes);
+    DDX_Control(pDX, 1032, m_editOtherRaceNotes);
+}
+
+BOOL CNPCCreate1PP::OnInitDialog() {
+    CPropertyPage::OnInitDialog();  // fills the race list and binds the controls
+    if (m_pNPC) {
+        // With the race-defaults flag set, showing the record's own race writes its attributes.
+        const int nIndex = m_cbRace.FindStringExact(0, m_pNPC->GetRace());
+        if (nIndex != CB_ERR) {
+            m_cbRace.SetCurSel(nIndex);
+            OnSelchangeRace();
+        }
+    }
+    m_cbRace.LimitText(kRaceTextLimit);
+    m_spinRunMultiplier.SetRange(1, 10);
+    m_spinNaturalArmor.SetRange(0, 20);
+    m_bInitialized = TRUE;
+    // The values stored in the record win over the race table's.
+    LoadFromNPC();
+    return TRUE;
+}
+
+void CNPCCreate1PP::LoadFromNPC() {
+    if (!m_pNPC) return;
+    const int nIndex = m_cbRace.FindStringExact(0, m_pNPC->GetRace());
+    if (nIndex != CB_ERR) {
+        m_cbRace.SetCurSel(nIndex);
+        SetRaceControls(m_pNPC->GetRunMultiplier(), m_pNPC->GetNaturalArmor(), m_pNPC->GetRaceNotes().c_str());
+        m_bRaceValuesShown = FALSE;
+    } else {
+        m_cbRace.SetCurSel(-1);
+        m_cbRace.SetWindowText(m_pNPC->GetRace());
+        SetRaceControls(m_pNPC->GetRunMultiplier(), m_pNPC->GetNaturalArmor(), m_pNPC->GetRaceNotes().c_str());
+        m_bRaceValuesShown = TRUE;
+    }
+    m_editOtherRaceNotes.SetWindowText(m_pNPC->GetOtherRaceNotes());
+}
+
+void CNPCCreate1PP::SetRaceControls(SHORT nRunMultiplier, SHORT nNaturalArmor, LPCTSTR lpszNotes) {
+    m_spinRunMultiplier.SetPos(SpinArg(nRunMultiplier));
+    m_spinNaturalArmor.SetPos(SpinArg(nNaturalArmor));
+    m_editRaceNotes.SetWindowText(lpszNotes ? lpszNotes : "");
+    SetModified(TRUE);
+}
+
+void CNPCCreate1PP::OnSelchangeRace() {
+    const int nIndex = m_cbRace.GetCurSel();
+    if (nIndex == CB_ERR) return;
+    CString strRace;
+    m_cbRace.GetLBText(nIndex, strRace);
+    const RaceInfo* pRace = FindRace(strRace);
+    if (!pRace) return;
+    SetRaceControls(pRace->nRunMultiplier, pRace->nNaturalArmor, pRace->pszNotes);
+    ApplyRaceAttributes(pRace->nStats[statBody], pRace->nStats[statQuickness], pRace->nStats[statStrength],
+                        pRace->nStats[statCharisma], pRace->nStats[statIntelligence], pRace->nStats[statWillpower],
+                        pRace->nModifiedBody);
+    m_bRaceValuesShown = TRUE;
+}
+
+void CNPCCreate1PP::ApplyRaceAttributes(SHORT nBody, SHORT nQuickness, SHORT nStrength, SHORT nCharisma,
+                                        SHORT nIntelligence, SHORT nWillpower, SHORT nModifiedBody) {
+    if (!m_pNPC || !m_pNPC->GetRaceDefaults()) return;
+    ::ApplyRaceAttributes(*m_pNPC, nBody, nQuickness, nStrength, nCharisma, nIntelligence, nWillpower, nModifiedBody);
+    if (m_pStatsPage) m_pStatsPage->ReloadIfRaceDefaults();
+}
+
+void CNPCCreate1PP::OnEditupdateRace() {
+    // A typed race has the values of an unlisted race, unless the page still shows the record's own.
+    if (m_bRaceValuesShown) SetRaceControls(kUnlistedRunMultiplier, kUnlistedNaturalArmor, kUnlistedRaceNotes);
+}
+
 void CNPCCreate1PP::OnChangeField() { SetModified(TRUE); }
-void CNPCCreate1PP::OnUpdateSpinField(UINT) {}
-void CNPCCreate1PP::OnKillfocusSpinField(UINT) {}
-void CNPCCreate1PP::ValidateSpinText(CEdit& edit, CSpinButtonCtrl& spin) { ::ValidateSpinText(m_bInitialized, edit, spin); }
-void CNPCCreate1PP::RestoreSpinText(CEdit& edit, CSpinButtonCtrl& spin) { ::RestoreSpinText(m_bInitialized, edit, spin); }
+
+void CNPCCreate1PP::ValidateSpinText(CEdit& edit, CSpinButtonCtrl& spin) {
+    ::ValidateSpinText(m_bInitialized, edit, spin);
+}
+
+void CNPCCreate1PP::RestoreSpinText(CEdit& edit, CSpinButtonCtrl& spin) {
+    ::RestoreSpinText(m_bInitialized, edit, spin);
+}
+
+void CNPCCreate1PP::OnUpdateSpinField(UINT nID) {
+    if (nID == IDC_RUN_MULTIPLIER) ValidateSpinText(m_editRunMultiplier, m_spinRunMultiplier);
+    if (nID == IDC_NATURAL_ARMOR) ValidateSpinText(m_editNaturalArmor, m_spinNaturalArmor);
+}
+
+void CNPCCreate1PP::OnKillfocusSpinField(UINT nID) {
+    if (nID == IDC_RUN_MULTIPLIER) RestoreSpinText(m_editRunMultiplier, m_spinRunMultiplier);
+    if (nID == IDC_NATURAL_ARMOR) RestoreSpinText(m_editNaturalArmor, m_spinNaturalArmor);
+}
+
+BOOL CNPCCreate1PP::OnApply() {
+    SetModified(FALSE);
+    if (!m_pNPC) return TRUE;
+    // The edit field holds what the user typed or the picked item's text.
+    m_pNPC->SetRace(m_cbRace.GetWindowTextString());
+    m_pNPC->SetRaceNotes(m_editRaceNotes.GetWindowTextString());
+    m_pNPC->SetOtherRaceNotes(m_editOtherRaceNotes.GetWindowTextString());
+    m_pNPC->SetRunMultiplier(m_spinRunMultiplier.GetPosLow());
+    m_pNPC->SetNaturalArmor(m_spinNaturalArmor.GetPosLow());
+    if (m_pSheet) m_pSheet->m_bApplied = TRUE;
+    return TRUE;
+}

@@ -89,6 +89,8 @@ protected:
     void FollowNaturalText(CEdit& natEdit, CSpinButtonCtrl& modSpin, SHORT& nAnchor);
     void UpdateReaction();
     void UpdateCombatPage();
+    // OnUsesMagic for the page's own set-up: the race-defaults copy is kept.
+    void ApplyMagicState();
 
     void ValidateSpinText(CEdit& edit, CSpinButtonCtrl& spin);
     void RestoreSpinText(CEdit& edit, CSpinButtonCtrl& spin);
