@@ -168,7 +168,7 @@ std::unique_ptr<CNPC> NpcFromJson(std::string_view json, std::string* pError) {
     Json j;
     try {
         j = Json::parse(json.begin(), json.end(), noteKeys);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors and numbers beyond a double (1e999)
         std::string what = e.what();
         const size_t close = what.find("] ");
         if (what.rfind("[json.exception", 0) == 0 && close != std::string::npos) what.erase(0, close + 2);

@@ -6,7 +6,10 @@
 #include "platform/file.h"
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize)
-    : m_pFile(pFile), m_bLoading((nMode & load) != 0), m_buf(static_cast<size_t>(std::max(nBufSize, 64))) {}
+    : m_pFile(pFile),
+      m_bLoading((nMode & load) != 0),
+      m_buf(new BYTE[static_cast<size_t>(std::max(nBufSize, 64))]),
+      m_nBufSize(static_cast<size_t>(std::max(nBufSize, 64))) {}
 
 CArchive::~CArchive() = default;
 
@@ -26,11 +29,11 @@ void CArchive::CheckStoring() {
 
 size_t CArchive::Fill() {
     const size_t avail = m_nLim - m_nCur;
-    if (avail != 0 && m_nCur != 0) std::memmove(m_buf.data(), m_buf.data() + m_nCur, avail);
+    if (avail != 0 && m_nCur != 0) std::memmove(m_buf.get(), m_buf.get() + m_nCur, avail);
     m_nCur = 0;
     m_nLim = avail;
-    while (!m_bEof && m_nLim < m_buf.size()) {
-        const UINT n = m_pFile->Read(m_buf.data() + m_nLim, static_cast<UINT>(m_buf.size() - m_nLim));
+    while (!m_bEof && m_nLim < m_nBufSize) {
+        const UINT n = m_pFile->Read(m_buf.get() + m_nLim, static_cast<UINT>(m_nBufSize - m_nLim));
         if (n == 0) {
             m_bEof = true;
             break;
@@ -51,7 +54,7 @@ UINT CArchive::Read(void* lpBuf, UINT nMax) {
     size_t done = 0;
     while (done < nMax) {
         if (m_nCur == m_nLim) {
-            if (nMax - done >= m_buf.size() && !m_bEof) {
+            if (nMax - done >= m_nBufSize && !m_bEof) {
                 // Large reads bypass the buffer.
                 const UINT n = m_pFile->Read(p + done, static_cast<UINT>(nMax - done));
                 if (n == 0) {
@@ -64,7 +67,7 @@ UINT CArchive::Read(void* lpBuf, UINT nMax) {
             if (Fill() == 0) break;
         }
         const size_t n = std::min<size_t>(nMax - done, m_nLim - m_nCur);
-        std::memcpy(p + done, m_buf.data() + m_nCur, n);
+        std::memcpy(p + done, m_buf.get() + m_nCur, n);
         m_nCur += n;
         done += n;
     }
@@ -80,14 +83,14 @@ void CArchive::Write(const void* lpBuf, UINT nMax) {
     const auto* p = static_cast<const BYTE*>(lpBuf);
     size_t done = 0;
     while (done < nMax) {
-        if (m_nCur == m_buf.size()) Flush();
-        if (m_nCur == 0 && nMax - done >= m_buf.size()) {
+        if (m_nCur == m_nBufSize) Flush();
+        if (m_nCur == 0 && nMax - done >= m_nBufSize) {
             // Large writes bypass the buffer.
             m_pFile->Write(p + done, static_cast<UINT>(nMax - done));
             return;
         }
-        const size_t n = std::min<size_t>(nMax - done, m_buf.size() - m_nCur);
-        std::memcpy(m_buf.data() + m_nCur, p + done, n);
+        const size_t n = std::min<size_t>(nMax - done, m_nBufSize - m_nCur);
+        std::memcpy(m_buf.get() + m_nCur, p + done, n);
         m_nCur += n;
         done += n;
     }
@@ -98,7 +101,7 @@ void CArchive::Flush() {
     if (m_nCur != 0) {
         const size_t n = m_nCur;
         m_nCur = 0;
-        m_pFile->Write(m_buf.data(), static_cast<UINT>(n));
+        m_pFile->Write(m_buf.get(), static_cast<UINT>(n));
     }
 }
 
@@ -115,14 +118,14 @@ void CArchive::Abort() {
 
 CArchive& CArchive::operator<<(BYTE by) {
     CheckStoring();
-    if (m_nCur == m_buf.size()) Flush();
+    if (m_nCur == m_nBufSize) Flush();
     m_buf[m_nCur++] = by;
     return *this;
 }
 
 CArchive& CArchive::operator<<(WORD w) {
     CheckStoring();
-    if (m_buf.size() - m_nCur < 2) Flush();
+    if (m_nBufSize - m_nCur < 2) Flush();
     m_buf[m_nCur++] = static_cast<BYTE>(w & 0xFFu);
     m_buf[m_nCur++] = static_cast<BYTE>(w >> 8);
     return *this;
@@ -132,7 +135,7 @@ CArchive& CArchive::operator<<(SHORT n) { return *this << static_cast<WORD>(n); 
 
 CArchive& CArchive::operator<<(DWORD dw) {
     CheckStoring();
-    if (m_buf.size() - m_nCur < 4) Flush();
+    if (m_nBufSize - m_nCur < 4) Flush();
     for (int i = 0; i < 4; ++i) m_buf[m_nCur++] = static_cast<BYTE>((dw >> (8 * i)) & 0xFFu);
     return *this;
 }
@@ -217,12 +220,12 @@ CArchive& CArchive::operator>>(CString& str) {
     // The text grows only by bytes that are really there.
     constexpr size_t kChunk = size_t{1} << 20;
     while (remaining != 0) {
-        if (m_nCur == m_nLim && (remaining < m_buf.size() || m_bEof)) {
+        if (m_nCur == m_nLim && (remaining < m_nBufSize || m_bEof)) {
             if (Fill() == 0) ThrowEndOfFile();
         }
         if (m_nCur != m_nLim) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(remaining, m_nLim - m_nCur));
-            text.append(reinterpret_cast<const char*>(m_buf.data() + m_nCur), n);
+            text.append(reinterpret_cast<const char*>(m_buf.get() + m_nCur), n);
             m_nCur += n;
             remaining -= n;
             continue;

@@ -15,7 +15,8 @@
 // nothing further: an archive abandoned by an exception never pushes half a record out.
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <memory>
 
 #include "platform/exceptions.h"
 #include "platform/types.h"
@@ -84,7 +85,8 @@ private:
 
     CFile* m_pFile;
     bool m_bLoading;
-    std::vector<BYTE> m_buf;
+    std::unique_ptr<BYTE[]> m_buf;  // not cleared: only bytes read or written are ever used
+    size_t m_nBufSize;
     size_t m_nCur = 0;  // next byte to read or write
     size_t m_nLim = 0;  // loading: end of the valid bytes
     bool m_bEof = false;

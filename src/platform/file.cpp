@@ -142,19 +142,12 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
 UINT CFile::Read(void* lpBuf, UINT nCount) {
     if (m_hFile < 0) AfxThrowFileException(CFileException::genericException, EBADF, m_strFileName);
     if (m_bSaving) AfxThrowFileException(CFileException::accessDenied, EBADF, m_strFileName);
-    auto* p = static_cast<char*>(lpBuf);
-    size_t done = 0;
-    while (done < nCount) {
-        const size_t chunk = std::min<size_t>(nCount - done, static_cast<size_t>(SSIZE_MAX));
-        const ssize_t n = ::read(m_hFile, p + done, chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            CFileException::ThrowErrno(errno, m_strFileName);
-        }
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
+    const size_t chunk = std::min<size_t>(nCount, static_cast<size_t>(SSIZE_MAX));
+    for (;;) {
+        const ssize_t n = ::read(m_hFile, lpBuf, chunk);
+        if (n >= 0) return static_cast<UINT>(n);
+        if (errno != EINTR) CFileException::ThrowErrno(errno, m_strFileName);
     }
-    return static_cast<UINT>(done);
 }
 
 void CFile::Write(const void* lpBuf, UINT nCount) {

@@ -47,7 +47,8 @@ public:
     // here with accessDenied, before anything is written.
     virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
 
-    // Reads up to nCount bytes; returns the number read, 0 at the end of the file.
+    // Reads up to nCount bytes with one system read; returns the number read (possibly fewer than
+    // asked before the end), 0 at the end of the file.
     virtual UINT Read(void* lpBuf, UINT nCount);
     // Writes all nCount bytes or throws CFileException (a failed save is discarded at once).
     virtual void Write(const void* lpBuf, UINT nCount);

@@ -217,6 +217,8 @@ TEST(NpcTool, ImportRejectsMalformedJson) {
         {"{\"streetName\": \"\xC3\"}", "not valid JSON"},  // broken UTF-8
         {dup, "\"gear\" appears more than once"},
         {troll + "x", "not valid JSON"},
+        {"{\"runMultiplier\": 1e999}", "not valid JSON"},  // beyond a double
+        {std::string(100000, '[') + std::string(100000, ']'), "expected a JSON object"},
     };
     for (const Case& c : cases) {
         const std::string json = dir.File("bad.json");
