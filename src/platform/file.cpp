@@ -110,6 +110,8 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
         const bool exists = ::stat(target.c_str(), &st) == 0;
         if (exists) {
             if (S_ISDIR(st.st_mode)) return fail(CFileException::accessDenied, EISDIR);
+            // A device, pipe or socket is never replaced by a file.
+            if (!S_ISREG(st.st_mode)) return fail(CFileException::invalidFile, 0);
             // A read-only file stays read-only, also for a user whom the system would let write.
             if (::access(target.c_str(), W_OK) != 0) return fail(CFileException::CauseFromErrno(errno), errno);
             if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail(CFileException::accessDenied, EACCES);
@@ -124,6 +126,8 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
             if (err == ENOENT) return fail(CFileException::badPath, err);
             return fail(CFileException::CauseFromErrno(err), err);
         }
+        // The replacement keeps the owner where the system allows it, and the permissions.
+        if (exists) (void)::fchown(fd, st.st_uid, st.st_gid);
         if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
             const int err = errno;
             (void)::close(fd);

@@ -61,6 +61,17 @@ TEST(File, ReadingAFolderFails) {
     EXPECT_THROW(file.Read(buf, sizeof buf), CFileException);
 }
 
+TEST(File, SaveNeverReplacesAnythingButAFile) {
+    TempFolder dir;
+    const std::string fifo = dir.File("pipe.npc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(OpenFailure(fifo, CFile::modeCreate | CFile::modeWrite), CFileException::invalidFile);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"pipe.npc"});
+}
+
 TEST(File, ReadOnlyTargetFailsAtOpenAndStaysUnchanged) {
     TempFolder dir;
     const std::string path = dir.File("locked.npc");
@@ -84,6 +95,19 @@ TEST(File, SaveReplacesTheTargetOnlyAtClose) {
     EXPECT_EQ(ReadBytes(path), "new");
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"c.npc"});
     EXPECT_EQ(ModeOf(path), 0640u);  // the replaced file keeps its permissions
+}
+
+TEST(File, SaveKeepsTheOwnerWhereTheSystemAllows) {
+    if (::geteuid() != 0) GTEST_SKIP() << "changing the owner needs root";
+    TempFolder dir;
+    const std::string path = dir.File("owned.npc");
+    WriteBytes(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), 12345, 23456), 0);
+    Save(path, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 23456u);
 }
 
 TEST(File, NewFileGetsTheUsualPermissions) {
