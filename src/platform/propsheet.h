@@ -93,6 +93,7 @@ private:
     BOOL CreatePageWindow(int nPage);
     BOOL ApplyPages();
     std::vector<CPropertyPage*> m_pages;
+    std::vector<ControlTemplate> m_buttonTemplates;  // OK, Cancel, Apply, placed below the pages
     CWnd* m_pParentWnd = nullptr;
     UINT m_nStartPage = 0;
     int m_nActive = -1;

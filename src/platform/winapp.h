@@ -40,6 +40,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    friend int AfxWinMain(int argc, char** argv);
     CString m_strCmdLine;
     CString m_strAppName;
     CString m_strExeName;

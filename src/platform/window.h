@@ -14,6 +14,7 @@
 #include "platform/types.h"
 
 class CWnd;
+class CMenu;
 class WindowObject;
 class PlatformAccess;
 
@@ -251,6 +252,7 @@ struct WindowState {
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
     std::vector<MenuItem> sysMenu;
+    CMenu* sysMenuObject = nullptr;   // handed out by CWnd::GetSystemMenu, freed with the window
     bool acceptFiles = false;
     bool modalRunning = false;
     bool modalEnded = false;
