@@ -10,9 +10,17 @@
 
 namespace {
 
-// A record text for the terminal: UTF-8, with CR LF and lone CR shown as line breaks.
+// A record text for the terminal: UTF-8, with CR LF and lone CR shown as line breaks, and every
+// other control character shown as "?" so that a file cannot send commands to the terminal.
 std::string Display(const CString& str) {
-    std::string utf8 = Cp1252ToUtf8(str);
+    CString safe = str;
+    for (char& c : safe) {
+        const auto by = static_cast<unsigned char>(c);
+        const bool bControl = (by < 0x20 && by != '\t' && by != '\r' && by != '\n') || by == 0x7F || by == 0x81 ||
+                              by == 0x8D || by == 0x8F || by == 0x90 || by == 0x9D;
+        if (bControl) c = '?';
+    }
+    std::string utf8 = Cp1252ToUtf8(safe);
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size(); ++i) {

@@ -82,6 +82,18 @@ TEST(NpcTool, ShowPrintsAReadableSheet) {
     EXPECT_FALSE(Contains(r.out, "\r")) << "line ends are shown as plain line breaks";
 }
 
+TEST(NpcTool, ShowPrintsControlCharactersAsQuestionMarks) {
+    TempFolder dir;
+    CNPC npc;
+    npc.SetStreetName("Bad\x1B]0;title\x07Name\x81\x80");
+    npc.SetGear("tab\there\rlone\r\nend");
+    SaveNpcFile(dir.File("c.npc"), npc);
+    const ToolRun r = Tool({"show", dir.File("c.npc")});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_TRUE(Contains(r.out, "Street name: Bad?]0;title?Name?\xE2\x82\xAC\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "Gear:\n  tab\there\n  lone\n  end\n")) << r.out;
+}
+
 TEST(NpcTool, ExportGivesTheKeysInRecordOrder) {
     const ToolRun r = Tool({"export", kData + "/troll.npc"});
     ASSERT_EQ(r.status, kExitOk) << r.err;
