@@ -216,6 +216,13 @@ uint64_t CArchive::ReadStringLength() {
 CArchive& CArchive::operator>>(CString& str) {
     CheckLoading();
     uint64_t remaining = ReadStringLength();
+    // A length beyond what the file still holds is the end-of-file failure at once, before a large
+    // file is read into the text to find that out.
+    const size_t buffered = m_nLim - m_nCur;
+    uint64_t inFile = 0;
+    if (remaining > buffered && m_pFile->GetRemainingLength(&inFile) && remaining - buffered > inFile) {
+        ThrowEndOfFile();
+    }
     CString text;
     // The text grows only by bytes that are really there.
     constexpr size_t kChunk = size_t{1} << 20;

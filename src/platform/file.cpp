@@ -96,10 +96,14 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
     const UINT access = nOpenFlags & 0x3u;
     if (access == modeRead && (nOpenFlags & modeCreate) == 0) {
         int fd;
+        // Without O_NONBLOCK, opening a FIFO that has no writer would wait for one forever; such a
+        // FIFO now reads as an empty file. Reads block again as usual, so pipes with a writer work.
         do {
-            fd = ::open(m_strFileName.c_str(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(m_strFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) return fail(CFileException::CauseFromErrno(errno), errno);
+        const int fl = ::fcntl(fd, F_GETFL);
+        if (fl >= 0) (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
         m_hFile = fd;
         m_bSaving = false;
         return TRUE;
@@ -202,6 +206,16 @@ void CFile::Close() {
 void CFile::Abort() { Discard(); }
 
 CString CFile::GetFileName() const { return BaseOf(m_strFileName); }
+
+bool CFile::GetRemainingLength(uint64_t* pnRemaining) const {
+    if (m_hFile < 0 || m_bSaving) return false;
+    struct stat st {};
+    if (::fstat(m_hFile, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const off_t pos = ::lseek(m_hFile, 0, SEEK_CUR);  // asks for the position; moves nothing
+    if (pos < 0) return false;
+    *pnRemaining = st.st_size > pos ? static_cast<uint64_t>(st.st_size - pos) : 0;
+    return true;
+}
 
 void CFile::Discard() noexcept {
     if (m_hFile >= 0) {

@@ -6,7 +6,9 @@
 // Close()) therefore leaves the previous file exactly as it was, and removes the temporary file.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,9 @@ public:
     virtual CString GetFilePath() const { return m_strFileName; }
     virtual CString GetFileName() const;
     bool IsOpen() const { return m_hFile >= 0; }
+    // The number of bytes still to be read, when the file can tell: a regular file open for reading.
+    // False for pipes, devices and files being saved.
+    virtual bool GetRemainingLength(uint64_t* pnRemaining) const;
 
 private:
     void Discard() noexcept;
@@ -90,6 +95,10 @@ public:
     void Abort() override {}
     CString GetFilePath() const override { return m_strName; }
     CString GetFileName() const override { return m_strName; }
+    bool GetRemainingLength(uint64_t* pnRemaining) const override {
+        *pnRemaining = m_data.size() - std::min(m_nPos, m_data.size());
+        return true;
+    }
 
     void SetFilePath(const CString& name) { m_strName = name; }
     void SeekToBegin() { m_nPos = 0; }
