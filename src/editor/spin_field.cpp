@@ -44,6 +44,9 @@ void ValidateSpinText(BOOL bInitialized, CEdit& edit, CSpinButtonCtrl& spin) {
         ResetSpinField(spin);
         return;
     }
+    // The spin reads its buddy only when asked: let it take a whole number in range now, so that a
+    // later reset puts back this value and not an older one.
+    spin.GetPos();
     if (text[0] == '0' && text.size() > 1) {
         // The new text runs this check again at once, which drops the next leading zero.
         edit.SetWindowText(text.substr(1));
