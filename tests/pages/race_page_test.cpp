@@ -108,6 +108,28 @@ TEST_F(PagesTest, RacePickedAfterTheStatisticsTabReachesItsFields) {
     EXPECT_EQ(m_npc.GetPool(poolCombat), 2);
 }
 
+TEST_F(PagesTest, ReloadAfterARacePickKeepsMagicDerivedFromEssence) {
+    m_npc.SetStat(statMagic, valNatural, 5);
+    m_npc.SetStat(statMagic, valModified, 5);
+    RunSheet([&](CDialogDriver& d) {
+        d.SelectTab(kStatsTab);
+        EXPECT_EQ(d.Text(S::IDC_NAT_MAGIC), "6");  // from the modified Essence of 6.00
+        EXPECT_EQ(d.Text(S::IDC_MOD_MAGIC), "6");
+        d.SelectTab(kRaceTab);  // shows Human, which rewrites the attributes and reloads the page
+        d.Pick(R::IDC_RACE, "Elf");
+        d.SelectTab(kStatsTab);
+        EXPECT_EQ(d.Text(S::IDC_NAT_QUICKNESS), "4");
+        EXPECT_EQ(d.Text(S::IDC_NAT_CHARISMA), "5");
+        EXPECT_EQ(d.Text(S::IDC_NAT_MAGIC), "6");
+        EXPECT_EQ(d.Text(S::IDC_MOD_MAGIC), "6");
+        EXPECT_EQ(d.Check(S::IDC_USES_MAGIC), 1);
+        d.Ok();
+    });
+    ExpectAttributes(m_npc, Row("Elf"));
+    EXPECT_EQ(m_npc.GetStat(statMagic, valNatural), 6);
+    EXPECT_EQ(m_npc.GetStat(statMagic, valModified), 6);
+}
+
 TEST_F(PagesTest, CancelAfterPickingOrkKeepsTheOrkAttributesOnly) {
     m_npc.SetRunMultiplier(5);
     m_npc.SetOtherRaceNotes("Scar over one eye");

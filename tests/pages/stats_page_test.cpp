@@ -27,6 +27,7 @@ TEST_F(PagesTest, DefaultRecordShowsItsStatsWithMagicOff) {
         EXPECT_EQ(d.Text(S::IDC_MOD_DICE), "1");
         EXPECT_EQ(d.Text(S::IDC_THREAT), "0");
         EXPECT_EQ(d.Text(S::IDC_PROFESSIONAL), "0");
+        EXPECT_TRUE(Stats().IsModified());  // opening the page marks it modified
         EXPECT_TRUE(d.IsApplyEnabled());
         for (int stat = 0; stat < kStatCount; ++stat) {
             EXPECT_EQ(Stats().GetAnchor(stat), m_npc.GetStat(stat, valNatural)) << "anchor of stat " << stat;
