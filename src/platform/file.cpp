@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,13 +98,12 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
     if (access == modeRead && (nOpenFlags & modeCreate) == 0) {
         int fd;
         // Without O_NONBLOCK, opening a FIFO that has no writer would wait for one forever; such a
-        // FIFO now reads as an empty file. Reads block again as usual, so pipes with a writer work.
+        // FIFO now reads as an empty file. The flag changes nothing for regular files, and Read
+        // waits for data on a pipe that has a writer, so pipes work as usual.
         do {
             fd = ::open(m_strFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) return fail(CFileException::CauseFromErrno(errno), errno);
-        const int fl = ::fcntl(fd, F_GETFL);
-        if (fl >= 0) (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
         m_hFile = fd;
         m_bSaving = false;
         return TRUE;
@@ -154,6 +154,12 @@ UINT CFile::Read(void* lpBuf, UINT nCount) {
     for (;;) {
         const ssize_t n = ::read(m_hFile, lpBuf, chunk);
         if (n >= 0) return static_cast<UINT>(n);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A pipe with a writer and no data yet: wait for data or the writer's end.
+            struct pollfd pfd {m_hFile, POLLIN, 0};
+            if (::poll(&pfd, 1, -1) < 0 && errno != EINTR) CFileException::ThrowErrno(errno, m_strFileName);
+            continue;
+        }
         if (errno != EINTR) CFileException::ThrowErrno(errno, m_strFileName);
     }
 }

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 
 #include "archive/temp_folder.h"
 #include "platform/archive.h"
@@ -196,4 +200,27 @@ TEST(File, NamesAndDirection) {
     EXPECT_EQ(file.Read(buf, sizeof buf), 0u);
     file.Close();
     EXPECT_FALSE(file.IsOpen());
+}
+
+TEST(File, ReadingAPipeWaitsForItsWriter) {
+    TempFolder dir;
+    const std::string fifo = dir.File("slow.npc");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // Held open for writing before the reader comes, so the reader finds a writer but no data yet.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const std::string payload(10000, 'p');
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int fl = ::fcntl(writer, F_GETFL);
+        ::fcntl(writer, F_SETFL, fl & ~O_NONBLOCK);
+        EXPECT_EQ(::write(writer, payload.data(), payload.size()), static_cast<ssize_t>(payload.size()));
+        ::close(writer);
+    });
+    CFile file(fifo.c_str(), CFile::modeRead);
+    std::string got;
+    char buf[4096];
+    for (UINT n; (n = file.Read(buf, sizeof buf)) != 0;) got.append(buf, n);
+    late.join();
+    EXPECT_EQ(got, payload);
 }
