@@ -1,0 +1,104 @@
+#include "qt/text.h"
+
+#include <QFile>
+
+#include "platform/codepage.h"
+
+namespace folkrin_qt {
+
+QString FromCodePage(const CString& text) {
+    return QString::fromStdString(Cp1252ToUtf8(text));
+}
+
+std::optional<CString> ToCodePage(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return Utf8ToCp1252(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+CString PathToPlatform(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    return CString(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+QString PathFromPlatform(const CString& path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+ShownText ShowEditText(const CString& text, bool bMultiLine) {
+    ShownText shown;
+    shown.byteAt.reserve(text.size() + 1);
+    QString chars;
+    chars.reserve(static_cast<qsizetype>(text.size()));
+    for (size_t i = 0; i < text.size(); ++i) {
+        shown.byteAt.push_back(i);
+        if (bMultiLine && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            chars.append(QChar(u'\n'));
+            ++i;
+            continue;
+        }
+        // Every byte of the code page is one character of the Basic Multilingual Plane.
+        chars.append(QChar(static_cast<char16_t>(Cp1252ToCodePoint(static_cast<unsigned char>(text[i])))));
+    }
+    shown.byteAt.push_back(text.size());
+    shown.text = chars;
+    return shown;
+}
+
+EditSplice ComputeEditSplice(const CString& oldText, const QString& shownNow, bool bMultiLine) {
+    const ShownText before = ShowEditText(oldText, bMultiLine);
+    const QString& was = before.text;
+    const qsizetype nWas = was.size();
+    const qsizetype nNow = shownNow.size();
+    qsizetype prefix = 0;
+    while (prefix < nWas && prefix < nNow && was[prefix] == shownNow[prefix]) ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < nWas - prefix && suffix < nNow - prefix && was[nWas - 1 - suffix] == shownNow[nNow - 1 - suffix])
+        ++suffix;
+
+    EditSplice splice;
+    splice.shownStart = static_cast<int>(prefix);
+    splice.shownRemoved = static_cast<int>(nWas - prefix - suffix);
+    splice.inserted = shownNow.mid(prefix, nNow - prefix - suffix);
+
+    std::optional<CString> inserted = ToCodePage(splice.inserted);
+    if (!inserted) {
+        splice.bRefused = true;
+        splice.newText = oldText;
+        return splice;
+    }
+    CString bytes;
+    if (bMultiLine) {
+        // A line break typed or pasted into a multi-line field is CR LF in the control.
+        for (size_t i = 0; i < inserted->size(); ++i) {
+            const char c = (*inserted)[i];
+            if (c == '\n' && (i == 0 || (*inserted)[i - 1] != '\r')) bytes += '\r';
+            bytes += c;
+        }
+    } else {
+        bytes = std::move(*inserted);
+    }
+    const size_t from = before.byteAt[static_cast<size_t>(prefix)];
+    const size_t to = before.byteAt[static_cast<size_t>(nWas - suffix)];
+    splice.newText = oldText.substr(0, from) + bytes + oldText.substr(to);
+    return splice;
+}
+
+QString LabelText(const CString& text, bool bMnemonics) {
+    const QString shown = FromCodePage(text);
+    if (!bMnemonics) return shown;
+    QString out;
+    out.reserve(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == u'&') {
+            if (i + 1 < shown.size() && shown[i + 1] == u'&') {
+                out.append(u'&');
+                ++i;
+            }
+            continue;
+        }
+        out.append(shown[i]);
+    }
+    return out;
+}
+
+}  // namespace folkrin_qt

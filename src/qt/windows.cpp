@@ -1,0 +1,446 @@
+#include "qt/windows.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/input.h"
+#include "platform/propsheet.h"
+#include "qt/controls.h"
+#include "qt/qt_desktop.h"
+#include "qt/text.h"
+
+namespace folkrin_qt {
+
+// ---------------------------------------------------------------------------------------------------
+int DialogUnits::X(int du) const { return (du * baseX + (du >= 0 ? 2 : -2)) / 4; }
+int DialogUnits::Y(int du) const { return (du * baseY + (du >= 0 ? 4 : -4)) / 8; }
+
+QRect DialogUnits::Rect(int x, int y, int cx, int cy) const {
+    const int left = X(x);
+    const int top = Y(y);
+    return QRect(left, top, X(x + cx) - left, Y(y + cy) - top);
+}
+
+DialogUnits UnitsOf(const QFont& font) {
+    const QFontMetrics fm(font);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    DialogUnits units;
+    units.baseX = std::max(1, (fm.horizontalAdvance(alphabet) / 26 + 1) / 2);
+    units.baseY = std::max(1, fm.height());
+    return units;
+}
+
+namespace {
+
+const DialogTemplate* TemplateOfSheetPage(CPropertySheet* sheet, int index) {
+    CPropertyPage* page = sheet ? sheet->GetPage(index) : nullptr;
+    return page ? AfxFindDialogTemplate(page->GetTemplateId()) : nullptr;
+}
+
+CPropertySheet* SheetOf(HWND hwnd) { return dynamic_cast<CPropertySheet*>(hwnd ? hwnd->Object() : nullptr); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+TopWindow::TopWindow(QtDesktop* pDesktop, HWND hWnd, QWidget* parent)
+    : QDialog(parent), m_pDesktop(pDesktop), m_hWnd(hWnd) {
+    setObjectName(QStringLiteral("dlg%1").arg(hWnd->DialogTemplateData() ? hWnd->DialogTemplateData()->id : 0));
+    m_font = pDesktop->DialogFont(hWnd->DialogTemplateData());
+    setFont(m_font);
+    m_units = UnitsOf(m_font);
+    const DWORD style = hWnd->Style();
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+    setSizeGripEnabled(false);
+}
+
+TopWindow::~TopWindow() = default;
+
+void TopWindow::Detach() {
+    for (ControlView* view : m_controls) {
+        m_pDesktop->RemoveControl(view->Handle());
+        view->Detach();
+    }
+    m_hWnd = nullptr;
+}
+
+void TopWindow::Sync(WindowChange change) {
+    if (!m_hWnd) return;
+    switch (change) {
+        case WindowChange::Text:
+            setWindowTitle(FromCodePage(m_hWnd->Text()));
+            break;
+        case WindowChange::Icon: {
+            const QIcon icon = m_pDesktop->IconOf(m_hWnd->Icon(true) ? m_hWnd->Icon(true) : m_hWnd->Icon(false));
+            if (!icon.isNull()) setWindowIcon(icon);
+            break;
+        }
+        case WindowChange::AcceptFiles:
+            setAcceptDrops(m_hWnd->AcceptsFiles());
+            break;
+        case WindowChange::Enabled:
+            setEnabled(m_hWnd->IsEnabled());
+            break;
+        default:
+            break;
+    }
+}
+
+void TopWindow::SyncAll() {
+    Sync(WindowChange::Text);
+    Sync(WindowChange::Icon);
+    Sync(WindowChange::AcceptFiles);
+}
+
+void TopWindow::BuildControls(HWND dialogLike, QWidget* surface) {
+    std::vector<ControlView*> made;
+    std::vector<QWidget*> frames;
+    for (HWND child : dialogLike->Children()) {
+        const ControlTemplate* tmpl = child->Template();
+        if (!tmpl) continue;
+        ControlView* view = CreateControlView(m_pDesktop, child, surface);
+        if (!view) continue;
+        QWidget* widget = view->Widget();
+        widget->setFont(m_font);
+        QRect rc = m_units.Rect(tmpl->x, tmpl->y, tmpl->cx, tmpl->cy);
+        if (child->Kind() == WindowKind::Icon || (child->Kind() == WindowKind::Static && (tmpl->style & SS_ICON)))
+            rc.setSize(QSize(32, 32));  // an icon control takes the size of its icon
+        widget->setGeometry(rc);
+        if (child->Kind() == WindowKind::GroupBox) frames.push_back(widget);
+        made.push_back(view);
+        m_pDesktop->AddControl(view);
+        m_controls.push_back(view);
+    }
+    // An up-down control aligned to its buddy stands inside the buddy's rectangle at its right (or
+    // left) edge, as tall as the buddy, and the buddy gives up that width.
+    for (ControlView* view : made) {
+        const HWND spin = view->Handle();
+        if (spin->Kind() != WindowKind::Spin || !spin->Buddy()) continue;
+        const DWORD style = spin->Style();
+        if (!(style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))) continue;
+        ControlView* buddy = m_pDesktop->ControlOf(spin->Buddy());
+        if (!buddy) continue;
+        QRect rcBuddy = buddy->Widget()->geometry();
+        const int width = std::min(view->Widget()->width(), rcBuddy.width() / 2);
+        QRect rcSpin(0, rcBuddy.top(), width, rcBuddy.height());
+        if (style & UDS_ALIGNRIGHT) {
+            rcSpin.moveLeft(rcBuddy.right() - width + 1);
+            rcBuddy.setRight(rcBuddy.right() - width);
+        } else {
+            rcSpin.moveLeft(rcBuddy.left());
+            rcBuddy.setLeft(rcBuddy.left() + width);
+        }
+        buddy->Widget()->setGeometry(rcBuddy);
+        view->Widget()->setGeometry(rcSpin);
+    }
+    // Frames stand behind the controls they surround, whatever their place in the template.
+    for (QWidget* frame : frames) frame->lower();
+    // The tab order is the template's order.
+    QWidget* previous = nullptr;
+    for (ControlView* view : made) {
+        QWidget* widget = view->Widget();
+        if (widget->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+    for (ControlView* view : made) view->SyncAll();
+}
+
+bool TopWindow::HasSystemMenu() const { return m_hWnd && !m_hWnd->SystemMenu().empty(); }
+
+QMenu* TopWindow::CreateSystemMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("systemMenu"));
+    if (!m_hWnd) return menu;
+    for (const MenuItem& item : m_hWnd->SystemMenu()) {
+        if (item.flags & MF_SEPARATOR) {
+            menu->addSeparator();
+            continue;
+        }
+        // Moving and sizing belong to the desktop's own window frame.
+        if (item.id == SC_MOVE) continue;
+        QAction* action = menu->addAction(FromCodePage(item.text));
+        action->setData(item.id);
+        action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+        const UINT id = item.id;
+        QPointer<TopWindow> self(this);
+        connect(action, &QAction::triggered, this, [self, id] {
+            // Run after the menu has closed, as a command of the window.
+            QTimer::singleShot(0, self, [self, id] {
+                if (!self || !self->m_hWnd) return;
+                const HWND hwnd = self->m_hWnd;
+                self->m_pDesktop->Forward([hwnd, id] { return InputSysCommand(hwnd, id); });
+            });
+        });
+    }
+    return menu;
+}
+
+void TopWindow::contextMenuEvent(QContextMenuEvent* event) {
+    if (!HasSystemMenu()) {
+        QDialog::contextMenuEvent(event);
+        return;
+    }
+    QMenu* menu = CreateSystemMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void TopWindow::keyPressEvent(QKeyEvent* event) {
+    if (!m_hWnd) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    const HWND hwnd = m_hWnd;
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Escape) {
+            m_pDesktop->Forward([hwnd] { return InputEscape(hwnd); });
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            // A focused push button takes Enter itself; otherwise the default button does.
+            if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
+                button->click();
+            } else {
+                m_pDesktop->Forward([hwnd] { return InputEnter(hwnd); });
+            }
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TopWindow::reject() {
+    if (!m_hWnd) {
+        QDialog::reject();
+        return;
+    }
+    const HWND hwnd = m_hWnd;
+    m_pDesktop->Forward([hwnd] { return InputEscape(hwnd); });
+}
+
+void TopWindow::accept() {
+    if (!m_hWnd) QDialog::accept();
+}
+
+void TopWindow::closeEvent(QCloseEvent* event) {
+    if (!m_hWnd) {
+        event->accept();
+        return;
+    }
+    // The close box is a command of the window; it closes once the program ends its modal run.
+    event->ignore();
+    const HWND hwnd = m_hWnd;
+    m_pDesktop->Forward([hwnd] { return InputClose(hwnd); });
+}
+
+void TopWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_hWnd) return;
+    // Minimised or restored from the desktop's own frame: the same system commands as the menu's.
+    const bool bMinimized = isMinimized();
+    const bool bWas = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
+    if (bMinimized == bWas) return;
+    const HWND hwnd = m_hWnd;
+    const UINT command = bMinimized ? SC_MINIMIZE : SC_RESTORE;
+    m_pDesktop->Forward([hwnd, command] { return InputSysCommand(hwnd, command); });
+}
+
+namespace {
+std::vector<CString> DroppedFiles(const QMimeData* mime) {
+    std::vector<CString> paths;
+    if (!mime || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) paths.push_back(PathToPlatform(url.toLocalFile()));
+    return paths;
+}
+}  // namespace
+
+void TopWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (m_hWnd && m_hWnd->AcceptsFiles() && !DroppedFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TopWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (m_hWnd && m_hWnd->AcceptsFiles())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TopWindow::dropEvent(QDropEvent* event) {
+    if (!m_hWnd || !m_hWnd->AcceptsFiles()) {
+        event->ignore();
+        return;
+    }
+    std::vector<CString> paths = DroppedFiles(event->mimeData());
+    if (paths.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drop finishes first; the window then opens the file (which may ask to save and run modal
+    // boxes of its own).
+    QPointer<TopWindow> self(this);
+    QTimer::singleShot(0, this, [self, paths = std::move(paths)] {
+        if (!self || !self->m_hWnd) return;
+        const HWND hwnd = self->m_hWnd;
+        self->m_pDesktop->Forward([hwnd, &paths] { return InputDropFiles(hwnd, paths); });
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------
+DialogWindow::DialogWindow(QtDesktop* pDesktop, HWND hWnd, QWidget* parent) : TopWindow(pDesktop, hWnd, parent) {
+    const DialogTemplate* tmpl = hWnd->DialogTemplateData();
+    BuildControls(hWnd, this);
+    if (tmpl) setFixedSize(m_units.X(tmpl->cx), m_units.Y(tmpl->cy));
+    SyncAll();
+}
+
+// ---------------------------------------------------------------------------------------------------
+SheetWindow::SheetWindow(QtDesktop* pDesktop, HWND hWnd, QWidget* parent)
+    : TopWindow(pDesktop, hWnd, parent), m_pTabs(new QTabWidget(this)) {
+    setObjectName(QStringLiteral("sheet"));
+    // The sheet uses its pages' font.
+    if (CPropertySheet* sheet = SheetOf(hWnd); sheet && sheet->GetPageCount() > 0) {
+        if (const DialogTemplate* tmpl = TemplateOfSheetPage(sheet, 0)) {
+            m_font = pDesktop->DialogFont(tmpl);
+            setFont(m_font);
+            m_units = UnitsOf(m_font);
+        }
+    }
+    m_pTabs->setObjectName(QStringLiteral("tabs"));
+    m_pTabs->setFont(m_font);
+    // Every tab is in sight: the sheet is wide enough for the whole row.
+    m_pTabs->setUsesScrollButtons(false);
+    m_pTabs->tabBar()->setExpanding(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(m_units.X(4), m_units.Y(4), m_units.X(4), m_units.Y(4));
+    layout->setSpacing(m_units.Y(4));
+    layout->addWidget(m_pTabs);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(m_units.X(4));
+    row->addStretch(1);
+    for (HWND child : hWnd->Children()) {
+        if (child->Kind() != WindowKind::PushButton) continue;
+        ControlView* view = CreateControlView(pDesktop, child, this);
+        auto* button = static_cast<PushButtonView*>(view);
+        button->setFont(m_font);
+        button->setAutoDefault(false);
+        button->setDefault(child->Id() == IDOK);
+        button->setFixedSize(m_units.X(50), m_units.Y(14));
+        row->addWidget(button);
+        m_buttons.push_back(button);
+        pDesktop->AddControl(view);
+        m_controls.push_back(view);
+        view->SyncAll();
+    }
+    layout->addLayout(row);
+    AddMissingTabs();
+    connect(m_pTabs, &QTabWidget::currentChanged, this, &SheetWindow::OnTabChosen);
+    SyncAll();
+}
+
+QWidget* SheetWindow::PageSurface(int index) const {
+    return index >= 0 && index < static_cast<int>(m_surfaces.size()) ? m_surfaces[static_cast<size_t>(index)] : nullptr;
+}
+
+PushButtonView* SheetWindow::Button(int id) const {
+    for (PushButtonView* button : m_buttons)
+        if (button->Handle() && button->Handle()->Id() == id) return button;
+    return nullptr;
+}
+
+void SheetWindow::AddMissingTabs() {
+    CPropertySheet* sheet = SheetOf(m_hWnd);
+    if (!sheet) return;
+    const QSignalBlocker blocker(m_pTabs);
+    for (int i = static_cast<int>(m_surfaces.size()); i < sheet->GetPageCount(); ++i) {
+        auto* surface = new QWidget;
+        surface->setObjectName(QStringLiteral("page%1").arg(i));
+        if (const DialogTemplate* tmpl = TemplateOfSheetPage(sheet, i))
+            surface->setFixedSize(m_units.X(tmpl->cx), m_units.Y(tmpl->cy));
+        m_surfaces.push_back(surface);
+        m_pTabs->addTab(surface, FromCodePage(sheet->GetPage(i)->GetTabCaption()));
+    }
+    FixSize();
+}
+
+void SheetWindow::FixSize() {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+void SheetWindow::AddPageWindow(HWND page) {
+    CPropertySheet* sheet = SheetOf(m_hWnd);
+    if (!sheet) return;
+    AddMissingTabs();
+    for (int i = 0; i < sheet->GetPageCount(); ++i) {
+        if (sheet->GetPage(i)->m_hWnd != page) continue;
+        QWidget* surface = m_surfaces[static_cast<size_t>(i)];
+        if (QFont font = m_pDesktop->DialogFont(page->DialogTemplateData()); font != m_font) surface->setFont(font);
+        BuildControls(page, surface);
+        return;
+    }
+}
+
+void SheetWindow::ShowActivePage() {
+    CPropertySheet* sheet = SheetOf(m_hWnd);
+    if (!sheet) return;
+    const int active = sheet->GetActiveIndex();
+    if (active < 0 || active >= m_pTabs->count() || m_pTabs->currentIndex() == active) return;
+    const QSignalBlocker blocker(m_pTabs);
+    m_pTabs->setCurrentIndex(active);
+}
+
+void SheetWindow::OnTabChosen(int index) {
+    CPropertySheet* sheet = SheetOf(m_hWnd);
+    if (!sheet) return;
+    if (index != sheet->GetActiveIndex()) {
+        const HWND hwnd = m_hWnd;
+        m_pDesktop->Forward([hwnd, index] { return InputSelectTab(hwnd, index); });
+    }
+    // A page that refuses to be left keeps its tab.
+    ShowActivePage();
+}
+
+void SheetWindow::Sync(WindowChange change) {
+    TopWindow::Sync(change);
+    if (!m_hWnd) return;
+    if (change == WindowChange::Pages) AddMissingTabs();
+    if (change == WindowChange::ActivePage) ShowActivePage();
+}
+
+void SheetWindow::SyncAll() {
+    TopWindow::SyncAll();
+    ShowActivePage();
+}
+
+}  // namespace folkrin_qt

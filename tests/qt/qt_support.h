@@ -1,0 +1,120 @@
+// What the front-end tests share: the Qt desktop installed with every box and modal run scripted, a
+// fresh temp folder with its own registry hive, character files, and typing into real widgets.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+#include <string>
+
+#include "model/npc.h"
+#include "platform/archive.h"
+#include "platform/file.h"
+#include "qt/controls.h"
+#include "qt/qt_desktop.h"
+#include "qt/text.h"
+#include "qt/windows.h"
+#include "res/templates.h"
+
+namespace qt_support {
+
+// The Qt desktop for one test function: installed for the platform, answering only from its queues.
+class FrontEnd {
+public:
+    FrontEnd() {
+        qputenv("FOLKRIN_REGISTRY", QByteArray(m_dir.filePath(QStringLiteral("registry.reg")).toUtf8()));
+        InstallFolkrinResources();
+        m_desktop.SetScriptedOnly(true);
+        m_desktop.Install();
+    }
+    ~FrontEnd() {
+        m_desktop.Uninstall();
+        qunsetenv("FOLKRIN_REGISTRY");
+    }
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+
+    folkrin_qt::QtDesktop& Desktop() { return m_desktop; }
+    // A path in this test's folder, as the platform takes it.
+    CString Path(const QString& name) const { return folkrin_qt::PathToPlatform(m_dir.filePath(name)); }
+    QString Folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    folkrin_qt::QtDesktop m_desktop;
+};
+
+inline void WriteNPC(const CString& path, const CString& streetName, const CString& realName) {
+    CNPC npc;
+    npc.SetStreetName(streetName);
+    npc.SetRealName(realName);
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    npc.Serialize(ar);
+    ar.Close();
+    file.Close();
+}
+
+inline std::unique_ptr<CNPC> ReadNPC(const CString& path) {
+    CFile file(path.c_str(), CFile::modeRead);
+    CArchive ar(&file, CArchive::load);
+    auto npc = std::make_unique<CNPC>();
+    npc->Serialize(ar);
+    return npc;
+}
+
+// The widget of a control, found by its id in a window (or one of its tabs).
+template <class W>
+W* Control(QWidget* window, int id) {
+    return window ? window->findChild<W*>(folkrin_qt::ControlObjectName(id)) : nullptr;
+}
+
+inline QString Text(QWidget* window, int id) {
+    if (auto* edit = Control<QLineEdit>(window, id)) return edit->text();
+    if (auto* multi = Control<QPlainTextEdit>(window, id)) return multi->toPlainText();
+    if (auto* label = Control<QLabel>(window, id)) return label->text();
+    if (auto* button = Control<QAbstractButton>(window, id)) return button->text();
+    return QStringLiteral("<no control %1>").arg(id);
+}
+
+// Gives the widget the keyboard focus as a click would (its window is made active first).
+inline bool Focus(QWidget* widget) {
+    QWidget* window = widget->window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) return false;
+    widget->setFocus(Qt::MouseFocusReason);
+    return widget->hasFocus();
+}
+
+// Selects a field's whole text and types over it, one key at a time.
+inline void TypeOver(QLineEdit* edit, const QString& text) {
+    Focus(edit);
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+// Chooses a tab of a sheet with the mouse.
+inline void ClickTab(folkrin_qt::SheetWindow* sheet, int index) {
+    QTabBar* bar = sheet->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+}
+
+inline void Click(QWidget* window, int id) {
+    auto* button = Control<QAbstractButton>(window, id);
+    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
+    QVERIFY2(button->isEnabled(), qPrintable(QStringLiteral("button %1 is disabled").arg(id)));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+}  // namespace qt_support
