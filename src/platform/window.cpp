@@ -549,6 +549,16 @@ void ButtonSetCheck(HWND button, int state) {
 void ShowTopLevel(HWND h, int nCmdShow) {
     if (!IsWindow(h)) return;
     AfxGetDesktop()->ShowWindow(h, nCmdShow);
+    if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_RESTORE) {
+        // Restore is offered while minimised, Minimize while not.
+        bool iconic = nCmdShow == SW_MINIMIZE;
+        for (MenuItem& m : PlatformAccess::S(h).sysMenu) {
+            if (m.flags & MF_SEPARATOR) continue;
+            if (m.id == SC_RESTORE) m.flags = iconic ? (m.flags & ~MF_GRAYED) : (m.flags | MF_GRAYED);
+            if (m.id == SC_MINIMIZE) m.flags = iconic ? (m.flags | MF_GRAYED) : (m.flags & ~MF_GRAYED);
+        }
+        NotifyChanged(h, WindowChange::SystemMenu);
+    }
     NotifyChanged(h, WindowChange::Iconic);
 }
 

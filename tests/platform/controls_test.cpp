@@ -4,7 +4,7 @@
 #include "platform_fixture.h"
 
 using namespace fktest;
-using Log = std::vector<std::string>;
+using Lines = std::vector<std::string>;
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(ControlsTest, SetWindowTextSendsUpdateThenChangeBeforeItReturns) {
     Edit(kPlain).SetWindowText("abc");
-    EXPECT_EQ(dlg.log, (Log{"update 1009 abc", "change 1009 abc"}));
+    EXPECT_EQ(dlg.log, (Lines{"update 1009 abc", "change 1009 abc"}));
     // Setting the same text again is a change all the same.
     Edit(kPlain).SetWindowText(CString("abc"));
     EXPECT_EQ(dlg.log.size(), 4u);
@@ -45,7 +45,7 @@ TEST_F(ControlsTest, ATextSetInsideAHandlerRunsThatEditsHandlersBeforeTheHandler
         }
     };
     Edit(kPlain).SetWindowText("x");
-    EXPECT_EQ(dlg.log, (Log{"update 1009 x", "update 1009 y", "change 1009 y", "after", "change 1009 y"}));
+    EXPECT_EQ(dlg.log, (Lines{"update 1009 x", "update 1009 y", "change 1009 y", "after", "change 1009 y"}));
 }
 
 TEST_F(ControlsTest, MultiLineSetWindowTextSendsNothingButTypingDoes) {
@@ -54,7 +54,7 @@ TEST_F(ControlsTest, MultiLineSetWindowTextSendsNothingButTypingDoes) {
     EXPECT_EQ(Edit(kMulti).GetWindowTextString(), "line one\r\nline two");
     ASSERT_TRUE(InputTypeText(H(kMulti), "\nx"));
     EXPECT_EQ(Edit(kMulti).GetWindowTextString(), "line one\r\nline two\r\nx");
-    EXPECT_EQ(dlg.log, (Log{"setfocus 1003 line one\r\nline two", "update 1003 line one\r\nline two\r\n",
+    EXPECT_EQ(dlg.log, (Lines{"setfocus 1003 line one\r\nline two", "update 1003 line one\r\nline two\r\n",
                             "change 1003 line one\r\nline two\r\n", "update 1003 line one\r\nline two\r\nx",
                             "change 1003 line one\r\nline two\r\nx"}));
     // A backspace takes a line break as one character.
@@ -64,7 +64,7 @@ TEST_F(ControlsTest, MultiLineSetWindowTextSendsNothingButTypingDoes) {
 
 TEST_F(ControlsTest, EachTypedCharacterIsOneNotificationPair) {
     ASSERT_TRUE(InputTypeText(H(kPlain), "ab"));
-    EXPECT_EQ(dlg.log, (Log{"setfocus 1009 ", "update 1009 a", "change 1009 a", "update 1009 ab", "change 1009 ab"}));
+    EXPECT_EQ(dlg.log, (Lines{"setfocus 1009 ", "update 1009 a", "change 1009 a", "update 1009 ab", "change 1009 ab"}));
 }
 
 TEST_F(ControlsTest, DigitsOnlyRefusesTypedNonDigitsButNotPastes) {
@@ -88,11 +88,11 @@ TEST_F(ControlsTest, ReplaceAndClearSendOnePairOnlyWhenTheTextChanges) {
     dlg.Clear();
     InputReplaceText(H(kPlain), "new");
     InputReplaceText(H(kPlain), "new");
-    EXPECT_EQ(dlg.log, (Log{"setfocus 1009 old", "update 1009 new", "change 1009 new"}));
+    EXPECT_EQ(dlg.log, (Lines{"setfocus 1009 old", "update 1009 new", "change 1009 new"}));
     dlg.Clear();
     EXPECT_TRUE(InputClearText(H(kPlain)));
     EXPECT_FALSE(InputClearText(H(kPlain)));
-    EXPECT_EQ(dlg.log, (Log{"update 1009 ", "change 1009 "}));
+    EXPECT_EQ(dlg.log, (Lines{"update 1009 ", "change 1009 "}));
 }
 
 TEST_F(ControlsTest, ReadOnlyAndDisabledEditsRefuseThePerson) {
@@ -126,16 +126,16 @@ TEST_F(ControlsTest, FocusLeavingAnEditSendsKillFocusFirst) {
     InputTypeText(H(kPlain), "a");
     dlg.Clear();
     InputTypeText(H(kDigits), "5");
-    EXPECT_EQ(dlg.log, (Log{"kill 1009 a", "setfocus 1001 ", "update 1001 5", "change 1001 5"}));
+    EXPECT_EQ(dlg.log, (Lines{"kill 1009 a", "setfocus 1001 ", "update 1001 5", "change 1001 5"}));
     dlg.Clear();
     // A click on a push button takes the focus before the click is reported.
     InputClickButton(H(kButton));
-    EXPECT_EQ(dlg.log, (Log{"kill 1001 5", "clicked 1008 &Go"}));
+    EXPECT_EQ(dlg.log, (Lines{"kill 1001 5", "clicked 1008 &Go"}));
     dlg.Clear();
     EXPECT_FALSE(InputKillFocus(H(kDigits)));  // it has no focus any more
     InputSetFocus(H(kDigits));
     EXPECT_TRUE(InputKillFocus(H(kDigits)));
-    EXPECT_EQ(dlg.log, (Log{"setfocus 1001 5", "kill 1001 5"}));
+    EXPECT_EQ(dlg.log, (Lines{"setfocus 1001 5", "kill 1001 5"}));
     EXPECT_EQ(dlg.m_hWnd->Focus(), nullptr);
 }
 
@@ -202,7 +202,7 @@ TEST_F(ControlsTest, SetPosWritesTheBuddyWithItsNotificationsAndReturnsTheOldPos
     Spin(kDigitsSpin).SetPos(3);
     dlg.Clear();
     EXPECT_EQ(Spin(kDigitsSpin).SetPos(70000), 3);  // 70000 = 0x11170: low word 4464, held at 50
-    EXPECT_EQ(dlg.log, (Log{"update 1001 50", "change 1001 50"}));
+    EXPECT_EQ(dlg.log, (Lines{"update 1001 50", "change 1001 50"}));
     // The same position again still writes the buddy.
     Spin(kDigitsSpin).SetPos(50);
     EXPECT_EQ(dlg.log.size(), 4u);
@@ -258,7 +258,7 @@ TEST_F(ControlsTest, ArrowsStepFromWhatGetPosWouldGiveWithinTheRange) {
     dlg.Clear();
     ASSERT_TRUE(InputSpinArrow(H(kDigitsSpin), TRUE));
     EXPECT_EQ(H(kDigitsSpin)->SpinPos(), 10);
-    EXPECT_EQ(dlg.log, (Log{"update 1001 10", "change 1001 10"}));
+    EXPECT_EQ(dlg.log, (Lines{"update 1001 10", "change 1001 10"}));
     InputReplaceText(H(kDigits), "57");  // out of range: the position stays 10
     InputSpinArrow(H(kDigitsSpin), FALSE);
     EXPECT_EQ(H(kDigits)->Text(), "9");
@@ -304,7 +304,7 @@ TEST_F(ControlsTest, CheckBoxesSetWithoutClickAndToggleWithOne) {
     EXPECT_TRUE(dlg.log.empty());
     ASSERT_TRUE(InputToggleCheck(H(kCheck)));
     EXPECT_EQ(box.GetCheck(), 0);
-    EXPECT_EQ(dlg.log, (Log{"clicked 1006 Check"}));
+    EXPECT_EQ(dlg.log, (Lines{"clicked 1006 Check"}));
     InputClickButton(H(kCheck));
     EXPECT_EQ(box.GetCheck(), 1);
     box.SetCheck(0);
@@ -373,7 +373,7 @@ TEST_F(ControlsTest, EditingTheComboTextSendsEditUpdateThenEditChangeWithinTheLi
     cb.SetCurSel(1);
     dlg.Clear();
     InputEditComboText(H(kCombo), "Elfish");
-    EXPECT_EQ(dlg.log, (Log{"editupdate 1007 Elfi", "editchange 1007 Elfi"}));
+    EXPECT_EQ(dlg.log, (Lines{"editupdate 1007 Elfi", "editchange 1007 Elfi"}));
     EXPECT_EQ(cb.GetCurSel(), -1);  // no item is "Elfi"
     InputEditComboText(H(kCombo), "orK");
     EXPECT_EQ(cb.GetCurSel(), 3);  // the list follows an exactly matching item
