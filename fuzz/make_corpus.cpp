@@ -1,5 +1,6 @@
 // Writes the seed corpus of the fuzz targets, made by the system's own code:
-//   make_corpus DIR   fills DIR/npc (character files) and DIR/import (their JSON exports).
+//   make_corpus DIR   fills DIR/npc (character files), DIR/import (their JSON exports) and DIR/hive
+//                     (hives written through the registry calls, and a few written by hand).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "cli/npc_json.h"
 #include "fuzz_support.h"
+#include "platform/registry.h"
 #include "rules/race.h"
 
 namespace {
@@ -74,6 +78,61 @@ std::vector<std::string> RecordSeeds() {
     return seeds;
 }
 
+void SetValue(HKEY h, const char* name, DWORD type, const std::string& data) {
+    RegSetValueExA(h, name, 0, type, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
+}
+
+std::string Dword(int32_t v) {
+    std::string d(4, '\0');
+    for (size_t i = 0; i < 4; ++i) d[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFFu);
+    return d;
+}
+
+// Hives written through the registry calls, as the program writes its settings; returns false when
+// the calls fail.
+bool WriteHiveSeeds(const std::string& dir) {
+    const char* const kKey = "Software\\Ostrevan\\Duskwire\\Folkrin";
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = dir + "/seed-" + std::to_string(i) + ".reg";
+        ::unlink(path.c_str());
+        ::setenv("FOLKRIN_REGISTRY", path.c_str(), 1);
+        HKEY h = nullptr;
+        if (RegCreateKeyA(HKEY_CURRENT_USER, kKey, &h) != ERROR_SUCCESS) return false;
+        SetValue(h, "Main:X", REG_DWORD, Dword(-8));
+        SetValue(h, "Main:Y", REG_DWORD, Dword(20));
+        if (i >= 1) {
+            SetValue(h, "NPC Save Dir", REG_SZ, std::string("/home/gm/Runs \"Docks\"\\\xE9t\xE9/") + '\0');
+            SetValue(h, "Edit NPC:X", REG_DWORD, Dword(300));
+            SetValue(h, "Edit NPC:Y", REG_DWORD, Dword(-1));
+        }
+        if (i == 2) {
+            SetValue(h, "", REG_SZ, std::string(1, '\0'));                      // the default value, empty
+            SetValue(h, "Short", REG_SZ, std::string("abcd"));                   // 4 bytes, no terminator
+            SetValue(h, "Lines", REG_SZ, std::string("a\r\nb\tc") + '\0');       // not printable: hex(1)
+            SetValue(h, "Blob", REG_BINARY, std::string("\x00\x01\xFE\xFF", 4));
+            SetValue(h, "None", REG_NONE, std::string());
+            HKEY other = nullptr;
+            if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Other\\Deep\\Key", &other) == ERROR_SUCCESS) {
+                SetValue(other, "n", REG_DWORD, Dword(7));
+                RegCloseKey(other);
+            }
+        }
+        RegCloseKey(h);
+        ::unlink((path + ".lock").c_str());
+    }
+    ::unsetenv("FOLKRIN_REGISTRY");
+    return true;
+}
+
+// Hives written by hand: forms the program does not write but a person or another tool may.
+const char* const kHandHives[] = {
+    ("REGEDIT4\r\n\r\n; settings\r\n[HKEY_CURRENT_USER\\Software\\Ostrevan]\r\n@=\"top\"\r\n"
+    "\"Bin\"=hex:01,02,\\\r\n  03,04\r\n\r\n[hkey_current_user\\software\\ostrevan]\r\n\"Bin\"=dword:1\r\n"),
+    "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex(7):61,00,00\n\"y\"=hex(ffffffff):\n[HKEY_CURRENT_USER]\n\"z\"=\"\"\n",
+    "REGEDIT4\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=dword:zz\r\n",  // not a hive this layer reads
+    "",
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +141,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    if (!MakeFolder(dir) || !MakeFolder(dir + "/npc") || !MakeFolder(dir + "/import")) {
+    if (!MakeFolder(dir) || !MakeFolder(dir + "/npc") || !MakeFolder(dir + "/import") || !MakeFolder(dir + "/hive")) {
         std::fprintf(stderr, "make_corpus: cannot create the folders under %s\n", dir.c_str());
         return 1;
     }
@@ -101,6 +160,15 @@ int main(int argc, char** argv) {
         if (!WriteFile(dir + "/import" + name + ".json", NpcToJson(npc))) return 1;
         ++nJson;
     }
-    std::printf("make_corpus: %zu character files, %d JSON files in %s\n", seeds.size(), nJson, dir.c_str());
+    if (!WriteHiveSeeds(dir + "/hive")) {
+        std::fprintf(stderr, "make_corpus: the registry calls failed under %s/hive\n", dir.c_str());
+        return 1;
+    }
+    int nHand = 0;
+    for (const char* text : kHandHives) {
+        if (!WriteFile(dir + "/hive/hand-" + std::to_string(nHand++) + ".reg", text)) return 1;
+    }
+    std::printf("make_corpus: %zu character files, %d JSON files, %d hives in %s\n", seeds.size(), nJson, 3 + nHand,
+                dir.c_str());
     return 0;
 }
