@@ -1,0 +1,328 @@
+// The registry calls over a real hive file in a fresh temporary folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteAll(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+// Sets an environment variable for the scope and puts the old value back.
+class EnvScope {
+public:
+    EnvScope(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~EnvScope() {
+        if (m_old) ::setenv(m_name.c_str(), m_old->c_str(), 1);
+        else ::unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "folkrin-reg-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        hive = dir / "sub" / "registry.reg";
+        env.emplace("FOLKRIN_REGISTRY", hive.c_str());
+    }
+    void TearDown() override {
+        env.reset();
+        fs::remove_all(dir);
+    }
+    HKEY Create(const char* path = "Software\\Ostrevan\\Duskwire\\Folkrin") {
+        HKEY h = nullptr;
+        EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, path, &h), ERROR_SUCCESS);
+        return h;
+    }
+    LONG SetDWord(HKEY h, const char* name, DWORD v) {
+        return RegSetValueExA(h, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4);
+    }
+    std::vector<std::string> AsideFiles() {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(hive.parent_path())) {
+            std::string n = e.path().filename().string();
+            if (n.find(".corrupt-") != std::string::npos) out.push_back(e.path().string());
+        }
+        return out;
+    }
+    fs::path dir;
+    fs::path hive;
+    std::optional<EnvScope> env;
+};
+
+TEST_F(RegistryTest, CreatingAKeyCreatesItsParentsInAREGEDIT4File) {
+    HKEY h = Create();
+    ASSERT_NE(h, nullptr);
+    std::string text = ReadAll(hive);
+    EXPECT_EQ(text.rfind("REGEDIT4\r\n", 0), 0u) << text;
+    for (const char* key : {"[HKEY_CURRENT_USER\\Software]", "[HKEY_CURRENT_USER\\Software\\Ostrevan]",
+                            "[HKEY_CURRENT_USER\\Software\\Ostrevan\\Duskwire]",
+                            "[HKEY_CURRENT_USER\\Software\\Ostrevan\\Duskwire\\Folkrin]"}) {
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+    }
+    HKEY again = nullptr;
+    EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "software\\OSTREVAN", &again), ERROR_SUCCESS);  // no case
+    EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Software\\Nobody", &again), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegCloseKey(h), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(h), ERROR_INVALID_HANDLE);
+    // Nothing but the hive and its lock stays in the folder.
+    for (const auto& e : fs::directory_iterator(hive.parent_path())) {
+        std::string n = e.path().filename().string();
+        EXPECT_TRUE(n == "registry.reg" || n == "registry.reg.lock") << n;
+    }
+}
+
+TEST_F(RegistryTest, ValuesKeepTheirTypeAndBytes) {
+    HKEY h = Create();
+    struct Case {
+        const char* name;
+        DWORD type;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"Main:X", REG_DWORD, std::string("\xf8\xff\xff\xff", 4)},
+        {"NPC Save Dir", REG_SZ, std::string("C:\\Chars \"new\"\\\0", 16)},
+        {"Empty", REG_SZ, std::string("\0", 1)},
+        {"No zero", REG_SZ, "abcd"},
+        {"Odd bytes", REG_SZ, std::string("a\0b\r\nc\0", 7)},
+        {"Blob", REG_BINARY, std::string("\x00\x01\xfe", 3)},
+        {"Short dword", REG_DWORD, "\x01\x02"},
+        {"Nothing", REG_BINARY, ""},
+        {"Other type", 7, std::string("x\0\0", 3)},
+        {"", REG_SZ, std::string("default\0", 8)},
+        {"\xe9t\xe9", REG_SZ, std::string("\xc0 la carte\0", 11)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(RegSetValueExA(h, c.name, 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
+                                 static_cast<DWORD>(c.data.size())),
+                  ERROR_SUCCESS)
+            << c.name;
+    }
+    std::string text = ReadAll(hive);
+    EXPECT_NE(text.find("\"Main:X\"=dword:fffffff8"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"NPC Save Dir\"=\"C:\\\\Chars \\\"new\\\"\\\\\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Empty\"=\"\""), std::string::npos) << text;
+    for (const Case& c : cases) {
+        BYTE buf[64] = {};
+        DWORD size = sizeof buf;
+        DWORD type = 99;
+        ASSERT_EQ(RegQueryValueExA(h, c.name, nullptr, &type, buf, &size), ERROR_SUCCESS) << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), size), c.data) << c.name;
+    }
+    RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, QueriesReportSizesAndMissingValues) {
+    HKEY h = Create();
+    const char text[] = "0123456789";
+    ASSERT_EQ(RegSetValueExA(h, "Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 11), ERROR_SUCCESS);
+    DWORD size = 0;
+    DWORD type = 0;
+    EXPECT_EQ(RegQueryValueExA(h, "text", nullptr, &type, nullptr, &size), ERROR_SUCCESS);  // names: no case
+    EXPECT_EQ(size, 11u);
+    BYTE small[4];
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueExA(h, "Text", nullptr, &type, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 11u);
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueExA(h, "Missing", nullptr, &type, small, &size), ERROR_FILE_NOT_FOUND);
+    DWORD reserved = 0;
+    EXPECT_EQ(RegQueryValueExA(h, "Text", &reserved, &type, small, &size), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegQueryValueExA(reinterpret_cast<HKEY>(0x1234), "Text", nullptr, &type, small, &size),
+              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegSetValueExA(h, "bad\nname", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 2), ERROR_INVALID_PARAMETER);
+    // Replacing keeps one value.
+    ASSERT_EQ(SetDWord(h, "Text", 5), ERROR_SUCCESS);
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueExA(h, "TEXT", nullptr, &type, small, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(ReadAll(hive).find("\"Text\"=\""), std::string::npos);
+    EXPECT_EQ(RegDeleteValueA(h, "text"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(h, "text"), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, AHandWrittenHiveIsRead) {
+    fs::create_directories(hive.parent_path());
+    WriteAll(hive,
+             "REGEDIT4\n\n; written by hand\n[HKEY_CURRENT_USER\\Software\\Test]\n"
+             "\"Long\"=hex:01,02,\\\n  03,04\n@=\"default\"\n\"Word\"=dword:0000002A\n");
+    HKEY h = nullptr;
+    ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Software\\Test", &h), ERROR_SUCCESS);
+    BYTE buf[16];
+    DWORD size = sizeof buf;
+    DWORD type = 0;
+    ASSERT_EQ(RegQueryValueExA(h, "Long", nullptr, &type, buf, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), size), std::string("\x01\x02\x03\x04"));
+    size = sizeof buf;
+    ASSERT_EQ(RegQueryValueExA(h, nullptr, nullptr, &type, buf, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf)), "default");
+    size = sizeof buf;
+    ASSERT_EQ(RegQueryValueExA(h, "Word", nullptr, &type, buf, &size), ERROR_SUCCESS);
+    EXPECT_EQ(buf[0], 42);
+    RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, ACorruptHiveReadsAsEmptyAndIsKeptAsideOnTheNextWrite) {
+    fs::create_directories(hive.parent_path());
+    const std::string garbage = "this is not a hive\n[HKEY_CURRENT_USER\\X]\n\"a\"=nonsense\n";
+    WriteAll(hive, garbage);
+    HKEY h = nullptr;
+    EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "X", &h), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ReadAll(hive), garbage);  // reading changes nothing
+    h = Create("Software\\Folkrin");
+    ASSERT_EQ(SetDWord(h, "Main:X", 3), ERROR_SUCCESS);
+    std::vector<std::string> aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), garbage);
+    DWORD v = 0;
+    DWORD size = 4;
+    EXPECT_EQ(RegQueryValueExA(h, "Main:X", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+    EXPECT_EQ(v, 3u);
+    RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, CorruptShapesAllReadAsEmpty) {
+    fs::create_directories(hive.parent_path());
+    const char* shapes[] = {
+        "REGEDIT5\n[HKEY_CURRENT_USER\\A]\n",
+        "REGEDIT4\n\"before\"=\"any key\"\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\A\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"v\"=dword:123456789\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex:0g\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"v=\"x\"\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"v\"=hex:01,\\\n",
+        "\xff\xfeR\x01E\x02",
+    };
+    for (const char* s : shapes) {
+        WriteAll(hive, s);
+        HKEY h = nullptr;
+        EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "A", &h), ERROR_FILE_NOT_FOUND) << s;
+    }
+}
+
+TEST_F(RegistryTest, AHiveThatCannotBeReadIsNeverReplaced) {
+    fs::create_directories(hive);  // a folder where the file should be
+    fs::path inside = hive / "keep.txt";
+    WriteAll(inside, "precious");
+    HKEY h = nullptr;
+    EXPECT_NE(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Folkrin", &h), ERROR_SUCCESS);
+    EXPECT_TRUE(fs::is_directory(hive));
+    EXPECT_EQ(ReadAll(inside), "precious");
+}
+
+TEST_F(RegistryTest, WritesGoThroughASymbolicLinkAndKeepIt) {
+    fs::create_directories(hive.parent_path());
+    fs::path real = dir / "real.reg";
+    WriteAll(real, "REGEDIT4\n");
+    fs::create_symlink(real, hive);
+    HKEY h = Create("Software\\Folkrin");
+    ASSERT_EQ(SetDWord(h, "V", 1), ERROR_SUCCESS);
+    EXPECT_TRUE(fs::is_symlink(hive));
+    EXPECT_NE(ReadAll(real).find("\"V\"=dword:00000001"), std::string::npos);
+    RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
+    HKEY h = Create();
+    RegCloseKey(h);
+    constexpr int kEach = 40;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t kids[2];
+    for (int k = 0; k < 2; ++k) {
+        kids[k] = ::fork();
+        ASSERT_GE(kids[k], 0);
+        if (kids[k] == 0) {
+            char c;
+            ::close(go[1]);
+            if (::read(go[0], &c, 1) < 0) ::_exit(3);  // wait until both run
+            HKEY mine = nullptr;
+            if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Ostrevan\\Duskwire\\Folkrin", &mine) != ERROR_SUCCESS) ::_exit(2);
+            for (int i = 0; i < kEach; ++i) {
+                std::string name = std::string(k == 0 ? "A" : "B") + std::to_string(i);
+                DWORD v = static_cast<DWORD>(i * 10 + k);
+                if (RegSetValueExA(mine, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4) != ERROR_SUCCESS) {
+                    ::_exit(1);
+                }
+            }
+            ::_exit(0);
+        }
+    }
+    ::close(go[0]);
+    ::close(go[1]);  // both children start now
+    for (pid_t kid : kids) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(kid, &status, 0), kid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    h = Create();
+    for (int k = 0; k < 2; ++k) {
+        for (int i = 0; i < kEach; ++i) {
+            std::string name = std::string(k == 0 ? "A" : "B") + std::to_string(i);
+            DWORD v = 0;
+            DWORD size = 4;
+            ASSERT_EQ(RegQueryValueExA(h, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS)
+                << name;
+            EXPECT_EQ(v, static_cast<DWORD>(i * 10 + k));
+        }
+    }
+    RegCloseKey(h);
+}
+
+TEST(RegistryPath, EnvironmentChoosesTheHive) {
+    EnvScope a("FOLKRIN_REGISTRY", nullptr);
+    {
+        EnvScope b("XDG_CONFIG_HOME", "/cfg");
+        EXPECT_EQ(AfxGetRegistryPath(), "/cfg/folkrin/registry.reg");
+    }
+    {
+        EnvScope b("XDG_CONFIG_HOME", "relative/ignored");
+        EnvScope c("HOME", "/home/gm");
+        EXPECT_EQ(AfxGetRegistryPath(), "/home/gm/.config/folkrin/registry.reg");
+    }
+    {
+        EnvScope b("XDG_CONFIG_HOME", nullptr);
+        EnvScope c("HOME", nullptr);
+        EXPECT_EQ(AfxGetRegistryPath(), "");
+        HKEY h = nullptr;
+        EXPECT_NE(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\X", &h), ERROR_SUCCESS);
+    }
+    EnvScope d("FOLKRIN_REGISTRY", "/tmp/elsewhere.reg");
+    EXPECT_EQ(AfxGetRegistryPath(), "/tmp/elsewhere.reg");
+}
+
+}  // namespace
