@@ -92,6 +92,7 @@ TEST_F(RegistryTest, CreatingAKeyCreatesItsParentsInAREGEDIT4File) {
     }
     HKEY again = nullptr;
     EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "software\\OSTREVAN", &again), ERROR_SUCCESS);  // no case
+    EXPECT_EQ(RegCloseKey(again), ERROR_SUCCESS);
     EXPECT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Software\\Nobody", &again), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegCloseKey(h), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(h), ERROR_INVALID_HANDLE);
