@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "platform/input.h"
+#include "platform/propsheet.h"
 #include "platform/winapp.h"
 #include "qt/controls.h"
 #include "qt/text.h"
@@ -194,18 +195,19 @@ void QtDesktop::OnWindowChanged(HWND hwnd, WindowChange change) {
 void QtDesktop::MirrorFocus(HWND top) {
     TopWindow* window = WindowOf(top);
     if (!window) return;
+    // The program (or an input call) gave a control the focus: the widget takes it too. A control
+    // losing the focus needs nothing: the widget that takes it next tells the platform.
     const HWND focus = top->Focus();
     ControlView* view = focus ? ControlOf(focus) : nullptr;
     QWidget* target = view ? view->Widget() : nullptr;
-    if (target && target->focusProxy()) target = target->focusProxy();
+    if (!target) return;
+    if (target->focusProxy()) target = target->focusProxy();
     QWidget* current = window->focusWidget();
-    if (target == current || (!target && !current)) return;
+    if (target == current || (current && current->focusProxy() == target) || current == view->Widget()) return;
+    // A combo box keeps the focus on whichever of its two parts has it.
+    if (current && current->parentWidget() == view->Widget()) return;
     ++m_nMirrorFocus;
-    if (target) {
-        target->setFocus(Qt::OtherFocusReason);
-    } else if (current) {
-        current->clearFocus();
-    }
+    target->setFocus(Qt::OtherFocusReason);
     --m_nMirrorFocus;
 }
 
@@ -219,7 +221,7 @@ void QtDesktop::RunModal(HWND hwnd) {
     }
     window->setWindowModality(Qt::ApplicationModal);
     if (!window->isVisible()) window->show();
-    window->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
     window->activateWindow();
     if (!m_strScreenshot.isEmpty()) {
         QTimer::singleShot(300, window, [this, window] {
@@ -229,20 +231,24 @@ void QtDesktop::RunModal(HWND hwnd) {
     if (!m_steps.empty()) {
         Step step = std::move(m_steps.front());
         m_steps.pop_front();
-        QTimer::singleShot(0, window, [this, window, step = std::move(step)] {
+        QTimer::singleShot(0, window, [this, window, hwnd, step = std::move(step)] {
             if (!window) return;
             try {
                 step(window);
             } catch (const std::exception& e) {
                 ReportFailure(std::string("a test step failed: ") + e.what());
             }
+            // A step ends its window's run; one that did not (a failed check returned early) must not
+            // leave the test waiting for a person.
+            if (window && window->Handle() == hwnd && !hwnd->IsModalEnded()) {
+                ReportFailure("the window " + Describe(hwnd) + " was still open after its step");
+                ForceEnd(hwnd);
+            }
         });
     } else if (m_bScriptedOnly) {
         ReportFailure("a modal run of " + Describe(hwnd) + " that no step was queued for");
-        QTimer::singleShot(0, window, [this, window] {
-            if (!window || !window->Handle()) return;
-            const HWND h = window->Handle();
-            Forward([h] { return InputClose(h); });
+        QTimer::singleShot(0, window, [this, window, hwnd] {
+            if (window && window->Handle() == hwnd) ForceEnd(hwnd);
         });
     }
     if (hwnd->IsModalEnded()) return;
@@ -250,6 +256,16 @@ void QtDesktop::RunModal(HWND hwnd) {
     m_loops.push_back({hwnd, &loop});
     loop.exec(QEventLoop::DialogExec);
     m_loops.pop_back();
+}
+
+void QtDesktop::ForceEnd(HWND hwnd) {
+    Forward([hwnd] {
+        if (auto* sheet = dynamic_cast<CPropertySheet*>(hwnd->Object()))
+            sheet->EndDialog(IDCANCEL);
+        else if (auto* dialog = dynamic_cast<CDialog*>(hwnd->Object()))
+            dialog->EndDialog(IDCANCEL);
+        return TRUE;
+    });
 }
 
 void QtDesktop::EndModal(HWND hwnd) {

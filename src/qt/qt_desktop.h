@@ -112,6 +112,8 @@ public:
 private:
     void ReportFailure(const std::string& text);
     void MirrorFocus(HWND top);
+    // Ends a modal run that a test left open, without asking anything.
+    void ForceEnd(HWND hwnd);
     void TakeScreenshot(TopWindow* window);
     QWidget* DialogParent(HWND owner) const;
 

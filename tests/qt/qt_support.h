@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,10 +72,28 @@ inline std::unique_ptr<CNPC> ReadNPC(const CString& path) {
     return npc;
 }
 
+// What went wrong on the desktop (unscripted boxes, windows left open, internal errors), one per line.
+inline QByteArray FailureText(const folkrin_qt::QtDesktop& desktop) {
+    QByteArray text;
+    for (const std::string& failure : desktop.Failures()) text += QByteArray::fromStdString(failure) + "\n";
+    return text;
+}
+#define QVERIFY_NO_DESKTOP_FAILURES(desktop) \
+    QVERIFY2((desktop).Failures().empty(), qt_support::FailureText(desktop).constData())
+
 // The widget of a control, found by its id in a window (or one of its tabs).
+// In a sheet, the tab on show is searched first (pages repeat each other's ids), then the sheet's
+// own buttons.
 template <class W>
 W* Control(QWidget* window, int id) {
-    return window ? window->findChild<W*>(folkrin_qt::ControlObjectName(id)) : nullptr;
+    if (!window) return nullptr;
+    const QString name = folkrin_qt::ControlObjectName(id);
+    if (auto* sheet = qobject_cast<folkrin_qt::SheetWindow*>(window)) {
+        if (QWidget* page = sheet->Tabs()->currentWidget())
+            if (W* widget = page->findChild<W*>(name)) return widget;
+        return sheet->findChild<W*>(name, Qt::FindDirectChildrenOnly);
+    }
+    return window->findChild<W*>(name);
 }
 
 inline QString Text(QWidget* window, int id) {
@@ -94,6 +113,20 @@ inline bool Focus(QWidget* widget) {
     return widget->hasFocus();
 }
 
+// Types the characters one key at a time (also characters beyond ASCII, which have no key code).
+inline void TypeKeys(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(widget, QString(c));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
 // Selects a field's whole text and types over it, one key at a time.
 inline void TypeOver(QLineEdit* edit, const QString& text) {
     Focus(edit);
@@ -101,7 +134,7 @@ inline void TypeOver(QLineEdit* edit, const QString& text) {
     if (text.isEmpty())
         QTest::keyClick(edit, Qt::Key_Delete);
     else
-        QTest::keyClicks(edit, text);
+        TypeKeys(edit, text);
 }
 
 // Chooses a tab of a sheet with the mouse.

@@ -1,0 +1,308 @@
+// The Edit sheet on the real widgets: the Statistics cascade seen on the Combat tab, spin arrows and
+// arrow keys, leaving a field, the Race list, the Magic fields, the Apply button, and texts in the
+// records' code page with their line breaks.
+#include <QMenu>
+#include <QtTest>
+#include <functional>
+
+#include "app/main_dlg.h"
+#include "qt_support.h"
+
+using namespace qt_support;
+using folkrin_qt::SheetWindow;
+using folkrin_qt::TopWindow;
+
+namespace {
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+// The main window runs; Edit (on a character loaded from startPath) or New (without one) opens the
+// sheet, whose step runs on it; then `after` sees the main window and the record; the window closes
+// without saving.
+void RunSheet(FrontEnd& front, const CString& startPath, const std::function<void(SheetWindow*)>& sheetStep,
+              const std::function<void(TopWindow*, const CNPC*)>& after) {
+    folkrin_qt::QtDesktop& desktop = front.Desktop();
+    CNPCMainDlg* pDlg = nullptr;
+    bool bSheetRan = false;
+    desktop.QueueModalStep([&](TopWindow* main) {
+        desktop.QueueModalStep([&](TopWindow* window) {
+            auto* sheet = qobject_cast<SheetWindow*>(window);
+            QVERIFY(sheet);
+            bSheetRan = true;
+            sheetStep(sheet);
+        });
+        Click(main, startPath.empty() ? IDC_NEW : IDC_EDIT);
+        if (after) after(main, pDlg->GetNPC());
+        desktop.QueueMessageBoxAnswer(IDNO);
+        main->close();
+    });
+    CNPCMainDlg dlg(startPath, nullptr);
+    pDlg = &dlg;
+    dlg.DoModal();
+    QVERIFY(bSheetRan);
+    QVERIFY_NO_DESKTOP_FAILURES(desktop);
+}
+
+folkrin_qt::SpinView* Spin(QWidget* sheet, int id) { return Control<folkrin_qt::SpinView>(sheet, id); }
+
+bool IsEnabled(QWidget* sheet, int id) {
+    QWidget* widget = Control<QWidget>(sheet, id);
+    return widget && widget->isEnabled();
+}
+
+}  // namespace
+
+class SheetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void quicknessTypedShowsReactionAndCombatPool();
+    void arrowsAndArrowKeysStepTheValue();
+    void leavingAFieldPutsItsValueBack();
+    void pickingARaceFillsTheTabs();
+    void usesMagicEnablesTheMagicFields();
+    void applyFollowsTheChangedPages();
+    void textsKeepTheCodePageAndLineBreaks();
+};
+
+void SheetTest::quicknessTypedShowsReactionAndCombatPool() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            ClickTab(sheet, 2);
+            QCOMPARE(sheet->Tabs()->currentIndex(), 2);
+            QCOMPARE(Text(sheet, 1001), Q("3"));
+            TypeOver(Control<QLineEdit>(sheet, 1001), Q("5"));
+            QCOMPARE(Text(sheet, 1001), Q("5"));
+            QCOMPARE(Text(sheet, 1014), Q("5"));  // modified Quickness follows by the same step
+            QCOMPARE(Text(sheet, 1029), Q("4"));  // natural Reaction (5 + 3) / 2
+            QCOMPARE(Text(sheet, 1030), Q("4"));  // modified Reaction follows it
+            ClickTab(sheet, 9);
+            QCOMPARE(Text(sheet, 1049), Q("5"));  // natural Combat pool (5 + 3 + 3) / 2
+            Click(sheet, IDOK);
+        },
+        [](TopWindow*, const CNPC* npc) {
+            QVERIFY(npc);
+            QCOMPARE(npc->GetStat(statQuickness, valNatural), SHORT(5));
+            QCOMPARE(npc->GetStat(statQuickness, valModified), SHORT(5));
+            QCOMPARE(npc->GetStat(statReaction, valModified), SHORT(4));
+        });
+}
+
+void SheetTest::arrowsAndArrowKeysStepTheValue() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            ClickTab(sheet, 2);
+            folkrin_qt::SpinView* quickness = Spin(sheet, 1007);
+            QVERIFY(quickness);
+            // The arrows stand at the right edge of their field, as tall as it.
+            auto* field = Control<QLineEdit>(sheet, 1001);
+            QCOMPARE(quickness->geometry().left(), field->geometry().right() + 1);
+            QCOMPARE(quickness->geometry().top(), field->geometry().top());
+            QCOMPARE(quickness->height(), field->height());
+
+            QTest::mouseClick(quickness->UpButton(), Qt::LeftButton);
+            QCOMPARE(Text(sheet, 1001), Q("4"));
+            QCOMPARE(Text(sheet, 1014), Q("4"));
+            QVERIFY(Focus(field));
+            QTest::keyClick(field, Qt::Key_Up);
+            QCOMPARE(Text(sheet, 1001), Q("5"));
+            QTest::keyClick(field, Qt::Key_Down);
+            QTest::keyClick(field, Qt::Key_Down);
+            QCOMPARE(Text(sheet, 1001), Q("3"));
+
+            // Essence steps by a hundredth and is shown with two decimals.
+            QTest::mouseClick(Spin(sheet, 1041)->UpButton(), Qt::LeftButton);
+            QCOMPARE(Text(sheet, 1024), Q("6.01"));
+            QTest::mouseClick(Spin(sheet, 1041)->DownButton(), Qt::LeftButton);
+            QTest::mouseClick(Spin(sheet, 1041)->DownButton(), Qt::LeftButton);
+            QCOMPARE(Text(sheet, 1024), Q("5.99"));
+            Click(sheet, IDOK);
+        },
+        [](TopWindow*, const CNPC* npc) { QCOMPARE(npc->GetStat(statEssence, valNatural), SHORT(599)); });
+}
+
+void SheetTest::leavingAFieldPutsItsValueBack() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            ClickTab(sheet, 2);
+            auto* body = Control<QLineEdit>(sheet, 1000);
+            // 57 is out of 1 to 50: the 5 typed before stays, the caret after it.
+            TypeOver(body, Q("57"));
+            QCOMPARE(body->text(), Q("5"));
+            QCOMPARE(body->cursorPosition(), 1);
+            // A letter is refused.
+            QTest::keyClicks(body, Q("x"));
+            QCOMPARE(body->text(), Q("5"));
+            // Emptied, the field stays empty while it has the focus and gets 5 back when left.
+            TypeOver(body, QString());
+            QCOMPARE(body->text(), QString());
+            QVERIFY(Focus(Control<QLineEdit>(sheet, 1001)));
+            QCOMPARE(body->text(), Q("5"));
+
+            // The Combat tab: Physical 10 with Overflow 4, then Physical 9 and leaving it clears
+            // the Overflow.
+            ClickTab(sheet, 9);
+            TypeOver(Control<QLineEdit>(sheet, 1064), Q("10"));
+            TypeOver(Control<QLineEdit>(sheet, 1066), Q("4"));
+            QVERIFY(Focus(Control<QLineEdit>(sheet, 1064)));
+            QCOMPARE(Text(sheet, 1066), Q("4"));
+            TypeOver(Control<QLineEdit>(sheet, 1064), Q("9"));
+            QCOMPARE(Text(sheet, 1066), Q("4"));
+            QVERIFY(Focus(Control<QLineEdit>(sheet, 1062)));
+            QCOMPARE(Text(sheet, 1066), Q("0"));
+            Click(sheet, IDCANCEL);
+        },
+        nullptr);
+}
+
+void SheetTest::pickingARaceFillsTheTabs() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            ClickTab(sheet, 1);
+            auto* combo = Control<folkrin_qt::ComboView>(sheet, 1036);
+            QVERIFY(combo);
+            QStringList items;
+            for (int i = 0; i < combo->List()->count(); ++i) items << combo->List()->item(i)->text();
+            QCOMPARE(items, QStringList({Q("Dwarf"), Q("Elf"), Q("Human"), Q("Ork"), Q("Troll")}));
+            QCOMPARE(combo->EditField()->text(), Q("Human"));
+            QCOMPARE(combo->List()->currentRow(), 2);
+
+            QListWidget* list = combo->List();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(4)).center());
+            QCOMPARE(combo->EditField()->text(), Q("Troll"));
+            QVERIFY(Text(sheet, 1031).contains(Q("+1 Reach")));
+            QVERIFY(Text(sheet, 1031).contains(u'\n'));
+            QCOMPARE(Text(sheet, 1033), Q("2"));
+            QCOMPARE(Text(sheet, 1034), Q("1"));
+            ClickTab(sheet, 2);
+            QCOMPARE(Text(sheet, 1000), Q("8"));  // the Troll's natural Body, written at once
+
+            // Typing in the race field after a pick resets the race's values.
+            ClickTab(sheet, 1);
+            QVERIFY(Focus(combo->EditField()));
+            combo->EditField()->end(false);
+            QTest::keyClicks(combo->EditField(), Q("x"));
+            QCOMPARE(combo->EditField()->text(), Q("Trollx"));
+            QCOMPARE(list->currentRow(), -1);
+            QCOMPARE(Text(sheet, 1033), Q("3"));
+            QCOMPARE(Text(sheet, 1034), Q("0"));
+            QCOMPARE(Text(sheet, 1031), QString());
+            Click(sheet, IDOK);
+        },
+        [](TopWindow*, const CNPC* npc) {
+            QCOMPARE(QString::fromStdString(npc->GetRace()), Q("Trollx"));
+            QCOMPARE(npc->GetStat(statBody, valNatural), SHORT(8));
+        });
+}
+
+void SheetTest::usesMagicEnablesTheMagicFields() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            ClickTab(sheet, 2);
+            QVERIFY(!IsEnabled(sheet, 1026) && !IsEnabled(sheet, 1027));
+            Click(sheet, 1053);
+            QVERIFY(Control<QCheckBox>(sheet, 1053)->isChecked());
+            QVERIFY(IsEnabled(sheet, 1026) && IsEnabled(sheet, 1027));
+            QVERIFY(IsEnabled(sheet, 1028));
+            QVERIFY(Control<QLineEdit>(sheet, 1028)->isReadOnly());  // natural Magic is shown, never typed
+            ClickTab(sheet, 9);
+            QVERIFY(IsEnabled(sheet, 1051) && IsEnabled(sheet, 1052));
+            TypeOver(Control<QLineEdit>(sheet, 1051), Q("4"));
+            ClickTab(sheet, 2);
+            Click(sheet, 1053);
+            QVERIFY(!Control<QCheckBox>(sheet, 1053)->isChecked());
+            QVERIFY(!IsEnabled(sheet, 1026));
+            ClickTab(sheet, 9);
+            QVERIFY(!IsEnabled(sheet, 1051) && !IsEnabled(sheet, 1052));
+            QCOMPARE(Text(sheet, 1051), Q("0"));
+            Click(sheet, IDCANCEL);
+        },
+        nullptr);
+}
+
+void SheetTest::applyFollowsTheChangedPages() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            QPushButton* apply = sheet->Button(ID_APPLY_NOW);
+            QVERIFY(apply);
+            QVERIFY(apply->isEnabled());  // the Description page counts as changed once it is filled
+            QTest::mouseClick(apply, Qt::LeftButton);
+            QVERIFY(!apply->isEnabled());
+            ClickTab(sheet, 3);
+            QVERIFY(!apply->isEnabled());  // opening a list tab changes nothing
+            auto* skills = Control<QPlainTextEdit>(sheet, IDC_SKILLS);
+            QVERIFY(Focus(skills));
+            QTest::keyClicks(skills, Q("Pistols 4"));
+            QVERIFY(apply->isEnabled());
+            Click(sheet, IDCANCEL);
+        },
+        [](TopWindow* main, const CNPC* npc) {
+            // Cancel wrote nothing more, but the Apply before it counts.
+            QCOMPARE(QString::fromStdString(npc->GetSkills()), QString());
+            QCOMPARE(main->windowTitle(), Q("Duskwire NPC"));
+        });
+}
+
+void SheetTest::textsKeepTheCodePageAndLineBreaks() {
+    FrontEnd front;
+    const CString path = front.Path(Q("Zoe.npc"));
+    {
+        CNPC npc;
+        npc.SetStreetName("Zoe");
+        npc.SetSkills("Pistols 4\r\n\r\nStealth 3  \r\n");
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store);
+        npc.Serialize(ar);
+        ar.Close();
+        file.Close();
+    }
+    RunSheet(
+        front, path,
+        [](SheetWindow* sheet) {
+            auto* street = Control<QLineEdit>(sheet, IDC_STREETNAME_EDIT);
+            TypeOver(street, Q("Zoë €"));
+            QCOMPARE(street->text(), Q("Zoë €"));
+            QCOMPARE(sheet->windowTitle(), Q("Zoë €"));
+            // A character the code page cannot hold is refused where it is typed.
+            TypeKeys(street, Q("Ω"));
+            QCOMPARE(street->text(), Q("Zoë €"));
+            QCOMPARE(sheet->windowTitle(), Q("Zoë €"));
+
+            auto* description = Control<QPlainTextEdit>(sheet, IDC_DESCRIPTION);
+            QVERIFY(Focus(description));
+            description->selectAll();
+            QTest::keyClicks(description, Q("Line 1"));
+            QTest::keyClick(description, Qt::Key_Return);  // a line break, not the OK button
+            QTest::keyClicks(description, Q("Line 2"));
+            QCOMPARE(description->toPlainText(), Q("Line 1\nLine 2"));
+            QVERIFY(sheet->isVisible());
+
+            ClickTab(sheet, 3);
+            auto* skills = Control<QPlainTextEdit>(sheet, IDC_SKILLS);
+            QCOMPARE(skills->toPlainText(), Q("Pistols 4\n\nStealth 3  \n"));
+            QVERIFY(Focus(skills));
+            skills->moveCursor(QTextCursor::End);
+            QTest::keyClicks(skills, Q("Climbing 2"));
+            Click(sheet, IDOK);
+        },
+        [](TopWindow* main, const CNPC* npc) {
+            QCOMPARE(npc->GetStreetName(), CString("Zo\xEB \x80"));
+            QCOMPARE(npc->GetDescription(), CString("Line 1\r\nLine 2"));
+            QCOMPARE(npc->GetSkills(), CString("Pistols 4\r\n\r\nStealth 3  \r\nClimbing 2"));
+            QCOMPARE(Text(main, IDC_STREETNAME), Q("Zoë €"));
+        });
+}
+
+QTEST_MAIN(SheetTest)
+#include "sheet_test.moc"
