@@ -178,5 +178,5 @@ const IconResource* AfxFindIcon(UINT id);
 // other than IDC_STATIC appears twice, a size is negative or a kind and its styles do not fit.
 void AfxCheckDialogTemplate(const DialogTemplate& tmpl);
 
-// The string table entry, or FALSE and the empty text (the toolkit's CString::LoadString).
+// The string table entry, or FALSE and the empty text (CString is a std::string: use this to load one).
 BOOL AfxLoadString(UINT id, CString& out);
