@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -388,17 +390,23 @@ bool KeepAside(const std::string& path) {
     return false;
 }
 
+// How long a write waits for another program's write to finish. A write takes milliseconds; a lock
+// held longer belongs to a program that hangs, and waiting for it would freeze this one.
+constexpr auto kLockWait = std::chrono::seconds(2);
+
 class HiveLock {
 public:
     explicit HiveLock(const std::string& path) {
         m_fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0) return;
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
                 ::close(m_fd);
                 m_fd = -1;
                 return;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
     ~HiveLock() {
@@ -434,6 +442,12 @@ LONG Transact(const std::function<LONG(Hive&, bool&)>& change) {
     HiveLock lock(path);
     if (!lock.Held()) return ERROR_ACCESS_DENIED;
     std::string target = WriteTarget(path);
+    // A hive made read-only stays as it is, also for a user whom the system would let write.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 &&
+        ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        return ERROR_ACCESS_DENIED;
+    }
     Hive hive;
     switch (LoadHive(target, hive)) {
         case ReadState::Ok:

@@ -1,0 +1,314 @@
+// The settings hive meeting faults: a read-only hive, a damaged hive, a hive locked by another
+// instance, and two instances closing at the same moment. The program never crashes or freezes over
+// its settings, and no stored value is lost.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/app_fixture.h"
+#include "archive/temp_folder.h"
+#include "cli/npc_io.h"
+#include "faults/fault_support.h"
+#include "platform/registry.h"
+
+namespace {
+
+constexpr const char kKey[] = "Software\\Ostrevan\\Duskwire\\Folkrin";
+
+std::unique_ptr<CRegSettings> Settings() { return std::make_unique<CRegSettings>(kKey, HKEY_CURRENT_USER); }
+
+POINT ReadPointOr(const char* name, POINT fallback) {
+    POINT pt;
+    return Settings()->ReadPoint(name, pt) ? pt : fallback;
+}
+
+CString ReadStringOr(const char* name, const CString& fallback) {
+    CString s;
+    return Settings()->ReadString(name, s) ? s : fallback;
+}
+
+// Moves a top-level window so that its top-left corner is at (x, y).
+void MoveTo(CScriptedDesktop& desktop, HWND hwnd, LONG x, LONG y) {
+    RECT rc;
+    desktop.GetWindowRect(hwnd, &rc);
+    OffsetRect(&rc, x - rc.left, y - rc.top);
+    desktop.SetWindowRect(hwnd, rc);
+}
+
+class HiveFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_hive = m_dir.File("registry.reg");
+        ::setenv("FOLKRIN_REGISTRY", m_hive.c_str(), 1);
+        InstallFolkrinResources();
+    }
+    void TearDown() override { ::unsetenv("FOLKRIN_REGISTRY"); }
+
+    // Opens the main window on a character in folder sub/, moves it to (x, y) and closes it: the
+    // window stores its position and that folder.
+    void CloseMainWindowAt(CScriptedDesktop& desktop, LONG x, LONG y, const std::string& sub) {
+        CDesktopScope scope(&desktop);
+        const std::string folder = m_dir.File(sub);
+        ::mkdir(folder.c_str(), 0755);
+        CNPC npc;
+        SaveNpcFile(folder + "/Bob.npc", npc);
+        OpenMainWindow w(folder + "/Bob.npc");
+        MoveTo(desktop, w.Hwnd(), x, y);
+        w.Driver().Close();
+        desktop.ExpectDone();
+    }
+
+    std::vector<std::string> AsideFiles() const {
+        std::vector<std::string> aside;
+        for (const std::string& n : m_dir.Entries()) {
+            if (n.find("registry.reg.corrupt") == 0) aside.push_back(n);
+        }
+        return aside;
+    }
+
+    TempFolder m_dir;
+    std::string m_hive;
+};
+
+TEST_F(HiveFaults, AReadOnlyHiveIsReadAndNeitherWrittenNorLost) {
+    ASSERT_TRUE(Settings()->WritePoint("Main", POINT{420, 64}));
+    ASSERT_TRUE(Settings()->WriteString("NPC Save Dir", "/kept/"));
+    ASSERT_EQ(::chmod(m_hive.c_str(), 0444), 0);
+    const std::string before = ReadBytes(m_hive);
+
+    CScriptedDesktop desktop;
+    {
+        CDesktopScope scope(&desktop);
+        OpenMainWindow w;
+        RECT rc;
+        w.Dlg().GetWindowRect(&rc);
+        EXPECT_EQ(rc.left, 420);  // read as usual
+        EXPECT_EQ(rc.top, 64);
+        MoveTo(desktop, w.Hwnd(), 500, 80);
+        w.Driver().Close();  // a write that fails is silent: no box appears
+        EXPECT_TRUE(w.Ended());
+        desktop.ExpectDone();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(m_hive.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u) << "the read-only hive was replaced";
+    EXPECT_EQ(ReadBytes(m_hive), before) << "the read-only hive was written";
+    EXPECT_EQ(ReadPointOr("Main", POINT{0, 0}).x, 420);
+    EXPECT_EQ(ReadStringOr("NPC Save Dir", ""), "/kept/");
+}
+
+TEST_F(HiveFaults, ADamagedHiveReadsAsEmptyAndIsKeptAsideOnTheNextWrite) {
+    const std::string damaged = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Ostrevan\\Duskwire\\Folkrin]\r\n"
+                                "\"Main:X\"=dword:000001a4\r\n\"Main:Y\"=dword:00000040\r\nthis line is no value\r\n";
+    WriteBytes(m_hive, damaged);
+
+    CScriptedDesktop desktop;
+    desktop.SetDefaultOrigin(POINT{100, 100});
+    {
+        CDesktopScope scope(&desktop);
+        OpenMainWindow w;
+        RECT rc;
+        w.Dlg().GetWindowRect(&rc);
+        EXPECT_EQ(rc.left, 100);  // nothing read from the damaged hive
+        MoveTo(desktop, w.Hwnd(), 300, 30);
+        w.Driver().Close();
+        EXPECT_TRUE(w.Ended());
+        desktop.ExpectDone();
+    }
+    const std::vector<std::string> aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u) << "the damaged hive was not kept";
+    EXPECT_EQ(ReadBytes(m_dir.File(aside[0])), damaged);
+    const POINT pt = ReadPointOr("Main", POINT{0, 0});
+    EXPECT_EQ(pt.x, 300);
+    EXPECT_EQ(pt.y, 30);
+}
+
+// Another instance holding the hive's lock: the layer's writes lock "<hive>.lock" with flock().
+class LockHolder {
+public:
+    LockHolder(const std::string& hive, int nMilliseconds) {
+        int ready[2];
+        if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int fd = ::open((hive + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+            (void)::write(ready[1], "x", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));
+            ::_exit(0);
+        }
+        char c;
+        ::close(ready[1]);
+        m_bHeld = ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() {
+        ::kill(m_pid, SIGKILL);
+        int status;
+        (void)::waitpid(m_pid, &status, 0);
+    }
+    bool Held() const { return m_bHeld; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_bHeld = false;
+};
+
+TEST_F(HiveFaults, AWriteWaitsForAnotherInstanceThatHoldsTheLockBriefly) {
+    ASSERT_TRUE(Settings()->WriteString("Other", "kept"));
+    LockHolder holder(m_hive, 300);
+    ASSERT_TRUE(holder.Held());
+    const auto start = std::chrono::steady_clock::now();
+    CScriptedDesktop desktop;
+    CloseMainWindowAt(desktop, 321, 45, "a");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << "the lock was not taken";
+    const POINT pt = ReadPointOr("Main", POINT{0, 0});
+    EXPECT_EQ(pt.x, 321);
+    EXPECT_EQ(pt.y, 45);
+    EXPECT_EQ(ReadStringOr("Other", ""), "kept");
+}
+
+TEST_F(HiveFaults, AnInstanceThatHangsWithTheLockDoesNotFreezeClosing) {
+    ASSERT_TRUE(Settings()->WritePoint("Main", POINT{11, 22}));
+    LockHolder holder(m_hive, 60000);
+    ASSERT_TRUE(holder.Held());
+    const int status = RunInChild(
+        [&] {
+            CScriptedDesktop desktop;
+            CloseMainWindowAt(desktop, 500, 60, "b");
+            return 0;
+        },
+        20);
+    EXPECT_NE(status, -1) << "closing the main window waited for the lock without end";
+    EXPECT_EQ(status, 0);
+    // What was stored before is still there and the hive is intact.
+    const POINT pt = ReadPointOr("Main", POINT{0, 0});
+    EXPECT_TRUE((pt.x == 11 && pt.y == 22) || (pt.x == 500 && pt.y == 60)) << pt.x << ", " << pt.y;
+    EXPECT_TRUE(AsideFiles().empty());
+}
+
+// Children released at the same moment: each blocks reading a pipe that the parent then closes.
+class StartingGun {
+public:
+    StartingGun() {
+        if (::pipe(m_fd) != 0) throw std::runtime_error("pipe failed");
+    }
+    ~StartingGun() {
+        for (int fd : m_fd)
+            if (fd >= 0) ::close(fd);
+    }
+    void Wait() {  // in a child
+        ::close(m_fd[1]);
+        char c;
+        (void)::read(m_fd[0], &c, 1);
+    }
+    void Fire() {
+        ::close(m_fd[1]);
+        m_fd[1] = -1;
+    }
+
+private:
+    int m_fd[2] = {-1, -1};
+};
+
+pid_t Spawn(const std::function<int()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int status = 3;
+        try {
+            status = fn();
+        } catch (...) {
+            status = 4;
+        }
+        ::_exit(status);
+    }
+    return pid;
+}
+
+int Join(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status);
+}
+
+// One instance closes its main window while another closes its Edit sheet: both positions stay.
+TEST_F(HiveFaults, TwoInstancesClosingAtOnceKeepBothPositions) {
+    for (int round = 0; round < 12; ++round) {
+        StartingGun gun;
+        const pid_t a = Spawn([&] {
+            CScriptedDesktop desktop;
+            CDesktopScope scope(&desktop);
+            OpenMainWindow w;
+            MoveTo(desktop, w.Hwnd(), 1000 + round, 10);
+            gun.Wait();
+            w.Driver().Close();
+            return w.Ended() ? 0 : 1;
+        });
+        const pid_t b = Spawn([&] {
+            CScriptedDesktop desktop;
+            CDesktopScope scope(&desktop);
+            OpenMainWindow w;
+            desktop.QueueSheet([&](CDialogDriver& s) {
+                MoveTo(desktop, s.Window(), 2000 + round, 20);
+                gun.Wait();
+                s.Cancel();
+            });
+            w.Driver().Click(IDC_NEW);
+            desktop.ExpectDone();
+            return 0;
+        });
+        gun.Fire();
+        ASSERT_EQ(Join(a), 0);
+        ASSERT_EQ(Join(b), 0);
+        ASSERT_TRUE(AsideFiles().empty()) << "round " << round << ": the hive was damaged";
+        const POINT main = ReadPointOr("Main", POINT{0, 0});
+        const POINT sheet = ReadPointOr("Edit NPC", POINT{0, 0});
+        ASSERT_EQ(main.x, 1000 + round) << "round " << round;
+        ASSERT_EQ(main.y, 10);
+        ASSERT_EQ(sheet.x, 2000 + round) << "round " << round;
+        ASSERT_EQ(sheet.y, 20);
+    }
+}
+
+// Two instances closing their main windows at once: the stored position and folder are those of
+// one of them, and the hive stays readable.
+TEST_F(HiveFaults, TwoMainWindowsClosingAtOnceLeaveAValidHive) {
+    for (int round = 0; round < 12; ++round) {
+        StartingGun gun;
+        pid_t pids[2];
+        for (int i = 0; i < 2; ++i) {
+            pids[i] = Spawn([&, i] {
+                CScriptedDesktop desktop;
+                CDesktopScope scope(&desktop);
+                const std::string folder = m_dir.File("inst" + std::to_string(i));
+                ::mkdir(folder.c_str(), 0755);
+                CNPC npc;
+                SaveNpcFile(folder + "/Bob.npc", npc);
+                OpenMainWindow w(folder + "/Bob.npc");
+                MoveTo(desktop, w.Hwnd(), 100 * (i + 1) + round, 10 * (i + 1));
+                gun.Wait();
+                w.Driver().Close();
+                return w.Ended() ? 0 : 1;
+            });
+        }
+        gun.Fire();
+        ASSERT_EQ(Join(pids[0]), 0);
+        ASSERT_EQ(Join(pids[1]), 0);
+        ASSERT_TRUE(AsideFiles().empty()) << "round " << round;
+        const POINT pt = ReadPointOr("Main", POINT{0, 0});
+        EXPECT_TRUE(pt.x == 100 + round || pt.x == 200 + round) << pt.x;
+        EXPECT_TRUE(pt.y == 10 || pt.y == 20) << pt.y;
+        const CString dir = ReadStringOr("NPC Save Dir", "");
+        EXPECT_TRUE(dir == m_dir.File("inst0") + "/" || dir == m_dir.File("inst1") + "/") << dir;
+    }
+}
+
+}  // namespace
