@@ -87,7 +87,8 @@ void TopWindow::Sync(WindowChange change) {
     if (!m_hWnd) return;
     switch (change) {
         case WindowChange::Text:
-            setWindowTitle(FromCodePage(m_hWnd->Text()));
+            // "[*]" in a Qt title marks where a modified mark goes; doubled, it shows as typed.
+            setWindowTitle(FromCodePage(m_hWnd->Text()).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
             break;
         case WindowChange::Icon: {
             const QIcon icon = m_pDesktop->IconOf(m_hWnd->Icon(true) ? m_hWnd->Icon(true) : m_hWnd->Icon(false));

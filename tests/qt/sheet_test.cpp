@@ -2,6 +2,7 @@
 // arrow keys, leaving a field, the Race list, the Magic fields, the Apply button, and texts in the
 // records' code page with their line breaks.
 #include <QMenu>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 
@@ -62,6 +63,8 @@ private slots:
     void usesMagicEnablesTheMagicFields();
     void applyFollowsTheChangedPages();
     void textsKeepTheCodePageAndLineBreaks();
+    void enterAndEscapeAreTheSheetsButtons();
+    void sheetOpensWhereItWasClosed();
 };
 
 void SheetTest::quicknessTypedShowsReactionAndCombatPool() {
@@ -302,6 +305,54 @@ void SheetTest::textsKeepTheCodePageAndLineBreaks() {
             QCOMPARE(npc->GetSkills(), CString("Pistols 4\r\n\r\nStealth 3  \r\nClimbing 2"));
             QCOMPARE(Text(main, IDC_STREETNAME), Q("Zoë €"));
         });
+}
+
+void SheetTest::enterAndEscapeAreTheSheetsButtons() {
+    FrontEnd front;
+    // Enter in a name field is the default button, OK: the typed name is written.
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            auto* street = Control<QLineEdit>(sheet, IDC_STREETNAME_EDIT);
+            TypeOver(street, Q("Jinx [*]"));
+            QCOMPARE(sheet->windowHandle()->title(), Q("Jinx [*]"));
+            QTest::keyClick(street, Qt::Key_Return);
+            QVERIFY(sheet->Handle() == nullptr || sheet->Handle()->IsModalEnded());
+        },
+        [](TopWindow* main, const CNPC* npc) {
+            QCOMPARE(QString::fromStdString(npc->GetStreetName()), Q("Jinx [*]"));
+            QCOMPARE(Text(main, IDC_STREETNAME), Q("Jinx [*]"));
+        });
+    // Escape is Cancel: nothing is written.
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            auto* street = Control<QLineEdit>(sheet, IDC_STREETNAME_EDIT);
+            TypeOver(street, Q("Lost"));
+            QTest::keyClick(street, Qt::Key_Escape);
+            QVERIFY(sheet->Handle() == nullptr || sheet->Handle()->IsModalEnded());
+        },
+        [](TopWindow*, const CNPC* npc) { QCOMPARE(QString::fromStdString(npc->GetStreetName()), Q("New")); });
+}
+
+void SheetTest::sheetOpensWhereItWasClosed() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            sheet->move(321, 123);
+            Click(sheet, IDOK);
+        },
+        nullptr);
+    QPoint again;
+    RunSheet(
+        front, CString(),
+        [&](SheetWindow* sheet) {
+            again = sheet->frameGeometry().topLeft();
+            Click(sheet, IDCANCEL);
+        },
+        nullptr);
+    QCOMPARE(again, QPoint(321, 123));
 }
 
 QTEST_MAIN(SheetTest)
