@@ -264,6 +264,8 @@ void CNPCMainDlg::OnCancel() {
     CDialog::OnCancel();
 }
 
+void CNPCMainDlg::OnOK() {}
+
 void CNPCMainDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     const UINT nCommand = nID & 0xFFF0u;
     if (nCommand == IDM_ABOUTBOX) {

@@ -32,6 +32,9 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnCancel() override;
+    // Enter: the window has no default button, so it does nothing (the window ends only through
+    // OnCancel, which asks to save first).
+    void OnOK() override;
 
     virtual void SetModifiedFlag();
     virtual void ClearModifiedFlag();

@@ -368,6 +368,24 @@ TEST_F(MainWindowTest, DropOnUnsavedChangesAsksAndCancelLoadsNothing) {
 // ---------------------------------------------------------------------------------------------------
 // Position, folder and the minimised window.
 
+TEST_F(MainWindowTest, EnterNeitherEndsTheWindowNorLosesTheCharacter) {
+    OpenMainWindow w;
+    CDialogDriver d = w.Driver();
+    m_desktop.QueueSheet([](CDialogDriver& s) { s.Ok(); });
+    d.Click(IDC_NEW);
+    ASSERT_TRUE(w.Dlg().IsModified());
+    // With the focus on no button, Enter goes to the window, which has no default button: it must
+    // not end the window behind the save prompt's back.
+    InputKillFocus(w.Hwnd()->Focus());
+    ASSERT_EQ(w.Hwnd()->Focus(), nullptr);
+    InputEnter(w.Hwnd());
+    EXPECT_FALSE(w.Ended());
+    EXPECT_NE(w.Dlg().GetNPC(), nullptr);
+    EXPECT_TRUE(w.Dlg().IsModified());
+    m_desktop.ExpectDone();
+    EXPECT_TRUE(m_desktop.MessageBoxes().empty());
+}
+
 TEST_F(MainWindowTest, ClosingStoresPositionAndFolder) {
     WriteNPC(Path("Bob.npc"), "Bob");
     {
