@@ -322,22 +322,9 @@ int CloseAnswer(const std::vector<int>& buttons) {
 
 }  // namespace
 
-int QtDesktop::MessageBox(HWND owner, const CString& text, const CString& caption, UINT nType) {
+std::vector<std::pair<QAbstractButton*, int>> SetUpMessageBox(QMessageBox& box, const CString& text,
+                                                              const CString& caption, UINT nType) {
     const std::vector<int> buttons = AfxMessageBoxButtons(nType);
-    MessageBoxCall call{text, caption, nType, 0};
-    if (!m_boxAnswers.empty()) {
-        call.answer = m_boxAnswers.front();
-        m_boxAnswers.pop_front();
-        m_boxes.push_back(call);
-        return call.answer;
-    }
-    if (m_bScriptedOnly) {
-        call.answer = CloseAnswer(buttons) ? CloseAnswer(buttons) : buttons.back();
-        m_boxes.push_back(call);
-        ReportFailure("a message box that no answer was queued for: " + text);
-        return call.answer;
-    }
-    QMessageBox box(DialogParent(owner));
     box.setObjectName(QStringLiteral("messageBox"));
     box.setWindowTitle(FromCodePage(caption));
     box.setText(FromCodePage(text));
@@ -354,6 +341,27 @@ int QtDesktop::MessageBox(HWND owner, const CString& text, const CString& captio
     const int closeAnswer = CloseAnswer(buttons);
     for (const auto& [button, id] : made)
         if (id == closeAnswer) box.setEscapeButton(button);
+    return made;
+}
+
+int QtDesktop::MessageBox(HWND owner, const CString& text, const CString& caption, UINT nType) {
+    const std::vector<int> buttons = AfxMessageBoxButtons(nType);
+    MessageBoxCall call{text, caption, nType, 0};
+    if (!m_boxAnswers.empty()) {
+        call.answer = m_boxAnswers.front();
+        m_boxAnswers.pop_front();
+        m_boxes.push_back(call);
+        return call.answer;
+    }
+    if (m_bScriptedOnly) {
+        call.answer = CloseAnswer(buttons) ? CloseAnswer(buttons) : buttons.back();
+        m_boxes.push_back(call);
+        ReportFailure("a message box that no answer was queued for: " + text);
+        return call.answer;
+    }
+    QMessageBox box(DialogParent(owner));
+    const std::vector<std::pair<QAbstractButton*, int>> made = SetUpMessageBox(box, text, caption, nType);
+    const int closeAnswer = CloseAnswer(buttons);
     box.exec();
     call.answer = closeAnswer ? closeAnswer : buttons.front();
     for (const auto& [button, id] : made)
@@ -364,25 +372,8 @@ int QtDesktop::MessageBox(HWND owner, const CString& text, const CString& captio
 
 // ---------------------------------------------------------------------------------------------------
 // File dialogs.
-int QtDesktop::FileDialog(const FileDialogRequest& request, CString& pathOut) {
-    FileDialogCall call{request, IDCANCEL, {}};
-    if (!m_fileAnswers.empty()) {
-        const std::optional<CString> answer = m_fileAnswers.front();
-        m_fileAnswers.pop_front();
-        if (answer) {
-            call.result = IDOK;
-            call.path = *answer;
-            pathOut = *answer;
-        }
-        m_files.push_back(call);
-        return call.result;
-    }
-    if (m_bScriptedOnly) {
-        m_files.push_back(call);
-        ReportFailure(std::string("a file dialog that no answer was queued for (") + (request.bOpen ? "open" : "save") + ")");
-        return IDCANCEL;
-    }
-    QFileDialog dialog(DialogParent(request.owner), request.bOpen ? QStringLiteral("Open") : QStringLiteral("Save As"));
+void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
+    dialog.setWindowTitle(request.bOpen ? QStringLiteral("Open") : QStringLiteral("Save As"));
     dialog.setObjectName(QStringLiteral("fileDialog"));
     dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.bOpen && (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
@@ -408,7 +399,28 @@ int QtDesktop::FileDialog(const FileDialogRequest& request, CString& pathOut) {
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::currentPath();
     dialog.setDirectory(folder);
     if (!name.isEmpty()) dialog.selectFile(name);
+}
 
+int QtDesktop::FileDialog(const FileDialogRequest& request, CString& pathOut) {
+    FileDialogCall call{request, IDCANCEL, {}};
+    if (!m_fileAnswers.empty()) {
+        const std::optional<CString> answer = m_fileAnswers.front();
+        m_fileAnswers.pop_front();
+        if (answer) {
+            call.result = IDOK;
+            call.path = *answer;
+            pathOut = *answer;
+        }
+        m_files.push_back(call);
+        return call.result;
+    }
+    if (m_bScriptedOnly) {
+        m_files.push_back(call);
+        ReportFailure(std::string("a file dialog that no answer was queued for (") + (request.bOpen ? "open" : "save") + ")");
+        return IDCANCEL;
+    }
+    QFileDialog dialog(DialogParent(request.owner));
+    SetUpFileDialog(dialog, request);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         call.result = IDOK;
         call.path = PathToPlatform(QDir::toNativeSeparators(dialog.selectedFiles().front()));

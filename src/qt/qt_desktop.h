@@ -19,12 +19,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop.h"
 #include "platform/window.h"
 
+class QAbstractButton;
 class QEventLoop;
+class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace folkrin_qt {
@@ -139,5 +143,11 @@ private:
     std::vector<std::string> m_failures;
     QString m_strScreenshot;
 };
+
+// The Qt dialogs the desktop shows, set up from what the platform asks for but not run (tests look at
+// them): the buttons of a box with the answer each gives, the filters, folder and name of a file dialog.
+std::vector<std::pair<QAbstractButton*, int>> SetUpMessageBox(QMessageBox& box, const CString& text,
+                                                              const CString& caption, UINT nType);
+void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 
 }  // namespace folkrin_qt
