@@ -1,29 +1,12 @@
 // Dialog 131: the Race page of the Edit sheet.
-#include "res/templates.h"
+#include "res/template_parts.h"
 
 namespace {
 
-constexpr DWORD kPageStyle = WS_CHILD | WS_DISABLED | WS_CAPTION | DS_3DLOOK | DS_SETFONT;
-// A spin field's edit: digits only, scrolling sideways.
-constexpr DWORD kDigitsEdit = ES_LEFT | ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-// A spin that writes its position into the control before it, to the right of it.
-constexpr DWORD kSpin = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
+using namespace folkrin_res;
+
 constexpr DWORD kNotesEdit = ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL |
                              WS_BORDER;
-
-ControlTemplate Control(int id, WindowKind kind, const char* text, short x, short y, short cx, short cy,
-                        DWORD style) {
-    ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    c.text = text;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.style = WS_CHILD | WS_VISIBLE | style;
-    return c;
-}
 
 DialogTemplate MakeRace() {
     DialogTemplate d;

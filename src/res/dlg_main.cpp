@@ -1,21 +1,9 @@
 // Dialog 102: the main window.
-#include "res/templates.h"
+#include "res/template_parts.h"
 
 namespace {
 
-ControlTemplate Control(int id, WindowKind kind, const char* text, short x, short y, short cx, short cy,
-                        DWORD style) {
-    ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    c.text = text;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.style = WS_CHILD | WS_VISIBLE | style;
-    return c;
-}
+using namespace folkrin_res;
 
 DialogTemplate MakeMain() {
     DialogTemplate d;

@@ -1,26 +1,13 @@
 // Dialogs 133 to 139: the Description page and the six text-list pages of the Edit sheet.
-#include "res/templates.h"
+#include "res/template_parts.h"
 
 namespace {
 
-constexpr DWORD kPageStyle = WS_CHILD | WS_DISABLED | WS_CAPTION | DS_3DLOOK | DS_SETFONT;
+using namespace folkrin_res;
+
 // A multi-line edit without word wrap: long lines scroll sideways, Enter makes a line break.
 constexpr DWORD kListEditStyle =
     ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | WS_HSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
-
-ControlTemplate Control(int id, WindowKind kind, const char* text, short x, short y, short cx, short cy,
-                        DWORD style) {
-    ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    c.text = text;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.style = WS_CHILD | WS_VISIBLE | style;
-    return c;
-}
 
 DialogTemplate Page(UINT id, const char* caption) {
     DialogTemplate d;
