@@ -135,12 +135,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
 void CDialog::EndDialog(int nResult) {
     m_nModalResult = nResult;
     if (!m_hWnd) return;
-    auto& s = PlatformAccess::S(m_hWnd);
-    s.modalResult = nResult;
-    if (s.modalEnded) return;
-    s.modalEnded = true;
-    folkrin_detail::NotifyChanged(m_hWnd, WindowChange::ModalEnded);
-    AfxGetDesktop()->EndModal(m_hWnd);
+    folkrin_detail::EndModalRun(m_hWnd, nResult);
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -282,12 +282,7 @@ BOOL CPropertySheet::OnInitDialog() {
 void CPropertySheet::EndDialog(int nEndID) {
     m_nResult = nEndID;
     if (!m_hWnd) return;
-    auto& s = PlatformAccess::S(m_hWnd);
-    s.modalResult = nEndID;
-    if (s.modalEnded) return;
-    s.modalEnded = true;
-    folkrin_detail::NotifyChanged(m_hWnd, WindowChange::ModalEnded);
-    AfxGetDesktop()->EndModal(m_hWnd);
+    folkrin_detail::EndModalRun(m_hWnd, nEndID);
 }
 
 BOOL CPropertySheet::ApplyPages() {

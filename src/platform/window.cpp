@@ -290,6 +290,15 @@ void NotifyChanged(HWND h, WindowChange change) {
     for (CWindowObserver* o : std::vector<CWindowObserver*>(Observers())) o->OnWindowChanged(h, change);
 }
 
+void EndModalRun(HWND h, int nResult) {
+    auto& s = PlatformAccess::S(h);
+    s.modalResult = nResult;
+    if (s.modalEnded) return;
+    s.modalEnded = true;
+    NotifyChanged(h, WindowChange::ModalEnded);
+    AfxGetDesktop()->EndModal(h);
+}
+
 void PushModal(HWND h) { ModalStack().push_back(h); }
 
 void PopModal(HWND h) {

@@ -31,6 +31,9 @@ bool Alive(HWND h, uint64_t serial);
 void NotifyCreated(HWND h);
 void NotifyChanged(HWND h, WindowChange change);
 
+// Ends the modal run of a dialog or sheet window with that result (once; later calls keep the first).
+void EndModalRun(HWND h, int nResult);
+
 // Builds a dialog or page window with its controls from a template (checked first: throws
 // std::logic_error for a faulty template). The object becomes the window's permanent object.
 HWND CreateFromTemplate(CWnd* pObject, const DialogTemplate& tmpl, WindowKind kind, HWND parent, HWND owner);
