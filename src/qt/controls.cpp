@@ -93,7 +93,9 @@ EditView::EditView(QtDesktop* pDesktop, HWND hWnd, QWidget* parent) : QLineEdit(
         setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     setFrame((hWnd->Style() & WS_BORDER) != 0);
     setFocusPolicy((hWnd->Style() & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-    connect(this, &QLineEdit::textEdited, this, &EditView::OnTextEdited);
+    // Every change the widget reports is the person's (typing, pasting, undo, a dropped text): the
+    // widget's own showing of the control's text happens with its signals blocked.
+    connect(this, &QLineEdit::textChanged, this, &EditView::OnTextEdited);
 }
 
 void EditView::Sync(WindowChange change) {
@@ -445,7 +447,7 @@ ComboView::ComboView(QtDesktop* pDesktop, HWND hWnd, QWidget* parent)
     setFocusProxy(m_pEdit);
     m_pEdit->installEventFilter(this);
     m_pList->installEventFilter(this);
-    connect(m_pEdit, &QLineEdit::textEdited, this, &ComboView::OnTextEdited);
+    connect(m_pEdit, &QLineEdit::textChanged, this, &ComboView::OnTextEdited);
     connect(m_pList, &QListWidget::currentRowChanged, this, &ComboView::OnRowPicked);
 }
 

@@ -65,6 +65,7 @@ private slots:
     void textsKeepTheCodePageAndLineBreaks();
     void enterAndEscapeAreTheSheetsButtons();
     void sheetOpensWhereItWasClosed();
+    void undoAndPasteReachTheControl();
 };
 
 void SheetTest::quicknessTypedShowsReactionAndCombatPool() {
@@ -353,6 +354,34 @@ void SheetTest::sheetOpensWhereItWasClosed() {
         },
         nullptr);
     QCOMPARE(again, QPoint(321, 123));
+}
+
+void SheetTest::undoAndPasteReachTheControl() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            auto* street = Control<QLineEdit>(sheet, IDC_STREETNAME_EDIT);
+            QVERIFY(Focus(street));
+            street->end(false);
+            QTest::keyClicks(street, Q("ie"));
+            QCOMPARE(sheet->windowTitle(), Q("Newie"));
+            QTest::keyClick(street, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(street->text(), Q("New"));
+            QCOMPARE(sheet->windowTitle(), Q("New"));
+            // A paste into a digits-only field is taken whole (its leading digits count).
+            ClickTab(sheet, 2);
+            auto* body = Control<QLineEdit>(sheet, 1000);
+            QVERIFY(Focus(body));
+            body->selectAll();
+            body->insert(Q("12ab"));
+            QCOMPARE(body->text(), Q("12ab"));
+            Click(sheet, IDOK);
+        },
+        [](TopWindow*, const CNPC* npc) {
+            QCOMPARE(QString::fromStdString(npc->GetStreetName()), Q("New"));
+            QCOMPARE(npc->GetStat(statBody, valNatural), SHORT(3));  // the spin never took "12ab"
+        });
 }
 
 QTEST_MAIN(SheetTest)
