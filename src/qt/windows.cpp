@@ -166,7 +166,18 @@ void TopWindow::BuildControls(HWND dialogLike, QWidget* surface) {
     for (ControlView* view : made) view->SyncAll();
 }
 
-bool TopWindow::HasSystemMenu() const { return m_hWnd && !m_hWnd->SystemMenu().empty(); }
+bool TopWindow::HasSystemMenu() const {
+    if (!m_hWnd) return false;
+    // The desktop's own frame already offers the standard window commands: the menu is worth
+    // opening only for what the program added to it (the About entry).
+    const std::vector<MenuItem> standard = AfxStandardSystemMenu();
+    for (const MenuItem& item : m_hWnd->SystemMenu()) {
+        if (item.flags & MF_SEPARATOR) continue;
+        const bool bStandard = std::any_of(standard.begin(), standard.end(), [&](const MenuItem& s) { return s.id == item.id; });
+        if (!bStandard) return true;
+    }
+    return false;
+}
 
 QMenu* TopWindow::CreateSystemMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);

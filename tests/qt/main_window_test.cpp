@@ -209,9 +209,17 @@ void MainWindowTest::windowMenuOpensTheAboutBox() {
         });
         about->trigger();
         QTRY_VERIFY(bAbout);
-        // The main window is still there, unchanged.
+        // The main window is still there, unchanged, with the program's icon.
         QCOMPARE(main->windowTitle(), Q("Duskwire NPC"));
+        QVERIFY(!main->windowIcon().isNull());
+        // The Edit sheet adds nothing to its menu, so it opens none.
+        desktop.QueueModalStep([&](TopWindow* sheet) {
+            QVERIFY(!sheet->HasSystemMenu());
+            Click(sheet, IDCANCEL);
+        });
+        Click(main, IDC_NEW);
         delete menu;
+        desktop.QueueMessageBoxAnswer(IDNO);
         main->close();
     });
     CNPCMainDlg dlg(CString(), nullptr);
