@@ -468,23 +468,7 @@ BOOL QtDesktop::IsIconic(HWND hwnd) {
 }
 
 void QtDesktop::ShowWindow(HWND hwnd, int nCmdShow) {
-    TopWindow* window = WindowOf(hwnd);
-    if (!window) return;
-    switch (nCmdShow) {
-        case SW_HIDE:
-            window->hide();
-            break;
-        case SW_MINIMIZE:
-            if (!window->isMinimized()) window->showMinimized();
-            break;
-        case SW_RESTORE:
-        case SW_SHOWNORMAL:
-            if (window->isMinimized() || !window->isVisible()) window->showNormal();
-            break;
-        default:
-            if (!window->isVisible()) window->show();
-            break;
-    }
+    if (TopWindow* window = WindowOf(hwnd)) window->ShowState(nCmdShow);
 }
 
 // ---------------------------------------------------------------------------------------------------

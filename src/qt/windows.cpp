@@ -268,9 +268,29 @@ void TopWindow::closeEvent(QCloseEvent* event) {
     m_pDesktop->Forward([hwnd] { return InputClose(hwnd); });
 }
 
+void TopWindow::ShowState(int nCmdShow) {
+    ++m_nPlatformStateChange;
+    switch (nCmdShow) {
+        case SW_HIDE:
+            hide();
+            break;
+        case SW_MINIMIZE:
+            if (!isMinimized()) showMinimized();
+            break;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+            if (isMinimized() || !isVisible()) showNormal();
+            break;
+        default:
+            if (!isVisible()) show();
+            break;
+    }
+    --m_nPlatformStateChange;
+}
+
 void TopWindow::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !m_hWnd) return;
+    if (event->type() != QEvent::WindowStateChange || !m_hWnd || m_nPlatformStateChange > 0) return;
     // Minimised or restored from the desktop's own frame: the same system commands as the menu's.
     const bool bMinimized = isMinimized();
     const bool bWas = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;

@@ -47,6 +47,10 @@ public:
     QMenu* CreateSystemMenu(QWidget* parent);
     bool HasSystemMenu() const;
 
+    // The platform shows, hides, minimises or restores the window (ShowWindow). Such a change is not
+    // reported back as the person's system command.
+    void ShowState(int nCmdShow);
+
     const DialogUnits& Units() const { return m_units; }
     // The controls made for this window (and its pages).
     std::vector<ControlView*>& Controls() { return m_controls; }
@@ -69,6 +73,7 @@ protected:
     QFont m_font;
     DialogUnits m_units;
     std::vector<ControlView*> m_controls;
+    int m_nPlatformStateChange = 0;
 };
 
 // A dialog made from a template: its controls stand where the template puts them.

@@ -256,6 +256,14 @@ void MainWindowTest::positionIsKeptBetweenRuns() {
     QPoint third;
     desktop.QueueModalStep([&](TopWindow* main) {
         third = main->frameGeometry().topLeft();
+        // Minimised from the window's menu this time.
+        main->move(310, 210);
+        QMenu* menu = main->CreateSystemMenu(main);
+        for (QAction* action : menu->actions())
+            if (action->data().toUInt() == SC_MINIMIZE) action->trigger();
+        QTRY_VERIFY(main->isMinimized());
+        QVERIFY(main->Handle()->Object()->IsIconic());
+        delete menu;
         main->close();
     });
     {
@@ -263,6 +271,16 @@ void MainWindowTest::positionIsKeptBetweenRuns() {
         dlg.DoModal();
     }
     QCOMPARE(third, QPoint(300, 200));
+    QPoint fourth;
+    desktop.QueueModalStep([&](TopWindow* main) {
+        fourth = main->frameGeometry().topLeft();
+        main->close();
+    });
+    {
+        CNPCMainDlg dlg(CString(), nullptr);
+        dlg.DoModal();
+    }
+    QCOMPARE(fourth, QPoint(310, 210));
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
 }
 
