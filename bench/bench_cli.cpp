@@ -1,0 +1,167 @@
+// folkrin-npc over many character files, one process per file as a script runs it, beside cat of the
+// same files in the same run (repetitions interleaved at random):
+//   export  folkrin-npc export F.npc > /dev/null    beside  cat F.npc > /dev/null      (load)
+//   import  folkrin-npc import F.json G.npc         beside  cat F.npc > G.npc          (save)
+//   show    folkrin-npc show F.npc > /dev/null      (for reference)
+// and a single cat of all the files at once for reference. The import saves as the program does:
+// a temporary file flushed to disk, then renamed over the target; cat only writes.
+//
+// FOLKRIN_MEASURE_FILES sets the number of files (default 10000); FOLKRIN_NPC_EXE another tool.
+// The figures end with the ratios; the goal: export of all the files within 3 times cat.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "cli/npc_io.h"
+#include "cli/npc_json.h"
+#include "model/npc.h"
+#include "process_bench.h"
+#include "rules/race.h"
+
+namespace {
+
+using process_bench::Outcome;
+
+struct Setup {
+    std::string folder;
+    std::vector<std::string> npcs;
+    std::vector<std::string> jsons;
+    std::string tool;
+    std::string cat;
+    std::vector<std::string> env;
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0)
+        throw std::runtime_error("cannot write " + path);
+}
+
+// Characters as a game master keeps them: each race, names, a few lines in the lists.
+Setup MakeSetup() {
+    Setup s;
+    const std::string base = process_bench::EnvOr("TMPDIR", "/tmp") + "/folkrin-cli-XXXXXX";
+    std::vector<char> tmpl(base.begin(), base.end());
+    tmpl.push_back('\0');
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    s.folder = tmpl.data();
+    std::filesystem::create_directory(s.folder + "/out");
+    const int count = std::max(1, std::atoi(process_bench::EnvOr("FOLKRIN_MEASURE_FILES", "10000").c_str()));
+    for (int i = 0; i < count; ++i) {
+        const RaceInfo& race = g_raceTable[static_cast<size_t>(i) % g_raceTable.size()];
+        CNPC npc;
+        npc.SetRace(race.pszName);
+        npc.SetRaceNotes(race.pszNotes);
+        ApplyRaceAttributes(npc, race);
+        npc.SetStreetName("Runner " + std::to_string(i));
+        npc.SetRealName("Real Name Number " + std::to_string(i));
+        npc.SetDescription("Seen at the docks.\r\nWears a grey coat.");
+        npc.SetSkills("Firearms " + std::to_string(i % 7) + "\r\nStealth 4\r\nNegotiation 3\r\n");
+        npc.SetGear("Ares Predator\r\nArmor jacket\r\n");
+        const std::string stem = s.folder + "/npc" + std::to_string(i);
+        SaveNpcFile(stem + ".npc", npc);
+        WriteText(stem + ".json", NpcToJson(npc));
+        s.npcs.push_back(stem + ".npc");
+        s.jsons.push_back(stem + ".json");
+    }
+    s.tool = process_bench::EnvOr("FOLKRIN_NPC_EXE", process_bench::OwnFolder() + "/../src/cli/folkrin-npc");
+    s.cat = ::access("/usr/bin/cat", X_OK) == 0 ? "/usr/bin/cat" : "/bin/cat";
+    s.env = process_bench::Environment({});
+    return s;
+}
+
+Setup& TheSetup() {
+    static Setup s = MakeSetup();
+    return s;
+}
+
+enum Command { toolExport, catRead, toolImport, catWrite, toolShow };
+
+void BM_Files(benchmark::State& state, Command command) {
+    const Setup& s = TheSetup();
+    const size_t n = s.npcs.size();
+    for (auto _ : state) {
+        double seconds = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const std::string out = s.folder + "/out/npc" + std::to_string(i) + ".npc";
+            Outcome o;
+            switch (command) {
+                case toolExport: o = process_bench::Run({s.tool, "export", s.npcs[i]}, s.env); break;
+                case catRead: o = process_bench::Run({s.cat, s.npcs[i]}, s.env); break;
+                case toolImport: o = process_bench::Run({s.tool, "import", s.jsons[i], out}, s.env); break;
+                case catWrite: o = process_bench::Run({s.cat, s.npcs[i]}, s.env, out.c_str()); break;
+                case toolShow: o = process_bench::Run({s.tool, "show", s.npcs[i]}, s.env); break;
+            }
+            if (!o.ok) {
+                state.SkipWithError("a command failed");
+                return;
+            }
+            seconds += o.seconds;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["files"] = static_cast<double>(n);
+}
+
+void BM_CatAllAtOnce(benchmark::State& state) {
+    const Setup& s = TheSetup();
+    std::vector<std::string> argv{s.cat};
+    argv.insert(argv.end(), s.npcs.begin(), s.npcs.end());
+    for (auto _ : state) {
+        const Outcome o = process_bench::Run(argv, s.env);
+        if (!o.ok) {
+            state.SkipWithError("cat failed");
+            return;
+        }
+        state.SetIterationTime(o.seconds);
+    }
+}
+
+#define FILES_BENCH(name, command)                                                                          \
+    BENCHMARK_CAPTURE(BM_Files, name, command)                                                              \
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
+
+FILES_BENCH(export, toolExport);
+FILES_BENCH(cat_read, catRead);
+FILES_BENCH(import, toolImport);
+FILES_BENCH(cat_write, catWrite);
+FILES_BENCH(show, toolShow);
+BENCHMARK(BM_CatAllAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    bool bGiven = false;
+    for (char* a : args) bGiven = bGiven || std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
+    if (!bGiven) args.push_back(interleave);
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    if (::access(TheSetup().tool.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "bench_cli: %s is not built\n", TheSetup().tool.c_str());
+        return 1;
+    }
+    process_bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    auto time = [&](const char* name) {
+        const auto* f = reporter.Find(name);
+        return f != nullptr ? f->realTime : 0.0;
+    };
+    std::printf("\nRatios for %zu files, one process per file (medians of the repetitions):\n", TheSetup().npcs.size());
+    process_bench::PrintRatio("export (load), folkrin-npc / cat", time("BM_Files/export"), time("BM_Files/cat_read"),
+                              "ms", 3.0);
+    process_bench::PrintRatio("import (save), folkrin-npc / cat > file", time("BM_Files/import"),
+                              time("BM_Files/cat_write"), "ms", 0);
+    process_bench::PrintRatio("show, folkrin-npc / cat", time("BM_Files/show"), time("BM_Files/cat_read"), "ms", 0);
+    process_bench::PrintRatio("export / one cat of all the files", time("BM_Files/export"), time("BM_CatAllAtOnce"),
+                              "ms", 0);
+
+    std::error_code ec;
+    std::filesystem::remove_all(TheSetup().folder, ec);
+    benchmark::Shutdown();
+    return 0;
+}
