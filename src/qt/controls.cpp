@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTextBlock>
 #include <algorithm>
 
@@ -288,8 +290,7 @@ void SpinView::resizeEvent(QResizeEvent* event) {
 // ---------------------------------------------------------------------------------------------------
 CheckBoxView::CheckBoxView(QtDesktop* pDesktop, HWND hWnd, QWidget* parent) : QCheckBox(parent), ControlView(pDesktop, hWnd) {
     setObjectName(ControlObjectName(hWnd->Id()));
-    // The text stands left of the box.
-    if (hWnd->Style() & BS_LEFTTEXT) setLayoutDirection(Qt::RightToLeft);
+    m_bLeftText = (hWnd->Style() & BS_LEFTTEXT) != 0;
     setFocusPolicy((hWnd->Style() & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
@@ -318,6 +319,36 @@ void CheckBoxView::nextCheckState() {
     if (!m_hWnd) return;
     const QSignalBlocker blocker(this);
     setChecked(m_hWnd->Check() != 0);
+}
+
+void CheckBoxView::paintEvent(QPaintEvent* event) {
+    if (!m_bLeftText) {
+        QCheckBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int boxWidth = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
+    const int boxHeight = style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this);
+    const int spacing = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+    QStyleOptionButton box = option;
+    box.rect = QRect(width() - boxWidth, (height() - boxHeight) / 2, boxWidth, boxHeight);
+    painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
+    QStyleOptionButton label = option;
+    label.rect = QRect(0, 0, std::max(0, width() - boxWidth - spacing), height());
+    painter.drawControl(QStyle::CE_CheckBoxLabel, label);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        const int textWidth = std::min(fontMetrics().horizontalAdvance(text()) + 2, label.rect.width());
+        focus.rect = QRect(0, (height() - fontMetrics().height()) / 2 - 1, textWidth, fontMetrics().height() + 2);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+bool CheckBoxView::hitButton(const QPoint& pos) const {
+    return m_bLeftText ? rect().contains(pos) : QCheckBox::hitButton(pos);
 }
 
 void CheckBoxView::focusInEvent(QFocusEvent* event) {

@@ -112,6 +112,13 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void nextCheckState() override;  // a click asks the control instead of toggling the widget
+    // With the text left of the box, the text starts at the left edge and the box stands at the
+    // right edge; a click anywhere on the control counts.
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    bool m_bLeftText = false;
 };
 
 class PushButtonView : public QPushButton, public ControlView {
