@@ -36,9 +36,11 @@ ShownText ShowEditText(const CString& text, bool bMultiLine) {
     chars.reserve(static_cast<qsizetype>(text.size()));
     for (size_t i = 0; i < text.size(); ++i) {
         shown.byteAt.push_back(i);
-        if (bMultiLine && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        if (bMultiLine && (text[i] == '\r' || text[i] == '\n')) {
+            // CR LF, and a CR or LF on its own, each show as one line break (a text field makes a
+            // lone CR a break too); the bytes stay as they were unless that break is edited.
             chars.append(QChar(u'\n'));
-            ++i;
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             continue;
         }
         // Every byte of the code page is one character of the Basic Multilingual Plane.

@@ -24,7 +24,8 @@ std::optional<CString> ToCodePage(const QString& text);
 CString PathToPlatform(const QString& path);
 QString PathFromPlatform(const CString& path);
 
-// What an edit shows for a control's text: a multi-line edit shows each CR LF as one line break. The
+// What an edit shows for a control's text: a multi-line edit shows each CR LF (and a lone CR or LF) as
+// one line break. The
 // map gives, for each shown character (and one past the end), the byte offset in the control's text.
 struct ShownText {
     QString text;

@@ -265,6 +265,7 @@ void SheetTest::textsKeepTheCodePageAndLineBreaks() {
         CNPC npc;
         npc.SetStreetName("Zoe");
         npc.SetSkills("Pistols 4\r\n\r\nStealth 3  \r\n");
+        npc.SetGear("Rope\rKnife");  // a lone CR, as an old file may hold
         CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store);
         npc.Serialize(ar);
@@ -298,12 +299,20 @@ void SheetTest::textsKeepTheCodePageAndLineBreaks() {
             QVERIFY(Focus(skills));
             skills->moveCursor(QTextCursor::End);
             QTest::keyClicks(skills, Q("Climbing 2"));
+
+            ClickTab(sheet, 6);
+            auto* gear = Control<QPlainTextEdit>(sheet, IDC_GEAR);
+            QCOMPARE(gear->toPlainText(), Q("Rope\nKnife"));
+            QVERIFY(Focus(gear));
+            gear->moveCursor(QTextCursor::End);
+            QTest::keyClicks(gear, Q("s"));
             Click(sheet, IDOK);
         },
         [](TopWindow* main, const CNPC* npc) {
             QCOMPARE(npc->GetStreetName(), CString("Zo\xEB \x80"));
             QCOMPARE(npc->GetDescription(), CString("Line 1\r\nLine 2"));
             QCOMPARE(npc->GetSkills(), CString("Pistols 4\r\n\r\nStealth 3  \r\nClimbing 2"));
+            QCOMPARE(npc->GetGear(), CString("Rope\rKnifes"));  // the untouched break keeps its byte
             QCOMPARE(Text(main, IDC_STREETNAME), Q("Zoë €"));
         });
 }

@@ -35,7 +35,9 @@ void TextTest::splice_data() {
     QTest::newRow("line break typed") << QByteArray("a") << QStringLiteral("a\nb") << true << QByteArray("a\r\nb") << false << 1 << 0;
     QTest::newRow("CR LF removed as one") << QByteArray("a\r\nb") << QStringLiteral("ab") << true << QByteArray("ab") << false << 1 << 1;
     QTest::newRow("pasted lines") << QByteArray("x") << QStringLiteral("x1\n2\n") << true << QByteArray("x1\r\n2\r\n") << false << 1 << 0;
-    QTest::newRow("lone CR untouched") << QByteArray("x\ry\r\nz") << QStringLiteral("x\ry\nz!") << true << QByteArray("x\ry\r\nz!") << false << 5 << 0;
+    QTest::newRow("lone CR untouched") << QByteArray("x\ry\r\nz") << QStringLiteral("x\ny\nz!") << true << QByteArray("x\ry\r\nz!") << false << 5 << 0;
+    QTest::newRow("lone LF untouched") << QByteArray("x\ny") << QStringLiteral("Ax\ny") << true << QByteArray("Ax\ny") << false << 0 << 0;
+    QTest::newRow("lone CR removed") << QByteArray("x\ry") << QStringLiteral("xy") << true << QByteArray("xy") << false << 1 << 1;
     QTest::newRow("single-line keeps CR LF bytes") << QByteArray("a\r\nb") << QStringLiteral("a\r\nbc") << false << QByteArray("a\r\nbc") << false << 4 << 0;
     QTest::newRow("euro sign") << QByteArray() << QStringLiteral("\u20AC") << false << QByteArray("\x80") << false << 0 << 0;
     QTest::newRow("undefined byte untouched") << QByteArray("\x81" "a") << QStringLiteral("\u0081ab") << false << QByteArray("\x81" "ab") << false << 2 << 0;
