@@ -475,6 +475,8 @@ ComboView::ComboView(QtDesktop* pDesktop, HWND hWnd, QWidget* parent)
     m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pList->setVerticalScrollBarPolicy((hWnd->Style() & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_pList->setFocusPolicy(Qt::ClickFocus);
+    // Tabbing to the combo box lands in its edit field.
+    setFocusPolicy((hWnd->Style() & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     setFocusProxy(m_pEdit);
     m_pEdit->installEventFilter(this);
     m_pList->installEventFilter(this);

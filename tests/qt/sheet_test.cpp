@@ -66,6 +66,7 @@ private slots:
     void enterAndEscapeAreTheSheetsButtons();
     void sheetOpensWhereItWasClosed();
     void undoAndPasteReachTheControl();
+    void tabMovesInTemplateOrder();
 };
 
 void SheetTest::quicknessTypedShowsReactionAndCombatPool() {
@@ -391,6 +392,29 @@ void SheetTest::undoAndPasteReachTheControl() {
             QCOMPARE(QString::fromStdString(npc->GetStreetName()), Q("New"));
             QCOMPARE(npc->GetStat(statBody, valNatural), SHORT(3));  // the spin never took "12ab"
         });
+}
+
+void SheetTest::tabMovesInTemplateOrder() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            ClickTab(sheet, 2);
+            // Natural Body, then modified Body, then natural Quickness: the order of the template.
+            QVERIFY(Focus(Control<QLineEdit>(sheet, 1000)));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), Control<QWidget>(sheet, 1012));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), Control<QWidget>(sheet, 1001));
+            // The race field, then the other race notes: the race notes are not a tab stop.
+            ClickTab(sheet, 1);
+            auto* combo = Control<folkrin_qt::ComboView>(sheet, 1036);
+            QVERIFY(Focus(combo->EditField()));
+            QTest::keyClick(combo->EditField(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), Control<QWidget>(sheet, 1032));
+            Click(sheet, IDCANCEL);
+        },
+        nullptr);
 }
 
 QTEST_MAIN(SheetTest)
