@@ -363,7 +363,8 @@ int QtDesktop::MessageBox(HWND owner, const CString& text, const CString& captio
     const std::vector<std::pair<QAbstractButton*, int>> made = SetUpMessageBox(box, text, caption, nType);
     const int closeAnswer = CloseAnswer(buttons);
     box.exec();
-    call.answer = closeAnswer ? closeAnswer : buttons.front();
+    // Closed without a button: Cancel where there is one, otherwise the last button (No, never Yes).
+    call.answer = closeAnswer ? closeAnswer : buttons.back();
     for (const auto& [button, id] : made)
         if (box.clickedButton() == button) call.answer = id;
     m_boxes.push_back(call);
