@@ -10,6 +10,7 @@
 #include "editor/npc_sheet.h"
 #include "model/npc.h"
 #include "platform/archive.h"
+#include "platform/codepage.h"
 #include "platform/crt.h"
 #include "platform/desktop.h"
 #include "platform/file.h"
@@ -113,7 +114,8 @@ void CNPCMainDlg::UpdateTitle() {
     CString strTitle = kTitleBase;
     if (!m_strFileName.empty()) {
         strTitle += kTitleSeparator;
-        strTitle += m_strFileName;
+        // The file name is the system's (UTF-8); the title, like every text, is in the code page.
+        strTitle += SystemNameToCp1252(m_strFileName);
         if (m_bModified) strTitle += kModifiedMark;
     }
     SetWindowText(strTitle);

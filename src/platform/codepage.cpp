@@ -102,3 +102,16 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8, size_t* pBadOffse
     }
     return out;
 }
+
+std::string SystemNameToCp1252(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size();) {
+        char32_t ch = 0;
+        const size_t len = DecodeUtf8(name, i, &ch);
+        const std::optional<unsigned char> by = len != 0 ? CodePointToCp1252(ch) : std::nullopt;
+        out += by ? static_cast<char>(*by) : '?';
+        i += len != 0 ? len : 1;
+    }
+    return out;
+}

@@ -23,3 +23,8 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 // code page cannot hold. On failure *pBadOffset, if given, receives the byte offset of the
 // offending sequence in the input.
 std::optional<std::string> Utf8ToCp1252(std::string_view utf8, size_t* pBadOffset = nullptr);
+
+// A file name as the system holds it (UTF-8 bytes) in the code page, for showing it among the
+// program's texts: each character the code page cannot hold, and each byte that is not UTF-8, shows
+// as '?'. For display only: the file itself is always reached through the system's own bytes.
+std::string SystemNameToCp1252(std::string_view name);

@@ -25,7 +25,7 @@ DialogTemplate MakeAbout() {
 
     ControlTemplate title;
     title.kind = WindowKind::Static;
-    title.text = "Duskwire Folkrin Version 0.1\nAn editor for the non-player characters of your game";
+    title.text = "Duskwire Folkrin Version 0.1\nEditor for non-player characters";
     title.x = 40;
     title.y = 10;
     title.cx = 165;

@@ -386,6 +386,14 @@ TEST_F(MainWindowTest, EnterNeitherEndsTheWindowNorLosesTheCharacter) {
     EXPECT_TRUE(m_desktop.MessageBoxes().empty());
 }
 
+TEST_F(MainWindowTest, TitleShowsASystemFileNameInTheCodePage) {
+    const CString path = Path("Zo\xC3\xAB.npc");  // the system's bytes: UTF-8
+    WriteNPC(path, "Zoe");
+    OpenMainWindow w(path);
+    EXPECT_EQ(w.Title(), "Duskwire NPC - Zo\xEB.npc");
+    EXPECT_EQ(w.Dlg().GetFileName(), "Zo\xC3\xAB.npc");  // kept as the system's bytes for saving
+}
+
 TEST_F(MainWindowTest, ClosingStoresPositionAndFolder) {
     WriteNPC(Path("Bob.npc"), "Bob");
     {

@@ -72,3 +72,18 @@ TEST(CodePage, CodePointLookups) {
     EXPECT_FALSE(CodePointToCp1252(U'\u0082').has_value());
     EXPECT_FALSE(CodePointToCp1252(U'\u0100').has_value());
 }
+
+TEST(CodePage, SystemNamesShowInTheCodePage) {
+    struct Case {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"Bob.npc", "Bob.npc"},
+        {"Zo\xC3\xAB \xE2\x82\xAC.npc", "Zo\xEB \x80.npc"},  // ë and the euro sign exist in the code page
+        {"\xCE\xA9mega.npc", "?mega.npc"},                      // Greek Omega does not
+        {"bad\xFFname", "bad?name"},                             // not UTF-8 at all
+        {"cut\xC3", "cut?"},                                     // a sequence cut short
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SystemNameToCp1252(c.name), c.shown) << c.name;
+}
