@@ -28,18 +28,27 @@ std::string BaseOf(const std::string& path) {
 }
 
 // The file a save replaces: a symbolic link is followed, so that the file it points to is replaced
-// and the link itself stays.
+// (or created, when it does not exist yet) and the link itself stays. A chain that does not end
+// within 40 links is left as it is; opening it then fails.
 std::string ResolveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(path.c_str(), nullptr);
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        char* real = ::realpath(current.c_str(), nullptr);
         if (real != nullptr) {
             std::string resolved(real);
             std::free(real);
             return resolved;
         }
+        // The chain ends at a file that is not there yet: follow this link by hand.
+        std::string dest(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(current.c_str(), dest.data(), dest.size());
+        if (n <= 0 || static_cast<size_t>(n) >= dest.size()) break;
+        dest.resize(static_cast<size_t>(n));
+        current = dest[0] == '/' ? dest : DirectoryOf(current) + "/" + dest;
     }
-    return path;
+    return current;
 }
 
 // A fresh temporary file beside the target, created exclusively; returns its descriptor or -1.

@@ -186,6 +186,31 @@ TEST(File, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"link.npc", "real.npc"}));
 }
 
+TEST(File, SaveThroughALinkToAFileNotYetThereCreatesThatFile) {
+    TempFolder dir;
+    ASSERT_EQ(::mkdir(dir.File("chars").c_str(), 0755), 0);
+    const std::string link = dir.File("current.npc");
+    const std::string hop = dir.File("chars/hop.npc");
+    // Two links, the second relative to its own folder, ending at a file that does not exist.
+    ASSERT_EQ(::symlink("chars/hop.npc", link.c_str()), 0);
+    ASSERT_EQ(::symlink("new.npc", hop.c_str()), 0);
+    Save(link, "new");
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::lstat(hop.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadBytes(dir.File("chars/new.npc")), "new");
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"chars", "current.npc"}));
+
+    // A link into a folder that does not exist is a bad path, and the link stays.
+    const std::string lost = dir.File("lost.npc");
+    ASSERT_EQ(::symlink("nowhere/x.npc", lost.c_str()), 0);
+    EXPECT_EQ(OpenFailure(lost, CFile::modeCreate | CFile::modeWrite), CFileException::badPath);
+    ASSERT_EQ(::lstat(lost.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 TEST(File, NamesAndDirection) {
     TempFolder dir;
     const std::string path = dir.File("named.npc");
