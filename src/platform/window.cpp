@@ -60,19 +60,22 @@ bool ParseWholeNumber(const CString& text, bool bThousands, long& value) {
     if (i >= text.size()) return false;
     long v = 0;
     int digits = 0;
+    bool sawDigit = false;
     for (; i < text.size(); ++i) {
         char c = text[i];
         if (IsDigit(c)) {
-            if (digits >= 9) return false;  // far outside any 16-bit range
+            // Leading zeros add nothing: only the significant digits can overflow.
+            if (v != 0 && digits >= 9) return false;  // far outside any 16-bit range
             v = v * 10 + (c - '0');
-            ++digits;
-        } else if (c == ',' && bThousands && digits > 0) {
+            if (v != 0) ++digits;
+            sawDigit = true;
+        } else if (c == ',' && bThousands && sawDigit) {
             continue;
         } else {
             return false;
         }
     }
-    if (digits == 0) return false;
+    if (!sawDigit) return false;
     value = neg ? -v : v;
     return true;
 }

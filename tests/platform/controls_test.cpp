@@ -236,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, SpinGetPosTest,
                                            GetPosCase{"12ab", 1, 50, 5, false}, GetPosCase{" 9", 1, 50, 5, false},
                                            GetPosCase{"-3", -10, 10, -3, true}, GetPosCase{"50", 1, 50, 50, true},
                                            GetPosCase{"99999999999", 1, 50, 5, false},
+                                           GetPosCase{"0000000007", 1, 50, 7, true},
+                                           GetPosCase{"-00000000003", -10, 10, -3, true},
                                            GetPosCase{"6.00", 1, 2000, 5, false}));
 
 TEST_F(ControlsTest, ThousandsSeparatorsOnlyWithoutNoThousands) {
