@@ -27,12 +27,14 @@ void CArchive::CheckStoring() {
     if (m_bLoading) AfxThrowArchiveException(CArchiveException::readOnly, FileName());
 }
 
-size_t CArchive::Fill() {
+size_t CArchive::Fill(size_t nWanted) {
     const size_t avail = m_nLim - m_nCur;
     if (avail != 0 && m_nCur != 0) std::memmove(m_buf.get(), m_buf.get() + m_nCur, avail);
     m_nCur = 0;
     m_nLim = avail;
-    while (!m_bEof && m_nLim < m_nBufSize) {
+    // One read usually fills the buffer; a source that hands out less (a pipe) is asked again only
+    // while the bytes wanted are not there, so that reading never waits for bytes nobody needs.
+    while (!m_bEof && m_nLim < m_nBufSize && m_nLim < nWanted) {
         const UINT n = m_pFile->Read(m_buf.get() + m_nLim, static_cast<UINT>(m_nBufSize - m_nLim));
         if (n == 0) {
             m_bEof = true;
@@ -45,7 +47,7 @@ size_t CArchive::Fill() {
 
 void CArchive::Need(size_t nCount) {
     if (m_nLim - m_nCur >= nCount) return;
-    if (Fill() < nCount) ThrowEndOfFile();
+    if (Fill(nCount) < nCount) ThrowEndOfFile();
 }
 
 UINT CArchive::Read(void* lpBuf, UINT nMax) {

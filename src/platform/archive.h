@@ -78,8 +78,9 @@ private:
     void CheckStoring();
     // Makes at least nCount bytes available in the buffer (nCount <= buffer size) or throws.
     void Need(size_t nCount);
-    // Refills the buffer after the unread bytes; returns the number of bytes now available.
-    size_t Fill();
+    // Moves the unread bytes to the front and reads more until nWanted bytes are there, the buffer
+    // is full or the data end; returns the number of bytes now available.
+    size_t Fill(size_t nWanted = 1);
     [[noreturn]] void ThrowEndOfFile() const;
     CString FileName() const;
 

@@ -286,6 +286,33 @@ TEST(Format, TruncatedFileOnDiskFailsWithEndOfFileNamingIt) {
     }
 }
 
+namespace {
+
+// A source like a pipe whose writer keeps it open: it hands out one byte per read, and a read once
+// every byte is out is one that would wait for the writer.
+class CLivePipeFile : public CMemFile {
+public:
+    using CMemFile::CMemFile;
+    int m_nWaits = 0;
+    UINT Read(void* lpBuf, UINT nCount) override {
+        const UINT n = CMemFile::Read(lpBuf, nCount < 1 ? nCount : 1);
+        if (n == 0) ++m_nWaits;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(Format, ReadingAsksForNoByteAfterTheLastField) {
+    const Fields f = Unusual();
+    CLivePipeFile file(Build(f));
+    CArchive ar(&file, CArchive::load);
+    CNPC npc;
+    npc.Serialize(ar);
+    EXPECT_EQ(file.m_nWaits, 0);
+    ExpectFields(npc, f);
+}
+
 TEST(Format, TextLengthBeyondTheEndIsEndOfFile) {
     // A street name announcing 4 GiB in a file of a few bytes.
     const std::string bytes = std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7) + "Razor";
