@@ -211,7 +211,12 @@ void CNPCCreate2PP::ApplyMagicState() {
 
 void CNPCCreate2PP::ReloadIfRaceDefaults() {
     if (!m_bRaceDefaults) return;
+    // With "Uses Magic" off a change of the modified Essence leaves the copy set; a race has no
+    // Essence, so the value on screen is kept rather than put back to the stored one.
+    const BOOL bKeepEssence = m_bInitialized && !m_btnUsesMagic.GetCheck();
+    const SHORT nModifiedEssence = bKeepEssence ? PosOf(m_spinModEssence) : SHORT{0};
     LoadFromNPC(FALSE);
+    if (bKeepEssence) m_spinModEssence.SetPos(SpinArg(nModifiedEssence));
     if (m_bInitialized) ApplyMagicState();
 }
 

@@ -130,6 +130,29 @@ TEST_F(PagesTest, ReloadAfterARacePickKeepsMagicDerivedFromEssence) {
     EXPECT_EQ(m_npc.GetStat(statMagic, valModified), 6);
 }
 
+TEST_F(PagesTest, ReloadAfterARacePickKeepsTheModifiedEssenceOnScreen) {
+    RunSheet([&](CDialogDriver& d) {
+        d.SelectTab(kStatsTab);
+        d.SpinDown(S::IDC_MOD_ESSENCE_SPIN);  // "Uses Magic" off: the attributes still follow the race
+        d.SpinDown(S::IDC_MOD_ESSENCE_SPIN);
+        ASSERT_TRUE(Stats().GetRaceDefaultsCopy());
+        d.SelectTab(kRaceTab);  // shows Human, which rewrites the attributes and reloads the page
+        d.Pick(R::IDC_RACE, "Ork");
+        d.SelectTab(kStatsTab);
+        EXPECT_EQ(d.Text(S::IDC_NAT_BODY), "6");
+        EXPECT_EQ(d.Text(S::IDC_NAT_ESSENCE), "6.00");
+        EXPECT_EQ(d.Text(S::IDC_MOD_ESSENCE), "5.98");  // the race has no Essence to put back
+        EXPECT_EQ(d.Text(S::IDC_NAT_MAGIC), "0");
+        d.SpinUp(S::IDC_MOD_ESSENCE_SPIN);  // the spin steps from the kept value
+        EXPECT_EQ(d.Text(S::IDC_MOD_ESSENCE), "5.99");
+        d.Ok();
+    });
+    ExpectAttributes(m_npc, Row("Ork"));
+    EXPECT_EQ(m_npc.GetStat(statEssence, valNatural), 600);
+    EXPECT_EQ(m_npc.GetStat(statEssence, valModified), 599);
+    EXPECT_EQ(m_npc.GetRaceDefaults(), 1);
+}
+
 TEST_F(PagesTest, CancelAfterPickingOrkKeepsTheOrkAttributesOnly) {
     m_npc.SetRunMultiplier(5);
     m_npc.SetOtherRaceNotes("Scar over one eye");
