@@ -56,7 +56,9 @@ std::string CFileException::GetErrorMessage() const {
         case fileNotFound: text = f + " was not found."; break;
         case badPath: text = f + " is not a valid path: a part of it is missing or is not a folder."; break;
         case tooManyOpenFiles: text = f + " could not be opened: too many files are open."; break;
-        case accessDenied: text = "Access to " + f + " was denied."; break;
+        case accessDenied:
+            text = "Access to " + f + (m_lOsError == EISDIR ? " was denied: it is a folder, not a file." : " was denied.");
+            break;
         case invalidFile: text = f + " is not a file that can be used here."; break;
         case removeCurrentDir: text = f + " is the current folder and cannot be removed."; break;
         case directoryFull: text = f + " could not be created: the folder is full."; break;

@@ -51,6 +51,10 @@ TEST(Exceptions, MessagesNameFileAndCause) {
     CArchiveException eof(CArchiveException::endOfFile, "a.npc");
     EXPECT_NE(eof.GetErrorMessage().find("end of file"), std::string::npos);
     EXPECT_NE(std::string(eof.what()).find("a.npc"), std::string::npos);
+    CFileException folder(CFileException::accessDenied, "chars", EISDIR);
+    EXPECT_NE(folder.GetErrorMessage().find("is a folder"), std::string::npos);
+    EXPECT_EQ(CFileException(CFileException::accessDenied, "x", EACCES).GetErrorMessage().find("folder"),
+              std::string::npos);
     EXPECT_EQ(CFileException::CauseFromErrno(ENOENT), CFileException::fileNotFound);
     EXPECT_EQ(CFileException::CauseFromErrno(EACCES), CFileException::accessDenied);
     EXPECT_EQ(CFileException::CauseFromErrno(ENOSPC), CFileException::diskFull);
