@@ -164,7 +164,7 @@ private:
 
 TEST_F(HiveFaults, AWriteWaitsForAnotherInstanceThatHoldsTheLockBriefly) {
     ASSERT_TRUE(Settings()->WriteString("Other", "kept"));
-    LockHolder holder(m_hive, 300);
+    LockHolder holder(m_hive, 600);
     ASSERT_TRUE(holder.Held());
     const auto start = std::chrono::steady_clock::now();
     CScriptedDesktop desktop;
