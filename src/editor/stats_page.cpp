@@ -120,6 +120,20 @@ CNPCCreate2PP::SpinField CNPCCreate2PP::FieldOf(UINT nEditID) const {
     return m_fields[nEditID - 1000];
 }
 
+CSpinButtonCtrl& CNPCCreate2PP::NaturalSpin(int nStat) {
+    CSpinButtonCtrl* const spins[] = {&m_spinNatBody,     &m_spinNatQuickness,    &m_spinNatStrength,
+                                      &m_spinNatCharisma, &m_spinNatIntelligence, &m_spinNatWillpower,
+                                      &m_spinNatEssence};
+    return *spins[nStat];
+}
+
+CSpinButtonCtrl& CNPCCreate2PP::ModifiedSpin(int nStat) {
+    CSpinButtonCtrl* const spins[] = {&m_spinModBody,     &m_spinModQuickness,    &m_spinModStrength,
+                                      &m_spinModCharisma, &m_spinModIntelligence, &m_spinModWillpower,
+                                      &m_spinModEssence};
+    return *spins[nStat];
+}
+
 void CNPCCreate2PP::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, 1053, m_btnUsesMagic);
@@ -170,15 +184,9 @@ void CNPCCreate2PP::DoDataExchange(CDataExchange* pDX) {
 BOOL CNPCCreate2PP::OnInitDialog() {
     CPropertyPage::OnInitDialog();
 
-    CSpinButtonCtrl* const natural[] = {&m_spinNatBody,     &m_spinNatQuickness, &m_spinNatStrength,
-                                        &m_spinNatCharisma, &m_spinNatIntelligence, &m_spinNatWillpower,
-                                        &m_spinNatEssence};
-    CSpinButtonCtrl* const modified[] = {&m_spinModBody,     &m_spinModQuickness, &m_spinModStrength,
-                                         &m_spinModCharisma, &m_spinModIntelligence, &m_spinModWillpower,
-                                         &m_spinModEssence};
     for (int stat = statBody; stat <= statEssence; ++stat) {
-        natural[stat]->SetRange(StatLimits[stat].natural.nLower, StatLimits[stat].natural.nUpper);
-        modified[stat]->SetRange(StatLimits[stat].modified.nLower, StatLimits[stat].modified.nUpper);
+        NaturalSpin(stat).SetRange(StatLimits[stat].natural.nLower, StatLimits[stat].natural.nUpper);
+        ModifiedSpin(stat).SetRange(StatLimits[stat].modified.nLower, StatLimits[stat].modified.nUpper);
     }
     m_spinModMagic.SetRange(StatLimits[statMagic].modified.nLower, StatLimits[statMagic].modified.nUpper);
     m_spinModReaction.SetRange(StatLimits[statReaction].modified.nLower, StatLimits[statReaction].modified.nUpper);
@@ -226,17 +234,11 @@ void CNPCCreate2PP::LoadFromNPC(BOOL bAll) {
     const BOOL bWasLoading = m_bLoading;
     m_bLoading = TRUE;
 
-    CSpinButtonCtrl* const natural[] = {&m_spinNatBody,     &m_spinNatQuickness, &m_spinNatStrength,
-                                        &m_spinNatCharisma, &m_spinNatIntelligence, &m_spinNatWillpower,
-                                        &m_spinNatEssence};
-    CSpinButtonCtrl* const modified[] = {&m_spinModBody,     &m_spinModQuickness, &m_spinModStrength,
-                                         &m_spinModCharisma, &m_spinModIntelligence, &m_spinModWillpower,
-                                         &m_spinModEssence};
     // Each natural value before its modified value: the natural one moves the modified one and sets
     // the anchor, and the stored modified value then replaces the moved one.
     for (int stat = statBody; stat <= statEssence; ++stat) {
-        natural[stat]->SetPos(SpinArg(m_pNPC->GetStat(stat, valNatural)));
-        modified[stat]->SetPos(SpinArg(m_pNPC->GetStat(stat, valModified)));
+        NaturalSpin(stat).SetPos(SpinArg(m_pNPC->GetStat(stat, valNatural)));
+        ModifiedSpin(stat).SetPos(SpinArg(m_pNPC->GetStat(stat, valModified)));
     }
     // The stored natural Magic and Reaction replace what the values above derived.
     m_editNatMagic.SetWindowText(FormatInt(m_pNPC->GetStat(statMagic, valNatural)));
@@ -338,11 +340,9 @@ void CNPCCreate2PP::OnChangeNaturalBody() {
 
 void CNPCCreate2PP::OnChangeNaturalStat(UINT nID) {
     const int stat = static_cast<int>(nID) - 1000;  // 1001..1005 are Quickness..Willpower
-    CSpinButtonCtrl* const modified[] = {&m_spinModBody,     &m_spinModQuickness,    &m_spinModStrength,
-                                         &m_spinModCharisma, &m_spinModIntelligence, &m_spinModWillpower};
     if (stat < statQuickness || stat > statWillpower) return;
     const SpinField natural = FieldOf(nID);
-    FollowNaturalSpin(*natural.pEdit, *natural.pSpin, *modified[stat], m_nLastNatural[stat]);
+    FollowNaturalSpin(*natural.pEdit, *natural.pSpin, ModifiedSpin(stat), m_nLastNatural[stat]);
 }
 
 void CNPCCreate2PP::OnChangeNaturalEssence() {
@@ -429,15 +429,9 @@ BOOL CNPCCreate2PP::OnApply() {
     SetModified(FALSE);
     if (!m_pNPC) return TRUE;
 
-    CSpinButtonCtrl* const natural[] = {&m_spinNatBody,     &m_spinNatQuickness, &m_spinNatStrength,
-                                        &m_spinNatCharisma, &m_spinNatIntelligence, &m_spinNatWillpower,
-                                        &m_spinNatEssence};
-    CSpinButtonCtrl* const modified[] = {&m_spinModBody,     &m_spinModQuickness, &m_spinModStrength,
-                                         &m_spinModCharisma, &m_spinModIntelligence, &m_spinModWillpower,
-                                         &m_spinModEssence};
     for (int stat = statBody; stat <= statEssence; ++stat) {
-        m_pNPC->SetStat(stat, valNatural, PosOf(*natural[stat]));
-        m_pNPC->SetStat(stat, valModified, PosOf(*modified[stat]));
+        m_pNPC->SetStat(stat, valNatural, PosOf(NaturalSpin(stat)));
+        m_pNPC->SetStat(stat, valModified, PosOf(ModifiedSpin(stat)));
     }
     m_pNPC->SetStat(statMagic, valNatural, static_cast<SHORT>(SpinTextToInt(m_editNatMagic.GetWindowTextString())));
     m_pNPC->SetStat(statMagic, valModified, PosOf(m_spinModMagic));

@@ -190,4 +190,7 @@ private:
     SpinField m_fields[44] = {};
     SpinField FieldOf(UINT nEditID) const;
     void InitFieldTable();
+    // The natural and the modified spin of a stat from Body (0) to Essence (6).
+    CSpinButtonCtrl& NaturalSpin(int nStat);
+    CSpinButtonCtrl& ModifiedSpin(int nStat);
 };
