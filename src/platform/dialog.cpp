@@ -31,15 +31,14 @@ const DialogTemplate& RequireTemplate(UINT id, const CWnd& who) {
     return *t;
 }
 
-// The window a new top-level window runs over: the parent's top-level window, or the main window.
-HWND OwnerFor(CWnd* pParent, const CWnd* self) {
+}  // namespace
+
+HWND folkrin_detail::OwnerFor(CWnd* pParent, const CWnd* self) {
     if (pParent && pParent->m_hWnd) return pParent->m_hWnd->TopLevel();
     CWnd* main = AfxGetMainWnd();
     if (main && main != self && main->m_hWnd) return main->m_hWnd;
     return AfxGetModalWindow();
 }
-
-}  // namespace
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
     if (!pDX || !pDX->m_pDlgWnd || !pDX->m_pDlgWnd->m_hWnd) {
@@ -83,7 +82,7 @@ CDialog::~CDialog() = default;
 int CDialog::DoModal() {
     if (m_hWnd) throw std::logic_error(ClassNameOf(*this) + ": DoModal while its window exists");
     const DialogTemplate& tmpl = RequireTemplate(m_nIDTemplate, *this);
-    HWND owner = OwnerFor(m_pParentWnd, this);
+    HWND owner = folkrin_detail::OwnerFor(m_pParentWnd, this);
     HWND h = folkrin_detail::CreateFromTemplate(this, tmpl, WindowKind::Dialog, nullptr, owner);
     uint64_t serial = h->Serial();
     int result = IDCANCEL;
@@ -121,7 +120,8 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
     if (nIDTemplate) m_nIDTemplate = nIDTemplate;
     if (pParentWnd) m_pParentWnd = pParentWnd;
     const DialogTemplate& tmpl = RequireTemplate(m_nIDTemplate, *this);
-    HWND h = folkrin_detail::CreateFromTemplate(this, tmpl, WindowKind::Dialog, nullptr, OwnerFor(m_pParentWnd, this));
+    HWND h = folkrin_detail::CreateFromTemplate(this, tmpl, WindowKind::Dialog, nullptr,
+                                                folkrin_detail::OwnerFor(m_pParentWnd, this));
     try {
         folkrin_detail::NotifyCreated(h);
         ::SendMessage(h, WM_INITDIALOG);

@@ -29,13 +29,6 @@ const DialogTemplate& RequirePageTemplate(const CPropertyPage& page) {
     return *t;
 }
 
-HWND OwnerFor(CWnd* pParent, const CWnd* self) {
-    if (pParent && pParent->m_hWnd) return pParent->m_hWnd->TopLevel();
-    CWnd* main = AfxGetMainWnd();
-    if (main && main != self && main->m_hWnd) return main->m_hWnd;
-    return AfxGetModalWindow();
-}
-
 // Runs a page's virtual under the failure dispatch; a reported failure counts as a refusal.
 template <class F>
 BOOL PageCall(F&& fn) {
@@ -205,7 +198,7 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* pParentWnd) {
     auto& s = PlatformAccess::S(h);
     s.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK;
     s.text = m_strCaption;
-    s.owner = OwnerFor(m_pParentWnd, this);
+    s.owner = folkrin_detail::OwnerFor(m_pParentWnd, this);
     // Buttons below the page area (pages stand at 7, 21 inside the tab strip).
     const short by = static_cast<short>(21 + cy + 7);
     const short right = static_cast<short>(cx + 14);

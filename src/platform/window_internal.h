@@ -37,6 +37,9 @@ void EndModalRun(HWND h, int nResult);
 // Builds a dialog or page window with its controls from a template (checked first: throws
 // std::logic_error for a faulty template). The object becomes the window's permanent object.
 HWND CreateFromTemplate(CWnd* pObject, const DialogTemplate& tmpl, WindowKind kind, HWND parent, HWND owner);
+// The window a new top-level window of self runs over: the parent's top-level window, or the main
+// window (unless self is it), or the innermost modal window.
+HWND OwnerFor(CWnd* pParent, const CWnd* self);
 // A control child not made from a template (the sheet's buttons).
 HWND CreateControl(HWND parent, WindowKind kind, int id, DWORD style, const CString& text,
                    const ControlTemplate* tmpl);
