@@ -9,7 +9,6 @@
 // FOLKRIN_MEASURE_FILES sets the number of files (default 10000); FOLKRIN_NPC_EXE another tool.
 // The figures end with the ratios; the goal: export of all the files within 3 times cat.
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 
 #include "cli/npc_io.h"
@@ -132,14 +131,7 @@ BENCHMARK(BM_CatAllAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    bool bGiven = false;
-    for (char* a : args) bGiven = bGiven || std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
-    if (!bGiven) args.push_back(interleave);
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    if (!process_bench::InitializeInterleaved(argc, argv)) return 1;
     if (::access(TheSetup().tool.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "bench_cli: %s is not built\n", TheSetup().tool.c_str());
         return 1;

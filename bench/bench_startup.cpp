@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 
 #include "app/regsettings.h"
@@ -102,14 +101,7 @@ BENCHMARK_CAPTURE(BM_StartUp, bare_qt_dialog, bareDialog)
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    bool bGiven = false;
-    for (char* a : args) bGiven = bGiven || std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
-    if (!bGiven) args.push_back(interleave);
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    if (!process_bench::InitializeInterleaved(argc, argv)) return 1;
     process_bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -120,6 +121,20 @@ public:
 private:
     std::map<std::string, Figures> m_figures;
 };
+
+// Starts Google Benchmark with the command line, running the benchmarks in random interleaving unless
+// the command line says how. False (after saying so) when it has an argument Benchmark does not know.
+inline bool InitializeInterleaved(int argc, char** argv) {
+    static std::vector<char*> args;
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.assign(argv, argv + argc);
+    bool bGiven = false;
+    for (char* a : args) bGiven = bGiven || std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
+    if (!bGiven) args.push_back(interleave);
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    return !benchmark::ReportUnrecognizedArguments(n, args.data());
+}
 
 // Prints "label: a / b = ratio (goal: at most g)" and returns the ratio (0 when a figure is missing).
 inline double PrintRatio(const char* label, double a, double b, const char* unit, double goal) {
