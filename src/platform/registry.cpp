@@ -544,7 +544,11 @@ CString AfxGetRegistryPath() {
     return CString();
 }
 
-LONG RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, HKEY* phkResult) {
+namespace {
+
+// RegCreateKeyA and RegOpenKeyA: a handle of the key below hKey; with bCreate a missing key is made
+// first, with every missing key above it.
+LONG OpenKey(HKEY hKey, LPCSTR lpSubKey, HKEY* phkResult, bool bCreate) {
     if (!phkResult) return ERROR_INVALID_PARAMETER;
     try {
         std::optional<std::string> base = PathOf(hKey);
@@ -557,6 +561,7 @@ LONG RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, HKEY* phkResult) {
             return ERROR_SUCCESS;
         }
         if (!KeyExists(full)) {
+            if (!bCreate) return ERROR_FILE_NOT_FOUND;
             LONG rc = Transact([&](Hive& hive, bool& changed) {
                 changed = false;
                 for (const std::string& k : chain) {
@@ -576,25 +581,11 @@ LONG RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, HKEY* phkResult) {
     }
 }
 
-LONG RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, HKEY* phkResult) {
-    if (!phkResult) return ERROR_INVALID_PARAMETER;
-    try {
-        std::optional<std::string> base = PathOf(hKey);
-        if (!base) return ERROR_INVALID_HANDLE;
-        std::string full;
-        std::vector<std::string> chain;
-        if (!JoinPath(*base, lpSubKey, full, chain)) return ERROR_INVALID_PARAMETER;
-        if (chain.empty() && RootName(hKey)) {
-            *phkResult = hKey;
-            return ERROR_SUCCESS;
-        }
-        if (!KeyExists(full)) return ERROR_FILE_NOT_FOUND;
-        *phkResult = NewHandle(full);
-        return ERROR_SUCCESS;
-    } catch (const std::bad_alloc&) {
-        return ERROR_OUTOFMEMORY;
-    }
-}
+}  // namespace
+
+LONG RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, HKEY* phkResult) { return OpenKey(hKey, lpSubKey, phkResult, true); }
+
+LONG RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, HKEY* phkResult) { return OpenKey(hKey, lpSubKey, phkResult, false); }
 
 LONG RegCloseKey(HKEY hKey) {
     if (RootName(hKey)) return ERROR_SUCCESS;
