@@ -98,7 +98,7 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-int RunInChild(const std::function<int()>& fn, int nSeconds) {
+pid_t StartChild(const std::function<int()>& fn) {
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -110,8 +110,10 @@ int RunInChild(const std::function<int()>& fn, int nSeconds) {
         }
         ::_exit(status);
     }
-    return WaitWithDeadline(pid, nSeconds);
+    return pid;
 }
+
+int RunInChild(const std::function<int()>& fn, int nSeconds) { return WaitWithDeadline(StartChild(fn), nSeconds); }
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input, rlim_t nFileSizeLimit,
                          int nSeconds) {

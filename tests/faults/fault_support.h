@@ -32,6 +32,10 @@ private:
 void ResetLargestAllocation();
 size_t LargestAllocation();
 
+// Starts fn in a child process and returns the child's id at once (the caller waits for it). The exit
+// status is fn's return value, or 4 when fn throws. Throws std::runtime_error when fork fails.
+pid_t StartChild(const std::function<int()>& fn);
+
 // Runs fn in a child process; its return value is the exit status. Returns the status, or -1 when
 // the child did not end within nSeconds (it is then killed), or -2 when it ended by a signal.
 int RunInChild(const std::function<int()>& fn, int nSeconds);

@@ -219,20 +219,6 @@ private:
     int m_fd[2] = {-1, -1};
 };
 
-pid_t Spawn(const std::function<int()>& fn) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int status = 3;
-        try {
-            status = fn();
-        } catch (...) {
-            status = 4;
-        }
-        ::_exit(status);
-    }
-    return pid;
-}
-
 int Join(pid_t pid) {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -2;
@@ -243,7 +229,7 @@ int Join(pid_t pid) {
 TEST_F(HiveFaults, TwoInstancesClosingAtOnceKeepBothPositions) {
     for (int round = 0; round < 12; ++round) {
         StartingGun gun;
-        const pid_t a = Spawn([&] {
+        const pid_t a = StartChild([&] {
             CScriptedDesktop desktop;
             CDesktopScope scope(&desktop);
             OpenMainWindow w;
@@ -252,7 +238,7 @@ TEST_F(HiveFaults, TwoInstancesClosingAtOnceKeepBothPositions) {
             w.Driver().Close();
             return w.Ended() ? 0 : 1;
         });
-        const pid_t b = Spawn([&] {
+        const pid_t b = StartChild([&] {
             CScriptedDesktop desktop;
             CDesktopScope scope(&desktop);
             OpenMainWindow w;
@@ -285,7 +271,7 @@ TEST_F(HiveFaults, TwoMainWindowsClosingAtOnceLeaveAValidHive) {
         StartingGun gun;
         pid_t pids[2];
         for (int i = 0; i < 2; ++i) {
-            pids[i] = Spawn([&, i] {
+            pids[i] = StartChild([&, i] {
                 CScriptedDesktop desktop;
                 CDesktopScope scope(&desktop);
                 const std::string folder = m_dir.File("inst" + std::to_string(i));
