@@ -12,6 +12,18 @@ std::vector<const ResourceTable*>& Tables() {
     return tables;
 }
 
+// The resource of that id in one of the table's lists, the latest installed table first.
+template <class T>
+const T* FindInTables(std::vector<T> ResourceTable::*list, UINT id) {
+    auto& tables = Tables();
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
+        for (const T& r : (*it)->*list) {
+            if (r.id == id) return &r;
+        }
+    }
+    return nullptr;
+}
+
 std::string DialogName(const DialogTemplate& t) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "dialog template %u", t.id);
@@ -111,35 +123,11 @@ void AfxRemoveResourceTable(const ResourceTable* table) {
     tables.erase(std::remove(tables.begin(), tables.end(), table), tables.end());
 }
 
-const DialogTemplate* AfxFindDialogTemplate(UINT id) {
-    auto& tables = Tables();
-    for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
-        for (const DialogTemplate& d : (*it)->dialogs) {
-            if (d.id == id) return &d;
-        }
-    }
-    return nullptr;
-}
+const DialogTemplate* AfxFindDialogTemplate(UINT id) { return FindInTables(&ResourceTable::dialogs, id); }
 
-const StringResource* AfxFindString(UINT id) {
-    auto& tables = Tables();
-    for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
-        for (const StringResource& s : (*it)->strings) {
-            if (s.id == id) return &s;
-        }
-    }
-    return nullptr;
-}
+const StringResource* AfxFindString(UINT id) { return FindInTables(&ResourceTable::strings, id); }
 
-const IconResource* AfxFindIcon(UINT id) {
-    auto& tables = Tables();
-    for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
-        for (const IconResource& i : (*it)->icons) {
-            if (i.id == id) return &i;
-        }
-    }
-    return nullptr;
-}
+const IconResource* AfxFindIcon(UINT id) { return FindInTables(&ResourceTable::icons, id); }
 
 BOOL AfxLoadString(UINT id, CString& out) {
     const StringResource* s = AfxFindString(id);
