@@ -50,6 +50,16 @@ BOOL SendEdit(HWND hwnd, const EditSplice& splice, int shownBefore) {
     return InputPasteText(hwnd, splice.newText);
 }
 
+// A read-only edit shows the window's colour behind its text, as a field that takes no typing does;
+// an editable one the usual field colour.
+void ShowReadOnly(QWidget* widget, bool bReadOnly) {
+    QPalette palette = widget->palette();
+    const QPalette standard = QApplication::palette(widget);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Base, standard.color(group, bReadOnly ? QPalette::Window : QPalette::Base));
+    widget->setPalette(palette);
+}
+
 bool ForwardedFocusReason(Qt::FocusReason reason) {
     // A context menu or a pop-up takes no focus from the control.
     return reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
@@ -104,14 +114,19 @@ void EditView::Sync(WindowChange change) {
     ControlView::Sync(change);
     if (!m_hWnd) return;
     if (change == WindowChange::Text) ShowControlText();
-    if (change == WindowChange::ReadOnly) setReadOnly(m_hWnd->IsReadOnly());
+    if (change == WindowChange::ReadOnly) ShowReadOnlyState();
 }
 
 void EditView::SyncAll() {
     ControlView::SyncAll();
     if (!m_hWnd) return;
-    setReadOnly(m_hWnd->IsReadOnly());
+    ShowReadOnlyState();
     ShowControlText();
+}
+
+void EditView::ShowReadOnlyState() {
+    setReadOnly(m_hWnd->IsReadOnly());
+    ShowReadOnly(this, m_hWnd->IsReadOnly());
 }
 
 void EditView::ShowControlText() {
@@ -192,14 +207,19 @@ void MultiEditView::Sync(WindowChange change) {
     ControlView::Sync(change);
     if (!m_hWnd) return;
     if (change == WindowChange::Text) ShowControlText(-1);
-    if (change == WindowChange::ReadOnly) setReadOnly(m_hWnd->IsReadOnly());
+    if (change == WindowChange::ReadOnly) ShowReadOnlyState();
 }
 
 void MultiEditView::SyncAll() {
     ControlView::SyncAll();
     if (!m_hWnd) return;
-    setReadOnly(m_hWnd->IsReadOnly());
+    ShowReadOnlyState();
     ShowControlText(0);
+}
+
+void MultiEditView::ShowReadOnlyState() {
+    setReadOnly(m_hWnd->IsReadOnly());
+    ShowReadOnly(this, m_hWnd->IsReadOnly());
 }
 
 void MultiEditView::ShowControlText(int caret) {
@@ -375,6 +395,17 @@ PushButtonView::PushButtonView(QtDesktop* pDesktop, HWND hWnd, QWidget* parent)
 }
 
 void PushButtonView::Sync(WindowChange change) {
+    // A button that is disabled while it has the focus (Apply, once it has applied) hands the focus
+    // to its window's default button, which Enter presses anyway; left to itself the focus would
+    // jump into some field of the page, with its text selected for the next key to replace.
+    if (m_hWnd && change == WindowChange::Enabled && !m_hWnd->IsEnabled() && hasFocus()) {
+        for (QPushButton* other : window()->findChildren<QPushButton*>()) {
+            if (other != this && other->isDefault() && other->isEnabled() && other->isVisible()) {
+                other->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     ControlView::Sync(change);
     if (!m_hWnd) return;
     if (change == WindowChange::Text) setText(FromCodePage(m_hWnd->Text()));

@@ -59,6 +59,7 @@ protected:
 
 private:
     void OnTextEdited(const QString& text);
+    void ShowReadOnlyState();
     void ShowControlText();
 };
 
@@ -77,6 +78,7 @@ protected:
 
 private:
     void OnTextChanged();
+    void ShowReadOnlyState();
     // Shows the control's text, keeping the caret and the scroll position where they can stay.
     void ShowControlText(int caret);
     bool m_bShowing = false;

@@ -67,6 +67,8 @@ private slots:
     void sheetOpensWhereItWasClosed();
     void undoAndPasteReachTheControl();
     void tabMovesInTemplateOrder();
+    void applyHandsTheFocusToOk();
+    void readOnlyFieldsLookReadOnly();
 };
 
 void SheetTest::quicknessTypedShowsReactionAndCombatPool() {
@@ -412,6 +414,59 @@ void SheetTest::tabMovesInTemplateOrder() {
             QVERIFY(Focus(combo->EditField()));
             QTest::keyClick(combo->EditField(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), Control<QWidget>(sheet, 1032));
+            Click(sheet, IDCANCEL);
+        },
+        nullptr);
+}
+
+void SheetTest::applyHandsTheFocusToOk() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            ClickTab(sheet, 9);
+            QPushButton* apply = sheet->Button(ID_APPLY_NOW);
+            folkrin_qt::PushButtonView* ok = sheet->Button(IDOK);
+            QVERIFY(apply && ok);
+            QVERIFY(apply->isEnabled());
+            const QString pool = Text(sheet, 1050);
+            QVERIFY(Focus(apply));
+            QTest::mouseClick(apply, Qt::LeftButton);
+            QVERIFY(!apply->isEnabled());
+            // The focus goes to OK, in the widgets and in the platform alike, not into a pool field.
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ok));
+            QCOMPARE(sheet->Handle()->Focus(), ok->Handle());
+            QTest::keyClicks(QApplication::focusWidget(), Q("7"));
+            QCOMPARE(Text(sheet, 1050), pool);  // the modified Combat pool is untouched
+            Click(sheet, IDCANCEL);
+        },
+        nullptr);
+}
+
+void SheetTest::readOnlyFieldsLookReadOnly() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            const auto looksReadOnly = [](QWidget* widget) {
+                return widget->palette().color(QPalette::Active, QPalette::Base) ==
+                       widget->palette().color(QPalette::Active, QPalette::Window);
+            };
+            ClickTab(sheet, 2);
+            auto* quickness = Control<QLineEdit>(sheet, 1001);
+            auto* reaction = Control<QLineEdit>(sheet, 1029);
+            auto* essence = Control<QLineEdit>(sheet, 1024);
+            QVERIFY(quickness && reaction && essence);
+            QVERIFY(reaction->isReadOnly() && essence->isReadOnly());
+            QVERIFY(looksReadOnly(reaction));
+            QVERIFY(looksReadOnly(essence));
+            QVERIFY(!looksReadOnly(quickness));
+            ClickTab(sheet, 1);
+            auto* notes = Control<QPlainTextEdit>(sheet, 1031);
+            auto* other = Control<QPlainTextEdit>(sheet, 1032);
+            QVERIFY(notes && other);
+            QVERIFY(looksReadOnly(notes));
+            QVERIFY(!looksReadOnly(other));
             Click(sheet, IDCANCEL);
         },
         nullptr);
