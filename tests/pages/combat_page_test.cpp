@@ -74,8 +74,7 @@ TEST_P(CombatPoolFollowsTest, ModifiedPoolKeepsItsDistance) {
     EXPECT_EQ(m_npc.GetPool(poolCombat), bCombatOpened ? 12 : 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(CombatTab, CombatPoolFollowsTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Opened" : "NeverOpened"; });
+INSTANTIATE_TEST_SUITE_P(CombatTab, CombatPoolFollowsTest, ::testing::Values(false, true), CombatTabRunName);
 
 TEST_F(PagesTest, ModifiedPoolPushedOutOfRangeIsHeldOnlyWhileTheCombatTabIsOpen) {
     for (bool bCombatOpened : {false, true}) {

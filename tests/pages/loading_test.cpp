@@ -72,8 +72,7 @@ TEST_P(LoadingDifferenceTest, ModifiedPoolMovesByTheDifference) {
     EXPECT_EQ(m_npc.GetPool(poolCombat), 35);
 }
 
-INSTANTIATE_TEST_SUITE_P(CombatTab, LoadingDifferenceTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Opened" : "NeverOpened"; });
+INSTANTIATE_TEST_SUITE_P(CombatTab, LoadingDifferenceTest, ::testing::Values(false, true), CombatTabRunName);
 
 TEST_F(PagesTest, RacePickedBeforeTheStatisticsTabMovesThePoolWhenItOpens) {
     RunSheet([&](CDialogDriver& d) {

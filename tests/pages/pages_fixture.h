@@ -21,6 +21,11 @@ constexpr int kRaceTab = 1;
 constexpr int kStatsTab = 2;
 constexpr int kCombatTab = 9;
 
+// Names the two runs of a test whose parameter says whether the Combat tab is opened first.
+inline std::string CombatTabRunName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "Opened" : "NeverOpened";
+}
+
 class PagesTest : public ::testing::Test {
 protected:
     void SetUp() override { InstallFolkrinResources(); }

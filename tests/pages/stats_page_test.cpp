@@ -70,8 +70,7 @@ TEST_P(QuicknessCascadeTest, NaturalQuicknessMovesReactionAndTheCombatPools) {
     EXPECT_EQ(m_npc.GetPool(poolCombat), 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(CombatTab, QuicknessCascadeTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Opened" : "NeverOpened"; });
+INSTANTIATE_TEST_SUITE_P(CombatTab, QuicknessCascadeTest, ::testing::Values(false, true), CombatTabRunName);
 
 TEST_F(PagesTest, ModifiedIntelligenceAndWillpowerMoveTheNaturalCombatPool) {
     RunSheet([&](CDialogDriver& d) {
