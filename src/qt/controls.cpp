@@ -134,6 +134,9 @@ void EditView::ShowControlText() {
     if (text() == shown) return;
     const QSignalBlocker blocker(this);
     setText(shown);  // the caret goes to the end
+    // A field the person is not in shows the start of its text, as a text put into an edit does; a
+    // long name would otherwise open scrolled to its last characters.
+    if (!hasFocus()) setCursorPosition(0);
 }
 
 void EditView::OnTextEdited(const QString& now) {

@@ -69,6 +69,7 @@ private slots:
     void tabMovesInTemplateOrder();
     void applyHandsTheFocusToOk();
     void readOnlyFieldsLookReadOnly();
+    void aLongNameShowsItsStart();
 };
 
 void SheetTest::quicknessTypedShowsReactionAndCombatPool() {
@@ -467,6 +468,26 @@ void SheetTest::readOnlyFieldsLookReadOnly() {
             QVERIFY(notes && other);
             QVERIFY(looksReadOnly(notes));
             QVERIFY(!looksReadOnly(other));
+            Click(sheet, IDCANCEL);
+        },
+        nullptr);
+}
+
+void SheetTest::aLongNameShowsItsStart() {
+    FrontEnd front;
+    const CString path = front.Path(Q("Long.npc"));
+    const CString longName = "Alexandra Montgomery-Fitzwilliam of the Seventh Ward, called the Quiet One";
+    WriteNPC(path, "Quiet", longName);
+    RunSheet(
+        front, path,
+        [&](SheetWindow* sheet) {
+            auto* name = Control<QLineEdit>(sheet, IDC_REALNAME);
+            QVERIFY(name);
+            QCOMPARE(name->text(), QString::fromStdString(longName));
+            QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) > name->width());
+            // The sheet opens on the first characters of the field, not scrolled to its end.
+            QCOMPARE(name->cursorPosition(), 0);
+            QVERIFY(!name->hasFocus());
             Click(sheet, IDCANCEL);
         },
         nullptr);
