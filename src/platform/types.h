@@ -1,4 +1,4 @@
-// Basic types of the platform layer: the Win32-style integer types, texts and rectangles the
+// Basic types of the platform layer: the fixed-width integer types (BOOL, WORD, DWORD, ...), texts and rectangles the
 // program's classes are written in.
 #pragma once
 
