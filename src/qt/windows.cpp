@@ -439,8 +439,27 @@ void SheetWindow::AddPageWindow(HWND page) {
         QWidget* surface = m_surfaces[static_cast<size_t>(i)];
         if (QFont font = m_pDesktop->DialogFont(page->DialogTemplateData()); font != m_font) surface->setFont(font);
         BuildControls(page, surface);
+        ChainTabOrder();
         return;
     }
+}
+
+void SheetWindow::ChainTabOrder() {
+    // As in a property sheet: the tab strip, then the fields of the page (only the shown page's are
+    // reachable), then the sheet's buttons.
+    CPropertySheet* sheet = SheetOf(m_hWnd);
+    if (!sheet) return;
+    std::vector<QWidget*> chain{m_pTabs->tabBar()};
+    for (int i = 0; i < sheet->GetPageCount(); ++i) {
+        const HWND page = sheet->GetPage(i)->m_hWnd;
+        if (!page) continue;
+        for (HWND child : page->Children()) {
+            ControlView* view = m_pDesktop->ControlOf(child);
+            if (view && view->Widget()->focusPolicy() != Qt::NoFocus) chain.push_back(view->Widget());
+        }
+    }
+    for (PushButtonView* button : m_buttons) chain.push_back(button);
+    for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void SheetWindow::ShowActivePage() {

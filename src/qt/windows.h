@@ -99,6 +99,7 @@ public:
 
 private:
     void AddMissingTabs();
+    void ChainTabOrder();
     void ShowActivePage();
     void OnTabChosen(int index);
     void FixSize();

@@ -70,6 +70,7 @@ private slots:
     void applyHandsTheFocusToOk();
     void readOnlyFieldsLookReadOnly();
     void aLongNameShowsItsStart();
+    void tabGoesFromTheTabsIntoThePageThenToTheButtons();
 };
 
 void SheetTest::quicknessTypedShowsReactionAndCombatPool() {
@@ -488,6 +489,34 @@ void SheetTest::aLongNameShowsItsStart() {
             // The sheet opens on the first characters of the field, not scrolled to its end.
             QCOMPARE(name->cursorPosition(), 0);
             QVERIFY(!name->hasFocus());
+            Click(sheet, IDCANCEL);
+        },
+        nullptr);
+}
+
+
+void SheetTest::tabGoesFromTheTabsIntoThePageThenToTheButtons() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            for (int tab : {0, 2}) {
+                ClickTab(sheet, tab);
+                QTabBar* tabs = sheet->Tabs()->tabBar();
+                QVERIFY(Focus(tabs));
+                QTest::keyClick(tabs, Qt::Key_Tab);
+                // The first field of the page's template, not OK.
+                QWidget* first = QApplication::focusWidget();
+                QVERIFY(first != nullptr);
+                QVERIFY(sheet->PageSurface(tab)->isAncestorOf(first));
+                if (tab == 0) QCOMPARE(first, Control<QWidget>(sheet, 1040));  // Real Name
+                if (tab == 2) QCOMPARE(first, Control<QWidget>(sheet, 1000));
+                // Back from OK lands in the page, not on the tabs.
+                QWidget* ok = sheet->Button(IDOK);
+                QVERIFY(Focus(ok));
+                QTest::keyClick(ok, Qt::Key_Backtab);
+                QVERIFY(sheet->PageSurface(tab)->isAncestorOf(QApplication::focusWidget()));
+            }
             Click(sheet, IDCANCEL);
         },
         nullptr);
