@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/desktop.h"
 #include "platform/winapp.h"
 #include "platform/wnd.h"
@@ -27,7 +28,11 @@ const AFX_CURRENT_MESSAGE* AfxGetCurrentMessage() {
     return stack.empty() ? nullptr : &stack.back();
 }
 
-void AfxReportException(const CException& e) { AfxMessageBox(e.GetErrorMessage(), MB_OK | MB_ICONSTOP); }
+// The message names files by the system's bytes (UTF-8); a box shows texts in the code page like every
+// other text of the program.
+void AfxReportException(const CException& e) {
+    AfxMessageBox(SystemNameToCp1252(e.GetErrorMessage()), MB_OK | MB_ICONSTOP);
+}
 
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     if (!pWnd) return 0;

@@ -326,6 +326,15 @@ TEST_F(DialogTest, AFileFailureIsShownTheCommandStopsAndTheWindowKeepsRunning) {
     EXPECT_EQ(box.caption, "Folkrin");
 }
 
+TEST_F(DialogTest, AFailureNamesAFileBeyondAsciiInTheCodePageOfTheBox) {
+    desktop.QueueMessageBox(IDOK);
+    AfxReportException(CFileException(CFileException::fileNotFound, "/chars/Ren\xC3\xA9\x65 \xCE\xA9.npc", ENOENT));
+    ASSERT_EQ(desktop.MessageBoxes().size(), 1u);
+    // The system's UTF-8 name shows as the code page holds it: e-acute as one byte, Omega as '?'.
+    EXPECT_NE(desktop.MessageBoxes()[0].text.find("/chars/Ren\xE9\x65 ?.npc"), CString::npos)
+        << desktop.MessageBoxes()[0].text;
+}
+
 TEST_F(DialogTest, AFailureInANestedNotificationStopsOnlyThatHandler) {
     CFailingDlg dlg;
     ASSERT_TRUE(dlg.Create());
