@@ -20,6 +20,7 @@
 #include "platform/file.h"
 #include "platform/scripted_desktop.h"
 #include "res/templates.h"
+#include "../support/npc_files.h"
 
 class AppTest : public ::testing::Test {
 protected:
@@ -41,25 +42,6 @@ protected:
     // The folder of this test, ending in its separator.
     CString Dir() const { return m_dir.string() + "/"; }
     CString Path(const CString& name) const { return Dir() + name; }
-
-    static void WriteNPC(const CString& path, const CString& streetName, const CString& realName = "Someone") {
-        CNPC npc;
-        npc.SetStreetName(streetName);
-        npc.SetRealName(realName);
-        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-        CArchive ar(&file, CArchive::store);
-        npc.Serialize(ar);
-        ar.Close();
-        file.Close();
-    }
-
-    static std::unique_ptr<CNPC> ReadNPC(const CString& path) {
-        CFile file(path.c_str(), CFile::modeRead);
-        CArchive ar(&file, CArchive::load);
-        auto npc = std::make_unique<CNPC>();
-        npc->Serialize(ar);
-        return npc;
-    }
 
     static std::string Bytes(const CString& path) {
         std::ifstream in(path, std::ios::binary);

@@ -24,6 +24,7 @@
 #include "qt/text.h"
 #include "qt/windows.h"
 #include "res/templates.h"
+#include "../support/npc_files.h"
 
 namespace qt_support {
 
@@ -52,25 +53,6 @@ private:
     QTemporaryDir m_dir;
     folkrin_qt::QtDesktop m_desktop;
 };
-
-inline void WriteNPC(const CString& path, const CString& streetName, const CString& realName) {
-    CNPC npc;
-    npc.SetStreetName(streetName);
-    npc.SetRealName(realName);
-    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-    CArchive ar(&file, CArchive::store);
-    npc.Serialize(ar);
-    ar.Close();
-    file.Close();
-}
-
-inline std::unique_ptr<CNPC> ReadNPC(const CString& path) {
-    CFile file(path.c_str(), CFile::modeRead);
-    CArchive ar(&file, CArchive::load);
-    auto npc = std::make_unique<CNPC>();
-    npc->Serialize(ar);
-    return npc;
-}
 
 // What went wrong on the desktop (unscripted boxes, windows left open, internal errors), one per line.
 inline QByteArray FailureText(const folkrin_qt::QtDesktop& desktop) {
