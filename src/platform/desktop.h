@@ -62,6 +62,20 @@ struct FileDialogRequest {
     CString currentFolder;     // the current folder when the dialog opens (where it starts)
 };
 
+// What a desktop records of a message box or file dialog it showed (the test doubles keep these).
+struct MessageBoxCall {
+    CString text;
+    CString caption;
+    UINT type = 0;
+    int answer = 0;
+};
+
+struct FileDialogCall {
+    FileDialogRequest request;
+    int result = 0;
+    CString path;
+};
+
 class CDesktop {
 public:
     virtual ~CDesktop() = default;

@@ -46,17 +46,8 @@ public:
     void QueueSaveFile(CString path);
     void QueueFileDialogCancel();
 
-    struct MessageBoxCall {
-        CString text;
-        CString caption;
-        UINT type = 0;
-        int answer = 0;
-    };
-    struct FileDialogCall {
-        FileDialogRequest request;
-        int result = 0;
-        CString path;
-    };
+    using MessageBoxCall = ::MessageBoxCall;
+    using FileDialogCall = ::FileDialogCall;
     struct ModalCall {
         UINT templateId = 0;  // 0 for a sheet
         WindowKind kind = WindowKind::Dialog;

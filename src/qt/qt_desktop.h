@@ -95,17 +95,8 @@ public:
     void SetScriptedOnly(bool bScriptedOnly) { m_bScriptedOnly = bScriptedOnly; }
     size_t PendingCount() const { return m_boxAnswers.size() + m_fileAnswers.size() + m_steps.size(); }
 
-    struct MessageBoxCall {
-        CString text;
-        CString caption;
-        UINT type = 0;
-        int answer = 0;
-    };
-    struct FileDialogCall {
-        FileDialogRequest request;
-        int result = 0;
-        CString path;
-    };
+    using MessageBoxCall = ::MessageBoxCall;
+    using FileDialogCall = ::FileDialogCall;
     const std::vector<MessageBoxCall>& MessageBoxes() const { return m_boxes; }
     const std::vector<FileDialogCall>& FileDialogs() const { return m_files; }
     const std::vector<std::string>& Failures() const { return m_failures; }
