@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -315,4 +316,30 @@ TEST(NpcTool, FileFailuresExitWith1NamingFileAndCause) {
     }
     EXPECT_EQ(ReadBytes(readOnly), "ro");
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"cut.npc", "ro.npc"}));
+}
+
+TEST(NpcTool, PathFailuresSayWhatIsWrongWithThePath) {
+    TempFolder dir;
+    ASSERT_EQ(::symlink("b.npc", dir.File("a.npc").c_str()), 0);
+    ASSERT_EQ(::symlink("a.npc", dir.File("b.npc").c_str()), 0);
+    const std::string longName = dir.File(std::string(300, 'n') + ".npc");
+    struct Case {
+        std::vector<std::string> args;
+        const char* pszCause;
+    };
+    const Case cases[] = {
+        {{"new", longName}, "is too long"},
+        {{"show", longName}, "is too long"},
+        {{"import", kData + "/troll.json", longName}, "is too long"},
+        {{"show", dir.File("a.npc")}, "loop of symbolic links"},
+        {{"import", kData + "/troll.json", dir.File("a.npc")}, "loop of symbolic links"},
+        {{"import", longName, dir.File("x.npc")}, "is too long"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Tool(c.args);
+        EXPECT_EQ(r.status, kExitFile) << c.args[0];
+        EXPECT_TRUE(Contains(r.err, c.pszCause)) << r.err;
+        EXPECT_FALSE(Contains(r.err, "missing or is not a folder")) << r.err;
+    }
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"a.npc", "b.npc"}));
 }
