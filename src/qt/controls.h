@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "platform/window.h"
+#include "platform/ui/window.h"
 
 namespace folkrin_qt {
 
