@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/ui/desktop.h"
-#include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
 
 class QAbstractButton;
 class QEventLoop;

@@ -27,9 +27,9 @@ TEST(Layering, AnIncludeFromALayerAFolderMustNotUseIsNamed) {
         const char* text;
     } files[] = {
         {"model/npc.h", "#pragma once\n#include \"platform/base/types.h\"\n#include <vector>\n"},
-        {"model/npc.cpp", "#include \"model/npc.h\"\n  #  include \"platform/ui/window.h\"\n"},
+        {"model/npc.cpp", "#include \"model/npc.h\"\n  #  include \"platform/ui/window_object.h\"\n"},
         {"platform/base/file.cpp", "#include <unistd.h>\n#include <QString>\n"},
-        {"platform/ui/wnd.cpp", "#include \"platform/base/types.h\"\n#include \"platform/testing/scripted_desktop.h\"\n"},
+        {"platform/ui/cwnd.cpp", "#include \"platform/base/types.h\"\n#include \"platform/testing/scripted_desktop.h\"\n"},
         {"editor/npc_sheet.cpp", "#include \"app/regsettings.h\"\n#include \"app/main_dlg.h\"\n"},
         {"cli/npc_json.cpp", "#include <nlohmann/json.hpp>\n// #include \"app/npc_app.h\"\n#include \"editor/spin_field.h\"\n"},
         {"qt/main.cpp", "#include <QApplication>\n#include \"app/npc_app.h\"\n#include \"platform/testing/dialog_driver.h\"\n"},
@@ -45,9 +45,9 @@ TEST(Layering, AnIncludeFromALayerAFolderMustNotUseIsNamed) {
         "cli/npc_json.cpp:3: \"editor/spin_field.h\"",
         "editor/npc_sheet.cpp:2: \"app/main_dlg.h\"",
         "misc/notes.cpp:0: folder not in the layer table",
-        "model/npc.cpp:2: \"platform/ui/window.h\"",
+        "model/npc.cpp:2: \"platform/ui/window_object.h\"",
         "platform/base/file.cpp:2: <QString>",
-        "platform/ui/wnd.cpp:2: \"platform/testing/scripted_desktop.h\"",
+        "platform/ui/cwnd.cpp:2: \"platform/testing/scripted_desktop.h\"",
         "qt/main.cpp:3: \"platform/testing/dialog_driver.h\"",
         "rules/race.cpp:1: \"race.h\"",
         "rules/race.cpp:2: <gtest/gtest.h>",

@@ -6,7 +6,7 @@
 
 #include "platform/base/types.h"
 #include "platform/ui/input.h"
-#include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
 
 class CWnd;
 

@@ -11,6 +11,6 @@
 #include "platform/ui/propsheet.h"
 #include "platform/base/registry.h"
 #include "platform/ui/resources.h"
-#include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
 #include "platform/ui/winapp.h"
-#include "platform/ui/wnd.h"
+#include "platform/ui/cwnd.h"

@@ -3,7 +3,7 @@
 // temporary one with CWnd::GetDlgItem (its class matches the control's kind, so a cast is safe).
 #pragma once
 
-#include "platform/ui/wnd.h"
+#include "platform/ui/cwnd.h"
 
 class CEdit : public CWnd {
     DECLARE_DYNAMIC(CEdit)

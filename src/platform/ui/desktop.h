@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
-#include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
 
 // Message box types: buttons, icon and default button may be combined.
 constexpr UINT MB_OK = 0x0000;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/ui/controls.h"
-#include "platform/ui/wnd.h"
+#include "platform/ui/cwnd.h"
 
 class CDataExchange {
 public:

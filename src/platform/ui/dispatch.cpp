@@ -5,7 +5,7 @@
 #include "platform/base/codepage.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/winapp.h"
-#include "platform/ui/wnd.h"
+#include "platform/ui/cwnd.h"
 
 namespace {
 

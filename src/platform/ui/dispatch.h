@@ -8,7 +8,7 @@
 
 #include "platform/base/exceptions.h"
 #include "platform/base/types.h"
-#include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
 
 class CWnd;
 

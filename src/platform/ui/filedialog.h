@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/ui/desktop.h"
-#include "platform/ui/wnd.h"
+#include "platform/ui/cwnd.h"
 
 class CFileDialog {
 public:

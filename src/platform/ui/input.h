@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
-#include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
 
 class CWnd;
 

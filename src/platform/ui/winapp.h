@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/ui/desktop.h"
-#include "platform/ui/wnd.h"
+#include "platform/ui/cwnd.h"
 
 class CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
 
 class CWnd;
 
@@ -47,8 +47,10 @@ HWND CreateControl(HWND parent, WindowKind kind, int id, DWORD style, const CStr
 // WM_COMMAND with that notification from a control to its parent.
 void NotifyParent(HWND control, UINT code);
 
-// The control's own message processing.
+// The control's own message processing (control_proc.cpp).
 LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_GETTEXT: copies the text into the buffer of that size, cut to fit; returns the length copied.
+LRESULT CopyText(const CString& text, WPARAM size, LPARAM buffer);
 // The default processing for dialog-like windows (no C++ handler).
 LRESULT DefaultWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
 

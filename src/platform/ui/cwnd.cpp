@@ -1,4 +1,4 @@
-#include "platform/ui/wnd.h"
+#include "platform/ui/cwnd.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,9 @@
 // front end draws (text, enabled, check, range and position, list items and selection, icon, system
 // menu, children) and the messages and notifications the controls exchange with their dialogs.
 //
-// Only the platform changes a window: the program through CWnd and the control classes, the person
-// through the input calls (input.h). Observers (CWindowObserver) hear of every change.
+// Only the platform changes a window: the program through CWnd and the control classes (cwnd.h, the
+// program's handles on these objects), the person through the input calls (input.h). Observers
+// (CWindowObserver) hear of every change. The controls' own message processing is in control_proc.cpp.
 #pragma once
 
 #include <cstdint>

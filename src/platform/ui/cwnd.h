@@ -1,12 +1,13 @@
-// Command targets, message maps and the window handle class CWnd, with the system menu (CMenu) and
-// painting (CDC, CPaintDC).
+// The program's side of a window: command targets, message maps and the handle class CWnd that a
+// dialog or control member wraps around a headless window object (window_object.h), with the system
+// menu (CMenu) and painting (CDC, CPaintDC).
 #pragma once
 
 #include <memory>
 
 #include "platform/base/object.h"
 #include "platform/base/types.h"
-#include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
 
 #define afx_msg
 
