@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "rules/damage.h"
 
 using Json = nlohmann::ordered_json;

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "rules/damage.h"
 #include "rules/derivation.h"
 

@@ -10,8 +10,8 @@
 #include "cli/npc_json.h"
 #include "cli/npc_sheet.h"
 #include "model/npc.h"
-#include "platform/file.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/file.h"
 
 namespace {
 
