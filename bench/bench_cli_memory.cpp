@@ -9,9 +9,9 @@
 // tool.
 #include <filesystem>
 
-#include "cli/npc_io.h"
 #include "cli/npc_json.h"
 #include "model/npc.h"
+#include "model/npc_file.h"
 #include "process_bench.h"
 
 namespace {
