@@ -1,6 +1,6 @@
 #include "app/main_frame.h"
 
-#include "platform/menu.h"
+#include "platform/ui/menu.h"
 #include "res/templates.h"
 
 BEGIN_MESSAGE_MAP(CNPCMainFrame, CNPCMainDlg)

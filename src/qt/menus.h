@@ -4,7 +4,7 @@
 
 #include <QKeySequence>
 
-#include "platform/menu.h"
+#include "platform/ui/menu.h"
 
 class QMenu;
 class QMenuBar;

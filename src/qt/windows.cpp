@@ -20,8 +20,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/input.h"
-#include "platform/propsheet.h"
+#include "platform/ui/input.h"
+#include "platform/ui/propsheet.h"
 #include "qt/controls.h"
 #include "qt/menus.h"
 #include "qt/qt_desktop.h"

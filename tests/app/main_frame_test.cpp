@@ -6,7 +6,7 @@
 
 #include "app/main_frame.h"
 #include "app_fixture.h"
-#include "platform/menu.h"
+#include "platform/ui/menu.h"
 
 namespace {
 
