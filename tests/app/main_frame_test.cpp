@@ -53,7 +53,7 @@ TEST_F(MainFrameTest, TheBarHasTheFileAndHelpMenusWithSaveGreyedUntilThereIsACha
     const std::vector<std::string> expected = {
         "&File",
         "  &New\tCtrl+N",
-        "  New from Arc&hetype...",
+        "  New from Arc&hetype... (greyed)",
         "  &Load...\tCtrl+O",
         "  Recent &Characters (greyed)",
         "    (none) (greyed)",
@@ -61,7 +61,7 @@ TEST_F(MainFrameTest, TheBarHasTheFileAndHelpMenusWithSaveGreyedUntilThereIsACha
         "  &Save\tCtrl+S (greyed)",
         "  Save &As...\tCtrl+Shift+S (greyed)",
         "  -",
-        "  Li&brary...\tCtrl+L",
+        "  Li&brary...\tCtrl+L (greyed)",
         "  -",
         "  &Quit\tCtrl+Q",
         "&Help",

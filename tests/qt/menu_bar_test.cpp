@@ -63,7 +63,7 @@ void MenuBarTest::barStandsAboveTheControlsWithTheKeysShown() {
                                Entry{ID_FILE_LOAD, "&Load...", QKeySequence(Q("Ctrl+O")), true},
                                Entry{ID_FILE_SAVE, "&Save", QKeySequence(Q("Ctrl+S")), false},
                                Entry{ID_FILE_SAVE_AS, "Save &As...", QKeySequence(Q("Ctrl+Shift+S")), false},
-                               Entry{ID_FILE_LIBRARY, "Li&brary...", QKeySequence(Q("Ctrl+L")), true},
+                               Entry{ID_FILE_LIBRARY, "Li&brary...", QKeySequence(Q("Ctrl+L")), false},
                                Entry{ID_FILE_QUIT, "&Quit", QKeySequence(Q("Ctrl+Q")), true},
                                Entry{ID_HELP_ABOUT, "&About Folkrin...", QKeySequence(), true}}) {
             QAction* action = Command(main, e.id);
