@@ -15,9 +15,9 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "platform/input.h"
-#include "platform/propsheet.h"
-#include "platform/winapp.h"
+#include "platform/ui/input.h"
+#include "platform/ui/propsheet.h"
+#include "platform/ui/winapp.h"
 #include "qt/controls.h"
 #include "qt/text.h"
 #include "qt/windows.h"

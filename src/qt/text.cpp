@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 namespace folkrin_qt {
 

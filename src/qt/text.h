@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 namespace folkrin_qt {
 

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "app/main_dlg.h"
-#include "platform/desktop.h"
+#include "platform/ui/desktop.h"
 #include "qt_support.h"
 
 using namespace qt_support;
