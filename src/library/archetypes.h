@@ -7,7 +7,7 @@
 
 #include "library/library_model.h"
 #include "model/npc.h"
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 struct ArchetypeEntry {
     CString strPath;        // the full path

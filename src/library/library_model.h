@@ -14,7 +14,7 @@
 
 #include "library/columns.h"
 #include "library/library_row.h"
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 // Positions are indices into the rows shown (filtered and sorted).
 class ILibraryObserver {

@@ -10,10 +10,10 @@
 #include <ctime>
 #include <new>
 
-#include "platform/archive.h"
-#include "platform/codepage.h"
-#include "platform/exceptions.h"
-#include "platform/file.h"
+#include "platform/base/archive.h"
+#include "platform/base/codepage.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/file.h"
 #include "rules/damage.h"
 #include "rules/derivation.h"
 

@@ -12,7 +12,7 @@
 
 #include "library/columns.h"
 #include "model/npc.h"
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 // One .npc file found below the folder.
 struct NpcFileEntry {

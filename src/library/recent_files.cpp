@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 void CRecentFiles::Add(const CString& strPath) {
     if (strPath.empty()) return;

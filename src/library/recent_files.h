@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 inline constexpr size_t kMaxRecentFiles = 10;
 inline constexpr const char kRecentKey[] = "Software\\Ostrevan\\Duskwire\\Folkrin\\Recent";

@@ -13,8 +13,8 @@
 #include "archive/temp_folder.h"
 #include "library/library_model.h"
 #include "model/npc.h"
-#include "platform/archive.h"
-#include "platform/file.h"
+#include "platform/base/archive.h"
+#include "platform/base/file.h"
 
 inline void SaveRecord(const std::string& path, CNPC& npc) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
