@@ -251,7 +251,8 @@ void CNPCMainDlg::OnSave() {
 void CNPCMainDlg::OnSaveAs() {
     CString strName = m_strFileName;
     if (m_pNPC == nullptr) return;
-    if (strName.empty()) strName = m_pNPC->GetStreetName() + kSuggestedExt;
+    // The folder is the system's bytes and the street name a text: the name joins it as a file name.
+    if (strName.empty()) strName = Cp1252ToSystemName(m_pNPC->GetStreetName()) + kSuggestedExt;
     const CString strInitial = m_strDir + strName;
     CFileDialog dlg(FALSE, kDefaultExt, strInitial.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES,
                     kFileFilter, nullptr);

@@ -115,3 +115,5 @@ std::string SystemNameToCp1252(std::string_view name) {
     }
     return out;
 }
+
+std::string Cp1252ToSystemName(std::string_view text) { return Cp1252ToUtf8(text); }

@@ -24,7 +24,13 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 // offending sequence in the input.
 std::optional<std::string> Utf8ToCp1252(std::string_view utf8, size_t* pBadOffset = nullptr);
 
-// A file name as the system holds it (UTF-8 bytes) in the code page, for showing it among the
-// program's texts: each character the code page cannot hold, and each byte that is not UTF-8, shows
-// as '?'. For display only: the file itself is always reached through the system's own bytes.
+// File names and texts are different bytes: a file name is the system's (UTF-8), a text is in the
+// code page. These two are the only crossings between them.
+//
+// A file name as the system holds it in the code page, for showing it among the program's texts: each
+// character the code page cannot hold, and each byte that is not UTF-8, shows as '?'. For display
+// only: the file itself is always reached through the system's own bytes.
 std::string SystemNameToCp1252(std::string_view name);
+// A text (a record's street name proposed as a file name) as a file name in the system's bytes; every
+// character keeps its meaning, so it can be joined to a folder the system named.
+std::string Cp1252ToSystemName(std::string_view text);

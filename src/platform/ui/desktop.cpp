@@ -1,5 +1,6 @@
 #include "platform/ui/desktop.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,12 +39,17 @@ BOOL CDesktop::SetCurrentDirectory(const CString& path) {
     return ::chdir(path.c_str()) == 0 ? TRUE : FALSE;
 }
 
-CString CDesktop::GetCurrentDirectory() {
+namespace {
+
+CString ProcessFolder() {
     char buf[PATH_MAX];
     if (!::getcwd(buf, sizeof buf)) return CString();
-    CString dir = buf;
-    return dir;
+    return CString(buf);
 }
+
+}  // namespace
+
+CString CDesktop::GetCurrentDirectory() { return ProcessFolder(); }
 
 void AfxSetDesktop(CDesktop* desktop) { g_desktop = desktop; }
 
@@ -63,6 +69,30 @@ DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPTSTR lpBuffer) {
     if (!lpBuffer || nBufferLength <= dir.size()) return static_cast<DWORD>(dir.size() + 1);
     std::memcpy(lpBuffer, dir.c_str(), dir.size() + 1);
     return static_cast<DWORD>(dir.size());
+}
+
+namespace {
+
+bool IsFolder(const CString& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+FileDialogStart AfxFileDialogStart(const FileDialogRequest& request) {
+    FileDialogStart start;
+    const CString& initial = request.initialName;
+    const size_t cut = initial.find_last_of("/\\");
+    if (cut != CString::npos) {
+        start.folder = initial.substr(0, cut + 1);
+        start.name = initial.substr(cut + 1);
+    } else {
+        start.name = initial;
+    }
+    if (!IsFolder(start.folder)) start.folder = request.currentFolder;
+    if (!IsFolder(start.folder)) start.folder = ProcessFolder();
+    return start;
 }
 
 std::vector<int> AfxMessageBoxButtons(UINT nType) {

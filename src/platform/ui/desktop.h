@@ -62,6 +62,15 @@ struct FileDialogRequest {
     CString currentFolder;     // the current folder when the dialog opens (where it starts)
 };
 
+// Where a file dialog opens and the name it proposes, both in the system's bytes: the folder part of
+// the initial name (up to its last '/' or '\\') when that folder exists, else the request's current
+// folder when it exists, else the process's; the name is the rest of the initial name.
+struct FileDialogStart {
+    CString folder;
+    CString name;
+};
+FileDialogStart AfxFileDialogStart(const FileDialogRequest& request);
+
 // What a desktop records of a message box or file dialog it showed (the test doubles keep these).
 struct MessageBoxCall {
     CString text;
