@@ -16,8 +16,8 @@
 
 #include "cli/npc_io.h"
 #include "model/npc.h"
-#include "platform/archive.h"
-#include "platform/file.h"
+#include "platform/base/archive.h"
+#include "platform/base/file.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "app/regsettings.h"
 #include "editor/npc_sheet.h"
 #include "model/npc.h"
-#include "platform/archive.h"
-#include "platform/codepage.h"
-#include "platform/crt.h"
-#include "platform/desktop.h"
-#include "platform/file.h"
-#include "platform/filedialog.h"
-#include "platform/winapp.h"
+#include "platform/base/archive.h"
+#include "platform/base/codepage.h"
+#include "platform/base/crt.h"
+#include "platform/ui/desktop.h"
+#include "platform/base/file.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/winapp.h"
 #include "res/templates.h"
 
 using namespace folkrin_main;
@@ -251,7 +251,8 @@ void CNPCMainDlg::OnSave() {
 void CNPCMainDlg::OnSaveAs() {
     CString strName = m_strFileName;
     if (m_pNPC == nullptr) return;
-    if (strName.empty()) strName = m_pNPC->GetStreetName() + kSuggestedExt;
+    // The folder is the system's bytes and the street name a text: the name joins it as a file name.
+    if (strName.empty()) strName = Cp1252ToSystemName(m_pNPC->GetStreetName()) + kSuggestedExt;
     const CString strInitial = m_strDir + strName;
     CFileDialog dlg(FALSE, kDefaultExt, strInitial.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES,
                     kFileFilter, nullptr);

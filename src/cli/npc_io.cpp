@@ -1,7 +1,7 @@
 #include "cli/npc_io.h"
 
-#include "platform/archive.h"
-#include "platform/file.h"
+#include "platform/base/archive.h"
+#include "platform/base/file.h"
 
 void LoadNpcFile(const CString& strPath, CNPC& npc) {
     CFile file(strPath.c_str(), CFile::modeRead | CFile::shareDenyWrite);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/npc.h"
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 // Reads the file into npc (which should be a fresh default record).
 void LoadNpcFile(const CString& strPath, CNPC& npc);

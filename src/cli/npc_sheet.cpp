@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "rules/damage.h"
 #include "rules/derivation.h"
 

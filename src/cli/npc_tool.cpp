@@ -10,7 +10,7 @@
 #include "cli/npc_json.h"
 #include "cli/npc_sheet.h"
 #include "model/npc.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 namespace {
 

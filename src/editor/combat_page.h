@@ -3,8 +3,8 @@
 // condition that the damage on screen and the natural Body give.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/propsheet.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/propsheet.h"
 
 class CNPC;
 class CNPCCreatePS;

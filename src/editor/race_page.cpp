@@ -7,7 +7,7 @@
 #include "editor/spin_field.h"
 #include "editor/stats_page.h"
 #include "model/npc.h"
-#include "platform/crt.h"
+#include "platform/base/crt.h"
 #include "rules/race.h"
 
 namespace {

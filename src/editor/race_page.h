@@ -3,8 +3,8 @@
 // values and, while the attributes still follow the race, writes its attributes into the record.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/propsheet.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/propsheet.h"
 
 class CNPC;
 class CNPCCreatePS;

@@ -3,8 +3,8 @@
 // m_bInitialized, so they stay quiet while the page is being created and filled.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/types.h"
+#include "platform/ui/controls.h"
+#include "platform/base/types.h"
 
 // The leading number of a text as the C library's atoi reads it (blanks, a sign, digits), held at the
 // bounds of int where the digits go beyond it.

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "model/npc.h"
-#include "platform/controls.h"
-#include "platform/propsheet.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/propsheet.h"
 
 class CNPCCreatePS;
 class CNPCCreate9PP;

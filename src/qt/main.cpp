@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "app/npc_app.h"
-#include "platform/winapp.h"
+#include "platform/ui/winapp.h"
 #include "qt/qt_desktop.h"
 #include "res/templates.h"
 

@@ -17,7 +17,7 @@
 #include "archive/temp_folder.h"
 #include "cli/npc_io.h"
 #include "faults/fault_support.h"
-#include "platform/registry.h"
+#include "platform/base/registry.h"
 
 namespace {
 

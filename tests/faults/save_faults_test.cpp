@@ -8,7 +8,7 @@
 #include "cli/npc_json.h"
 #include "faults/fault_support.h"
 #include "model/npc.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/base/registry.h"
 
 namespace fs = std::filesystem;
 

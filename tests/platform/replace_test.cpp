@@ -1,5 +1,5 @@
 // The whole-file replacement and the lock file, on real files, links, FIFOs and a second process.
-#include "platform/replace.h"
+#include "platform/base/replace.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "model/npc.h"
-#include "platform/archive.h"
-#include "platform/file.h"
+#include "platform/base/archive.h"
+#include "platform/base/file.h"
 
 inline void WriteNPC(const CString& path, const CString& streetName, const CString& realName = "Someone") {
     CNPC npc;
