@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QShortcutEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -417,6 +418,20 @@ void PushButtonView::Sync(WindowChange change) {
 void PushButtonView::SyncAll() {
     ControlView::SyncAll();
     if (m_hWnd) setText(FromCodePage(m_hWnd->Text()));
+}
+
+bool PushButtonView::event(QEvent* event) {
+    // The button's mnemonic (Alt and its underlined letter) clicks it at once, before the next key
+    // is taken: the toolkit would show it pressed for a moment and click only then, after keys typed
+    // in between had gone to the fields.
+    if (event->type() == QEvent::Shortcut) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (!shortcut->isAmbiguous() && shortcut->key() == this->shortcut()) {
+            if (isEnabled()) click();
+            return true;
+        }
+    }
+    return QPushButton::event(event);
 }
 
 void PushButtonView::focusInEvent(QFocusEvent* event) {

@@ -108,6 +108,7 @@ private slots:
     void tabGoesFromTheTabsIntoThePageThenToTheButtons();
     void ctrlTabFromAFieldGivesTheNewPageTheFocus();
     void pageKeysSwitchPagesFromAnywhereInTheSheet();
+    void altAAppliesBeforeTheNextKey();
 };
 
 void SheetTest::quicknessTypedShowsReactionAndCombatPool() {
@@ -637,6 +638,33 @@ void SheetTest::pageKeysSwitchPagesFromAnywhereInTheSheet() {
             Click(sheet, IDCANCEL);
         },
         nullptr);
+}
+
+void SheetTest::altAAppliesBeforeTheNextKey() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            ClickTab(sheet, 2);
+            QPushButton* apply = sheet->Button(ID_APPLY_NOW);
+            folkrin_qt::PushButtonView* ok = sheet->Button(IDOK);
+            QVERIFY(apply && ok);
+            auto* quickness = Control<QLineEdit>(sheet, 1001);
+            TypeOver(quickness, Q("5"));
+            QVERIFY(apply->isEnabled());
+            // The keys follow each other with no time between them: Alt+A has applied before the next
+            // key, and the focus is where a click on Apply leaves it, for the widgets and the platform.
+            QTest::keyClick(quickness, Qt::Key_A, Qt::AltModifier);
+            QVERIFY(!apply->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ok));
+            QCOMPARE(sheet->Handle()->Focus(), ok->Handle());
+            // So the next key goes there too, not into the field that was applied.
+            QTest::keyClicks(QApplication::focusWidget(), Q("7"));
+            QCOMPARE(Text(sheet, 1001), Q("5"));
+            QVERIFY(!apply->isEnabled());
+            Click(sheet, IDCANCEL);
+        },
+        [](TopWindow*, const CNPC* npc) { QCOMPARE(npc->GetStat(statQuickness, valNatural), SHORT(5)); });
 }
 
 QTEST_MAIN(SheetTest)
