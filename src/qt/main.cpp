@@ -7,14 +7,18 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "app/npc_app.h"
 #include "platform/winapp.h"
+#include "print/print_command.h"
 #include "qt/qt_desktop.h"
 #include "res/templates.h"
 
 int main(int argc, char** argv) {
+    // `folkrin print ...` writes a PDF and needs no display (see print/print_command.h).
+    if (argc >= 2 && std::strcmp(argv[1], "print") == 0) return folkrin_print::PrintMain(argc, argv);
     // Qt takes its own options (-platform, -style, ...) out of the arguments; the rest, joined with
     // single spaces by the runner, are the program's command line.
     QApplication qapp(argc, argv);

@@ -8,6 +8,8 @@ namespace {
 
 const char* const kStatNames[kStatCount] = {"Body",      "Quickness", "Strength", "Charisma", "Intelligence",
                                             "Willpower", "Essence",   "Magic",    "Reaction", "Dice"};
+const char* const kStatShortNames[kStatCount] = {"Bod", "Qui", "Str", "Cha", "Int",
+                                                 "Wil", "Ess", "Mag", "Rea", "Dice"};
 const char* const kPoolNames[kPoolCount] = {"Combat", "Magic", "Hacking", "Rigging"};
 
 std::string StatText(int nStat, SHORT nValue) {
@@ -64,7 +66,7 @@ SheetContent MakeSheetContent(const CNPC& npc) {
     s.raceDefaults = npc.GetRaceDefaults() != 0;
 
     for (int i = 0; i < kStatCount; ++i) {
-        s.stats[i] = {kStatNames[i], StatText(i, npc.GetStat(i, valNatural)), StatText(i, npc.GetStat(i, valModified))};
+        s.stats[i] = {kStatNames[i], kStatShortNames[i], StatText(i, npc.GetStat(i, valNatural)), StatText(i, npc.GetStat(i, valModified))};
     }
     s.reaction = s.stats[statReaction].modified;
     s.initiative = s.reaction + " + " + s.stats[statDice].modified + "d6";

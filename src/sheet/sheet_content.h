@@ -10,9 +10,11 @@
 
 #include "model/npc.h"
 
-// One attribute: its name and its natural and modified values as the program shows them.
+// One attribute: its name, a short name for narrow tables, and its natural and modified values as
+// the program shows them.
 struct SheetStat {
     std::string name;
+    std::string shortName;
     std::string natural;
     std::string modified;
 };

@@ -36,8 +36,10 @@ TEST(SheetContent, AttributesAreShownAsTheProgramShowsThem) {
     const SheetContent s = MakeSheetContent(npc);
     const Lines names = {"Body", "Quickness", "Strength", "Charisma", "Intelligence",
                          "Willpower", "Essence", "Magic", "Reaction", "Dice"};
+    const Lines shortNames = {"Bod", "Qui", "Str", "Cha", "Int", "Wil", "Ess", "Mag", "Rea", "Dice"};
     for (int i = 0; i < kStatCount; ++i) {
         EXPECT_EQ(s.stats[i].name, names[i]);
+        EXPECT_EQ(s.stats[i].shortName, shortNames[i]);
         if (i == statEssence) continue;
         EXPECT_EQ(s.stats[i].natural, std::to_string(natural[i])) << names[i];
         EXPECT_EQ(s.stats[i].modified, std::to_string(modified[i])) << names[i];
