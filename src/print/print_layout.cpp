@@ -397,7 +397,7 @@ public:
                               QStringLiteral("Running multiplier ") + Num(s.runMultiplier));
         Monitors(s);
         Paragraph(fBlockBold, QStringLiteral("Condition: ") + Q(s.condition) + dot + QStringLiteral("wound level ") +
-                                  Num(s.woundLevel));
+                                  Num(s.woundLevel) + dot + QStringLiteral("overflow ") + Num(s.overflow));
         for (const SheetText& list : s.lists) List(list);
         return std::move(m_lines);
     }
@@ -454,8 +454,8 @@ private:
         int boxes;
         QString beside;
     };
-    static constexpr double kBox = 6.5;
-    static constexpr double kGap = 1.3;
+    static constexpr double kBox = 6;
+    static constexpr double kGap = 1.2;
     double m_labelWidth = 0;  // the wider of the two track names, and a gap
 
     double TrackWidth(const Track& t) const {
@@ -471,8 +471,7 @@ private:
     }
 
     void Monitors(const SheetContent& s) {
-        const Track physical{Q(s.physical.name), s.physical.filled, s.physical.boxes,
-                             Num(s.physical.filled) + QStringLiteral(" (overflow ") + Num(s.overflow) + QLatin1Char(')')};
+        const Track physical{Q(s.physical.name), s.physical.filled, s.physical.boxes, Num(s.physical.filled)};
         const Track stun{Q(s.stun.name), s.stun.filled, s.stun.boxes, Num(s.stun.filled)};
         m_labelWidth = std::max(m_fonts.Width(fBlock, physical.label), m_fonts.Width(fBlock, stun.label)) + 4;
         const double height = std::max(m_fonts.LineHeight(fBlock), kBox + 2);
