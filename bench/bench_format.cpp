@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "model/npc.h"
-#include "platform/archive.h"
-#include "platform/file.h"
+#include "platform/base/archive.h"
+#include "platform/base/file.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "editor/npc_sheet.h"
 #include "editor/stats_page.h"
 #include "model/npc.h"
-#include "platform/afxwin.h"
-#include "platform/scripted_desktop.h"
+#include "platform/ui/afxwin.h"
+#include "platform/testing/scripted_desktop.h"
 #include "res/templates.h"
 
 namespace {

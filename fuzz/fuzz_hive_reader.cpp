@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/registry.h"
+#include "platform/base/registry.h"
 
 namespace {
 

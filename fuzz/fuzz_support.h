@@ -8,8 +8,8 @@
 #include <string>
 
 #include "model/npc.h"
-#include "platform/archive.h"
-#include "platform/file.h"
+#include "platform/base/archive.h"
+#include "platform/base/file.h"
 
 // A property that does not hold is a finding: print it and abort, so libFuzzer keeps the input.
 #define FUZZ_CHECK(cond, ...)                                                   \

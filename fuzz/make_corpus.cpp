@@ -13,7 +13,7 @@
 
 #include "cli/npc_json.h"
 #include "fuzz_support.h"
-#include "platform/registry.h"
+#include "platform/base/registry.h"
 #include "rules/race.h"
 
 namespace {

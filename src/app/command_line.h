@@ -1,7 +1,7 @@
 // The start-up path taken from the program's command line.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 // Strips leading and trailing double quotes and keeps the text up to and including the first
 // lowercase ".npc"; the result is empty when there is no such extension (the command line is then

@@ -3,9 +3,9 @@
 // system menu's About entry.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/types.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/base/types.h"
 
 class CNPC;
 class CRegSettings;

@@ -2,7 +2,7 @@
 // the program's only loop.
 #pragma once
 
-#include "platform/winapp.h"
+#include "platform/ui/winapp.h"
 
 class CNPCApp : public CWinApp {
 public:

@@ -1,8 +1,8 @@
 // Splits a file path into its folder (ending in the separator) and its file name.
 #pragma once
 
-#include "platform/object.h"
-#include "platform/types.h"
+#include "platform/base/object.h"
+#include "platform/base/types.h"
 
 class CPathParts : public CObject {
 public:

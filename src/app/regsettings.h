@@ -3,8 +3,8 @@
 // FALSE results with empty outputs; nothing is shown and nothing is thrown.
 #pragma once
 
-#include "platform/registry.h"
-#include "platform/types.h"
+#include "platform/base/registry.h"
+#include "platform/base/types.h"
 
 class CRegSettings {
 public:

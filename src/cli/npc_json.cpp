@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "rules/damage.h"
 
 using Json = nlohmann::ordered_json;

@@ -7,10 +7,11 @@
 #include <ostream>
 
 #include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "cli/npc_json.h"
 #include "cli/npc_sheet.h"
 #include "model/npc.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ std::string NpcToolUsage() {
     return "usage: folkrin-npc new FILE           write a default character to FILE (a new file)\n"
            "       folkrin-npc show FILE          print the character as a readable sheet\n"
            "       folkrin-npc export FILE        print the character as JSON\n"
-           "       folkrin-npc import JSON FILE   write FILE from a character in JSON\n";
+           "       folkrin-npc import JSON FILE   write FILE from a character in JSON\n"
+           "       folkrin-npc --help             print this help\n"
+           "       folkrin-npc --version          print the version\n";
 }
 
 int RunNpcTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -80,6 +83,10 @@ int RunNpcTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (cmd == "-h" || cmd == "--help" || cmd == "help") {
         if (args.size() != 1) return UsageError(err, "help takes no arguments");
         return Emit(out, err, NpcToolUsage());
+    }
+    if (cmd == "--version") {
+        if (args.size() != 1) return UsageError(err, "--version takes no arguments");
+        return Emit(out, err, std::string(kProgram) + " " + FOLKRIN_VERSION + "\n");
     }
     const size_t nWanted = cmd == "import" ? 3 : 2;
     if (cmd != "new" && cmd != "show" && cmd != "export" && cmd != "import") {

@@ -2,8 +2,8 @@
 // caption follows the street name as it is typed.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/propsheet.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/propsheet.h"
 
 class CNPC;
 class CNPCCreatePS;

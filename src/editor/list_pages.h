@@ -2,9 +2,9 @@
 // text of the record in one multi-line edit; the text is never split or checked.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/propsheet.h"
-#include "platform/types.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/propsheet.h"
+#include "platform/base/types.h"
 
 class CNPC;
 class CNPCCreatePS;

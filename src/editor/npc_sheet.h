@@ -1,8 +1,8 @@
 // The Edit sheet: the modal property sheet with the ten pages that edit one character record in place.
 #pragma once
 
-#include "platform/propsheet.h"
-#include "platform/types.h"
+#include "platform/ui/propsheet.h"
+#include "platform/base/types.h"
 
 class CNPC;
 class CRegSettings;

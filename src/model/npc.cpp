@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/archive.h"
+#include "platform/base/archive.h"
 
 IMPLEMENT_SERIAL(CNPC, CObject, 1)
 

@@ -3,8 +3,8 @@
 // operations below; the record checks no values and no indices.
 #pragma once
 
-#include "platform/object.h"
-#include "platform/types.h"
+#include "platform/base/object.h"
+#include "platform/base/types.h"
 
 class CArchive;
 

@@ -13,11 +13,11 @@
 #include <optional>
 #include <ostream>
 
-#include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "cli/npc_tool.h"
 #include "model/npc.h"
-#include "platform/exceptions.h"
-#include "platform/file.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/file.h"
 
 namespace folkrin_print {
 

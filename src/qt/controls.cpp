@@ -12,7 +12,7 @@
 #include <QTextBlock>
 #include <algorithm>
 
-#include "platform/input.h"
+#include "platform/ui/input.h"
 #include "qt/qt_desktop.h"
 #include "qt/text.h"
 

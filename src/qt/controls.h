@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "platform/window.h"
+#include "platform/ui/window_object.h"
 
 namespace folkrin_qt {
 

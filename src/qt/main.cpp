@@ -11,19 +11,54 @@
 #include <unistd.h>
 
 #include "app/npc_app.h"
-#include "platform/winapp.h"
+#include "platform/ui/winapp.h"
 #include "print/print_command.h"
 #include "qt/qt_desktop.h"
 #include "res/templates.h"
 
+namespace {
+
+constexpr const char kUsage[] =
+    "usage: folkrin [FILE.npc]\n"
+    "       folkrin print --layout sheet|roster|cards -o OUT.pdf FILE-OR-FOLDER...\n"
+    "Edits the non-player characters of a tabletop role-playing game; FILE.npc is opened at the start.\n"
+    "folkrin print writes characters to a PDF file, with no window (folkrin print --help).\n"
+    "\n"
+    "  -h, --help      print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "Qt's own options (for example -platform offscreen) are taken as well.\n"
+    "\n"
+    "Environment:\n"
+    "  FOLKRIN_REGISTRY=FILE        keep the settings in FILE instead of $XDG_CONFIG_HOME/folkrin/registry.reg\n"
+    "  FOLKRIN_SCREENSHOT=FILE.png  save a picture of the first window once it is shown\n"
+    "  FOLKRIN_QUIT_AFTER_MS=N      end the program after N milliseconds, saving nothing\n";
+
+// --help and --version answer on the terminal, before any window or display is needed.
+bool AnswersOnTheTerminal(int argc, char** argv, int* status) {
+    for (int i = 1; i < argc; ++i) {
+        const char* text = nullptr;
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) text = kUsage;
+        if (std::strcmp(argv[i], "--version") == 0) text = "folkrin " FOLKRIN_VERSION "\n";
+        if (text) {
+            *status = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // `folkrin print ...` writes a PDF and needs no display (see print/print_command.h).
     if (argc >= 2 && std::strcmp(argv[1], "print") == 0) return folkrin_print::PrintMain(argc, argv);
+    if (int status = 0; AnswersOnTheTerminal(argc, argv, &status)) return status;
     // Qt takes its own options (-platform, -style, ...) out of the arguments; the rest, joined with
     // single spaces by the runner, are the program's command line.
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("folkrin"));
-    QApplication::setDesktopFileName(QStringLiteral("folkrin"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.folkrin.Folkrin"));
 
     InstallFolkrinResources();
     folkrin_qt::QtDesktop desktop;

@@ -15,9 +15,9 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "platform/input.h"
-#include "platform/propsheet.h"
-#include "platform/winapp.h"
+#include "platform/ui/input.h"
+#include "platform/ui/propsheet.h"
+#include "platform/ui/winapp.h"
 #include "qt/controls.h"
 #include "qt/text.h"
 #include "qt/windows.h"
@@ -392,14 +392,9 @@ void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (!request.defExt.empty()) dialog.setDefaultSuffix(FromCodePage(request.defExt));
 
-    const QString initial = PathFromPlatform(request.initialName);
-    qsizetype cut = std::max(initial.lastIndexOf(u'/'), initial.lastIndexOf(u'\\'));
-    QString folder = cut >= 0 ? initial.left(cut + 1) : QString();
-    const QString name = cut >= 0 ? initial.mid(cut + 1) : initial;
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = PathFromPlatform(request.currentFolder);
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::currentPath();
-    dialog.setDirectory(folder);
-    if (!name.isEmpty()) dialog.selectFile(name);
+    const FileDialogStart start = AfxFileDialogStart(request);
+    dialog.setDirectory(PathFromPlatform(start.folder));
+    if (!start.name.empty()) dialog.selectFile(PathFromPlatform(start.name));
 }
 
 int QtDesktop::FileDialog(const FileDialogRequest& request, CString& pathOut) {

@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop.h"
-#include "platform/window.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/window_object.h"
 
 class QAbstractButton;
 class QEventLoop;

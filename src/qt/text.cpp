@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 namespace folkrin_qt {
 
@@ -21,12 +21,7 @@ CString PathToPlatform(const QString& path) {
 }
 
 QString PathFromPlatform(const CString& path) {
-    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
-    const QString name = QFile::decodeName(bytes);
-    // A name the program made from a record's text (a street name as the proposed file name) is in
-    // the code page, not in the system's encoding.
-    if (QFile::encodeName(name) != bytes) return FromCodePage(path);
-    return name;
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 ShownText ShowEditText(const CString& text, bool bMultiLine) {

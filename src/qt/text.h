@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 namespace folkrin_qt {
 
@@ -18,9 +18,8 @@ QString FromCodePage(const CString& text);
 // A screen text in the code page, or nothing when it holds a character the code page cannot hold.
 std::optional<CString> ToCodePage(const QString& text);
 
-// A file system path as the platform's files take it (the bytes the operating system uses), and back
-// (bytes that are not in the system's encoding, such as a name made from a record's text, are read
-// in the code page).
+// A file system path as the platform's files take it (the bytes the operating system uses), and back.
+// A path is never a code-page text: the platform makes a text into a file name before it joins a path.
 CString PathToPlatform(const QString& path);
 QString PathFromPlatform(const CString& path);
 

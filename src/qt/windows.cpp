@@ -19,8 +19,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/input.h"
-#include "platform/propsheet.h"
+#include "platform/ui/input.h"
+#include "platform/ui/propsheet.h"
 #include "qt/controls.h"
 #include "qt/qt_desktop.h"
 #include "qt/text.h"

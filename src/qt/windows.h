@@ -7,7 +7,7 @@
 #include <QRect>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/ui/window_object.h"
 
 class QMenu;
 class QTabWidget;

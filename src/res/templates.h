@@ -1,8 +1,8 @@
 // The program's resources: dialog templates, string table and icon, with their ids.
 #pragma once
 
-#include "platform/resources.h"
-#include "platform/types.h"
+#include "platform/ui/resources.h"
+#include "platform/base/types.h"
 
 // Resource ids.
 constexpr UINT IDR_MAINFRAME = 128;       // icon of the program and of its main window

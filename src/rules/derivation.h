@@ -6,7 +6,7 @@
 #include <array>
 
 #include "model/npc.h"
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 struct StatRange {
     SHORT nLower;

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "model/npc.h"
-#include "platform/types.h"
+#include "platform/base/types.h"
 
 struct RaceInfo {
     const char* pszName;

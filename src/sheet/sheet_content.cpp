@@ -1,6 +1,6 @@
 #include "sheet/sheet_content.h"
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "rules/damage.h"
 #include "rules/derivation.h"
 

@@ -198,6 +198,45 @@ TEST_F(MainWindowTest, SaveDirWithoutAStoredPositionIsNotRestored) {
     EXPECT_EQ(m_desktop.FileDialogs()[0].request.initialName, "Razor.npc");
 }
 
+// Save As after Load then New: the dialog opens in the loaded file's folder and proposes the street
+// name as typed, whatever characters the folder's name and the street name hold. The folder is the
+// system's bytes (UTF-8), the street name a code-page text.
+TEST_F(MainWindowTest, SaveAsAfterLoadThenNewOpensInTheLoadedFilesFolder) {
+    struct Case {
+        const char* folder;      // system bytes
+        const char* streetName;  // code page
+        const char* proposed;    // the proposed file name, system bytes
+    };
+    const Case cases[] = {
+        {"plain", "Razor", "Razor.npc"},
+        {"plain", "Zo\xEB", "Zo\xC3\xAB.npc"},
+        {"j\xC3\xB6", "Razor", "Razor.npc"},
+        {"j\xC3\xB6", "Zo\xEB", "Zo\xC3\xAB.npc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " / " + c.streetName);
+        const CString folder = Path(c.folder) + "/";
+        std::filesystem::create_directories(folder);
+        WriteNPC(folder + "Bob.npc", "Bob");
+        CScriptedDesktop desktop;
+        CDesktopScope scope(&desktop);
+        OpenMainWindow w;
+        CDialogDriver d = w.Driver();
+        desktop.QueueOpenFile(folder + "Bob.npc");
+        d.Click(IDC_LOAD);
+        NewCharacter(desktop, d, c.streetName);
+        desktop.QueueFileDialogCancel();
+        d.Click(IDC_SAVEAS);
+        desktop.ExpectDone();
+        ASSERT_EQ(desktop.FileDialogs().size(), 2u);
+        const FileDialogStart start = AfxFileDialogStart(desktop.FileDialogs()[1].request);
+        EXPECT_EQ(start.folder, folder);
+        EXPECT_EQ(start.name, c.proposed);
+        desktop.QueueMessageBox(IDNO);
+        d.Close();
+    }
+}
+
 TEST_F(MainWindowTest, SaveWritesTheCurrentFileAndAskedNameOnlyOnce) {
     OpenMainWindow w;
     CDialogDriver d = w.Driver();

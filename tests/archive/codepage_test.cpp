@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 TEST(CodePage, EveryByteStringRoundTrips) {
     std::string all;

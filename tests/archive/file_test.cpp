@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "archive/temp_folder.h"
-#include "platform/archive.h"
-#include "platform/exceptions.h"
-#include "platform/file.h"
+#include "platform/base/archive.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/file.h"
 
 namespace {
 

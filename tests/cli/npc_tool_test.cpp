@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive/temp_folder.h"
-#include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "cli/npc_json.h"
 #include "cli/npc_tool.h"
 #include "model/npc.h"
@@ -277,6 +277,7 @@ TEST(NpcTool, UsageErrorsExitWith2) {
         {{"import", "a.json", "b.npc", "c"}, "two file names"},
         {{"show", ""}, "empty"},
         {{"--help", "x"}, "no arguments"},
+        {{"--version", "x"}, "no arguments"},
     };
     for (const UsageCase& c : cases) {
         const ToolRun r = Tool(c.args);
@@ -288,6 +289,15 @@ TEST(NpcTool, UsageErrorsExitWith2) {
     const ToolRun help = Tool({"--help"});
     EXPECT_EQ(help.status, kExitOk);
     EXPECT_TRUE(Contains(help.out, "usage:"));
+}
+
+// The version printed is the project's, as CMake knows it.
+TEST(NpcTool, VersionPrintsTheProjectVersion) {
+    const ToolRun r = Tool({"--version"});
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.out, std::string("folkrin-npc ") + FOLKRIN_PROJECT_VERSION + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(Contains(NpcToolUsage(), "--version"));
 }
 
 TEST(NpcTool, FileFailuresExitWith1NamingFileAndCause) {

@@ -11,8 +11,8 @@
 
 #include "app/regsettings.h"
 #include "model/npc.h"
-#include "platform/afxwin.h"
-#include "platform/scripted_desktop.h"
+#include "platform/ui/afxwin.h"
+#include "platform/testing/scripted_desktop.h"
 #include "res/templates.h"
 
 class EditorTest : public ::testing::Test {

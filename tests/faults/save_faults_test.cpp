@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "archive/temp_folder.h"
-#include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "cli/npc_json.h"
 #include "faults/fault_support.h"
 #include "model/npc.h"
-#include "platform/exceptions.h"
+#include "platform/base/exceptions.h"
 
 namespace {
 

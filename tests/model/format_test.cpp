@@ -6,9 +6,9 @@
 
 #include "archive/temp_folder.h"
 #include "model/npc.h"
-#include "platform/archive.h"
-#include "platform/exceptions.h"
-#include "platform/file.h"
+#include "platform/base/archive.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/file.h"
 
 namespace {
 

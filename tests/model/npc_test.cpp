@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "model/npc.h"
-#include "platform/object.h"
+#include "platform/base/object.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "editor/race_page.h"
 #include "editor/stats_page.h"
 #include "model/npc.h"
-#include "platform/afxwin.h"
-#include "platform/scripted_desktop.h"
+#include "platform/ui/afxwin.h"
+#include "platform/testing/scripted_desktop.h"
 #include "res/templates.h"
 
 // Tab indexes of the sheet.

@@ -1,7 +1,10 @@
 // Dialogs: templates, data exchange, message maps, modal runs, system commands, failure dispatch,
 // drops, painting, the application object and the file dialogs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 
@@ -593,6 +596,41 @@ TEST_F(DialogTest, FileDialogsPassTheRequestAndAddTheDefaultExtension) {
     desktop.QueueFileDialogCancel();
     EXPECT_EQ(open.DoModal(), IDCANCEL);
     EXPECT_EQ(open.GetPathName(), "");
+}
+
+TEST(FileDialogStart, TheInitialNamesFolderWhenItExistsElseTheCurrentOneElseTheProcesss) {
+    char tmpl[] = "/tmp/folkrin-start-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const CString here = CString(tmpl) + "/";
+    const CString other = here + "j\xC3\xB6/";
+    ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    struct Case {
+        CString initialName;
+        CString currentFolder;
+        CString folder;
+        CString name;
+    };
+    const Case cases[] = {
+        {other + "Zo\xC3\xAB.npc", here, other, "Zo\xC3\xAB.npc"},
+        {here + "gone/Razor.npc", other, other, "Razor.npc"},   // a missing folder: the current one
+        {"Razor.npc", other, other, "Razor.npc"},               // no folder part
+        {here + "gone/Razor.npc", here + "gone/", cwd, "Razor.npc"},  // neither: the process's
+        {"", "", cwd, ""},
+        {other + "x\\Razor.npc", here, here, "Razor.npc"},  // a backslash ends a folder part too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initialName + " in " + c.currentFolder);
+        FileDialogRequest request;
+        request.initialName = c.initialName;
+        request.currentFolder = c.currentFolder;
+        const FileDialogStart start = AfxFileDialogStart(request);
+        EXPECT_EQ(start.folder, c.folder);
+        EXPECT_EQ(start.name, c.name);
+    }
+    rmdir(other.c_str());
+    rmdir(tmpl);
 }
 
 TEST(FileFilters, ParseLabelsAndPatterns) {

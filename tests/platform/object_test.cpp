@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/exceptions.h"
-#include "platform/object.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/object.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/afxwin.h"
-#include "platform/scripted_desktop.h"
+#include "platform/ui/afxwin.h"
+#include "platform/testing/scripted_desktop.h"
 
 namespace fktest {
 

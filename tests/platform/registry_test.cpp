@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/registry.h"
+#include "platform/base/registry.h"
 
 namespace fs = std::filesystem;
 

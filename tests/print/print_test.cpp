@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "archive/temp_folder.h"
-#include "cli/npc_io.h"
-#include "platform/codepage.h"
+#include "model/npc_file.h"
+#include "platform/base/codepage.h"
 #include "sheet/sheet_content.h"
 #include "model/npc.h"
 #include "pdf_tools.h"

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "app/main_dlg.h"
-#include "platform/desktop.h"
+#include "platform/ui/desktop.h"
 #include "qt_support.h"
 
 using namespace qt_support;
@@ -30,6 +30,8 @@ private slots:
     void savePromptHasYesNoAndCancel();
     void errorBoxHasTheStopIcon();
     void fileDialogsOfTheMainWindow();
+    void saveAsAfterLoadThenNewOpensInTheLoadedFilesFolder_data();
+    void saveAsAfterLoadThenNewOpensInTheLoadedFilesFolder();
 };
 
 void DialogsTest::savePromptHasYesNoAndCancel() {
@@ -100,13 +102,50 @@ void DialogsTest::fileDialogsOfTheMainWindow() {
     QCOMPARE(openDialog.acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(openDialog.fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(openDialog.nameFilters(), QStringList({Q("NPC Files (*.npc)")}));
+}
 
-    // A proposed name made from a street name beyond ASCII shows as the person typed it.
-    FileDialogRequest zoe = save;
-    zoe.initialName = folkrin_qt::PathToPlatform(front.Folder() + u'/') + "Zo\xEB.npc";
-    QFileDialog zoeDialog;
-    folkrin_qt::SetUpFileDialog(zoeDialog, zoe);
-    QCOMPARE(QFileInfo(zoeDialog.selectedFiles().front()).fileName(), Q("Zoë.npc"));
+void DialogsTest::saveAsAfterLoadThenNewOpensInTheLoadedFilesFolder_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("streetName");
+    QTest::newRow("plain folder, plain name") << Q("plain") << Q("Razor");
+    QTest::newRow("plain folder, name beyond ASCII") << Q("plain") << Q("Zoë");
+    QTest::newRow("folder beyond ASCII, plain name") << Q("jö") << Q("Razor");
+    QTest::newRow("folder beyond ASCII, name beyond ASCII") << Q("jö") << Q("Zoë");
+}
+
+// The folder's name is the system's and the street name a record's text: the dialog opens in the
+// loaded file's folder and proposes the street name as the person typed it.
+void DialogsTest::saveAsAfterLoadThenNewOpensInTheLoadedFilesFolder() {
+    QFETCH(QString, folder);
+    QFETCH(QString, streetName);
+    FrontEnd front;
+    folkrin_qt::QtDesktop& desktop = front.Desktop();
+    QVERIFY(QDir(front.Folder()).mkdir(folder));
+    const CString bob = front.Path(folder + Q("/Bob.npc"));
+    WriteNPC(bob, "Bob");
+    desktop.QueueModalStep([&](TopWindow* main) {
+        desktop.QueueFileDialogAnswer(bob);
+        Click(main, IDC_LOAD);
+        desktop.QueueModalStep([&](TopWindow* sheet) {
+            TypeOver(Control<QLineEdit>(sheet, IDC_STREETNAME_EDIT), streetName);
+            Click(sheet, IDOK);
+        });
+        Click(main, IDC_NEW);
+        desktop.QueueFileDialogCancel();
+        Click(main, IDC_SAVEAS);
+        desktop.QueueMessageBoxAnswer(IDNO);
+        main->close();
+    });
+    CNPCMainDlg dlg(CString(), nullptr);
+    dlg.DoModal();
+    QVERIFY_NO_DESKTOP_FAILURES(desktop);
+    QCOMPARE(desktop.FileDialogs().size(), size_t(2));
+
+    QFileDialog saveDialog;
+    folkrin_qt::SetUpFileDialog(saveDialog, desktop.FileDialogs()[1].request);
+    QCOMPARE(QDir(saveDialog.directory()).canonicalPath(), QDir(front.Folder() + u'/' + folder).canonicalPath());
+    QCOMPARE(saveDialog.selectedFiles().size(), 1);
+    QCOMPARE(QFileInfo(saveDialog.selectedFiles().front()).fileName(), streetName + Q(".npc"));
 }
 
 QTEST_MAIN(DialogsTest)

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "model/npc.h"
-#include "platform/archive.h"
-#include "platform/file.h"
+#include "platform/base/archive.h"
+#include "platform/base/file.h"
 #include "qt/controls.h"
 #include "qt/qt_desktop.h"
 #include "qt/text.h"

@@ -14,7 +14,7 @@
 
 #include "../qt_support.h"
 #include "app/main_dlg.h"
-#include "platform/winapp.h"
+#include "platform/ui/winapp.h"
 
 using namespace qt_support;
 using folkrin_qt::SheetWindow;

@@ -1,0 +1,57 @@
+// The registry calls, over a per-user hive file in the REGEDIT4 text format:
+// $FOLKRIN_REGISTRY when set, else $XDG_CONFIG_HOME/folkrin/registry.reg, else
+// ~/.config/folkrin/registry.reg. Every read looks at the file as it is; every write takes a lock,
+// re-reads the file, changes one key or value and replaces the file atomically, so several running
+// programs lose none of each other's values. A hive that cannot be parsed reads as empty; the next
+// write keeps it aside (renamed to "<name>.corrupt-<time>") instead of destroying it. A hive that
+// exists but cannot be read is never replaced: writes fail.
+#pragma once
+
+#include "platform/base/types.h"
+
+using HKEY = struct HKEY__*;
+using LPCSTR = const char*;
+using LPBYTE = BYTE*;
+using LPDWORD = DWORD*;
+using REGSAM = DWORD;
+
+#define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000000u)))
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000001u)))
+#define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000002u)))
+#define HKEY_USERS (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000003u)))
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+
+constexpr LONG ERROR_SUCCESS = 0;
+constexpr LONG ERROR_FILE_NOT_FOUND = 2;
+constexpr LONG ERROR_PATH_NOT_FOUND = 3;
+constexpr LONG ERROR_ACCESS_DENIED = 5;
+constexpr LONG ERROR_INVALID_HANDLE = 6;
+constexpr LONG ERROR_OUTOFMEMORY = 14;
+constexpr LONG ERROR_INVALID_PARAMETER = 87;
+constexpr LONG ERROR_MORE_DATA = 234;
+constexpr LONG ERROR_BADDB = 1009;
+constexpr LONG ERROR_CANTWRITE = 1013;
+
+// Opens the key at lpSubKey (backslash-separated, below hKey), creating it and its missing parents.
+// A null or empty path opens hKey itself again.
+LONG RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, HKEY* phkResult);
+// Opens an existing key; ERROR_FILE_NOT_FOUND when it does not exist.
+LONG RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, HKEY* phkResult);
+LONG RegCloseKey(HKEY hKey);
+// Copies a value's data. lpData null: only the size (and type). A value larger than *lpcbData fails
+// with ERROR_MORE_DATA and *lpcbData set to the size needed; a missing value fails with
+// ERROR_FILE_NOT_FOUND. lpReserved must be null.
+LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
+                      LPDWORD lpcbData);
+// Creates or replaces a value with that type and bytes (a REG_SZ's bytes include its zero byte).
+LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
+                    DWORD cbData);
+LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
+
+// The hive file in use (after the environment variables above).
+CString AfxGetRegistryPath();

@@ -1,0 +1,450 @@
+#include "platform/ui/cwnd.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ui/desktop.h"
+#include "platform/ui/dispatch.h"
+#include "platform/ui/window_internal.h"
+#include "platform/ui/winapp.h"
+
+using folkrin_detail::NotifyChanged;
+
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+// ---------------------------------------------------------------------------------------------------
+// CCmdTarget
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, AfxSig_end, {nullptr}}};
+    static const AFX_MSGMAP map = {nullptr, &entries[0]};
+    return &map;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+
+const AFX_MSGMAP_ENTRY* CCmdTarget::FindCommandEntry(UINT nID, UINT nCode) const {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
+            if (e->nMessage == WM_COMMAND && e->nCode == nCode && static_cast<int>(nID) >= e->nID &&
+                static_cast<int>(nID) <= e->nLastID) {
+                return e;
+            }
+        }
+    }
+    return nullptr;
+}
+
+const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message) const {
+    if (message == WM_COMMAND) return nullptr;
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
+            if (e->nMessage == message) return e;
+        }
+    }
+    return nullptr;
+}
+
+LRESULT CCmdTarget::CallEntry(const AFX_MSGMAP_ENTRY& entry, UINT nID, WPARAM wParam, LPARAM lParam) {
+    switch (entry.nSig) {
+        case AfxSig_vv:
+            (this->*entry.pfn.vv)();
+            return 0;
+        case AfxSig_vw:
+            (this->*entry.pfn.vw)(nID);
+            return 0;
+        case AfxSig_vwl:
+            (this->*entry.pfn.vwl)(static_cast<UINT>(wParam), lParam);
+            return 0;
+        case AfxSig_hv:
+            return reinterpret_cast<LRESULT>((this->*entry.pfn.hv)());
+        case AfxSig_vD:
+            (this->*entry.pfn.vD)(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case AfxSig_lwl:
+            return (this->*entry.pfn.lwl)(wParam, lParam);
+        default:
+            return 0;
+    }
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode) {
+    const AFX_MSGMAP_ENTRY* e = FindCommandEntry(nID, static_cast<UINT>(nCode));
+    if (!e) return FALSE;
+    CallEntry(*e, nID, 0, 0);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// CWnd
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+    if (m_hWnd && IsWindow(m_hWnd)) {
+        if (m_hWnd->IsDialogLike() && m_hWnd->Object() == this) {
+            PlatformAccess::DestroyTree(m_hWnd);
+        } else {
+            Detach();
+        }
+    }
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd) {
+    if (!IsWindow(hWnd)) return nullptr;
+    auto& s = PlatformAccess::S(hWnd);
+    if (s.permanent) return s.permanent;
+    if (!s.temporary) {
+        s.temporary = folkrin_detail::NewTemporaryObject(hWnd->Kind());
+        s.temporary->m_hWnd = hWnd;
+        s.handles.push_back(s.temporary);
+    }
+    return s.temporary;
+}
+
+BOOL CWnd::Attach(HWND hWnd) {
+    if (m_hWnd || !IsWindow(hWnd)) return FALSE;
+    auto& s = PlatformAccess::S(hWnd);
+    m_hWnd = hWnd;
+    s.handles.push_back(this);
+    if (!s.permanent) s.permanent = this;
+    return TRUE;
+}
+
+HWND CWnd::Detach() {
+    HWND h = m_hWnd;
+    if (IsWindow(h)) {
+        auto& s = PlatformAccess::S(h);
+        s.handles.erase(std::remove(s.handles.begin(), s.handles.end(), this), s.handles.end());
+        if (s.permanent == this) s.permanent = nullptr;
+    }
+    m_hWnd = nullptr;
+    return h;
+}
+
+BOOL CWnd::SubclassDlgItem(int nID, CWnd* pParent) {
+    if (!pParent || !pParent->m_hWnd) return FALSE;
+    HWND child = pParent->m_hWnd->FindChild(nID);
+    return child ? Attach(child) : FALSE;
+}
+
+bool CWnd::CanAttachTo(WindowKind) const { return true; }
+
+void CWnd::SetWindowText(LPCTSTR lpszString) {
+    if (!m_hWnd) return;
+    ::SendMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszString ? lpszString : ""));
+}
+
+int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
+    if (!m_hWnd || !lpszStringBuf || nMaxCount <= 0) return 0;
+    const CString& t = m_hWnd->Text();
+    size_t n = std::min(t.size(), static_cast<size_t>(nMaxCount) - 1);
+    std::memcpy(lpszStringBuf, t.data(), n);
+    lpszStringBuf[n] = '\0';
+    return static_cast<int>(n);
+}
+
+void CWnd::GetWindowText(CString& rString) const { rString = m_hWnd ? m_hWnd->Text() : CString(); }
+
+CString CWnd::GetWindowTextString() const { return m_hWnd ? m_hWnd->Text() : CString(); }
+
+int CWnd::GetWindowTextLength() const { return m_hWnd ? static_cast<int>(m_hWnd->Text().size()) : 0; }
+
+void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString) {
+    if (CWnd* w = GetDlgItem(nID)) w->SetWindowText(lpszString);
+}
+
+int CWnd::GetDlgItemText(int nID, CString& rString) const {
+    rString.clear();
+    if (CWnd* w = GetDlgItem(nID)) w->GetWindowText(rString);
+    return static_cast<int>(rString.size());
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+    if (!m_hWnd) return FALSE;
+    auto& s = PlatformAccess::S(m_hWnd);
+    BOOL wasDisabled = s.enabled ? FALSE : TRUE;
+    bool now = bEnable != 0;
+    if (s.enabled != now) {
+        s.enabled = now;
+        NotifyChanged(m_hWnd, WindowChange::Enabled);
+    }
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_hWnd && m_hWnd->IsEnabled() ? TRUE : FALSE; }
+
+BOOL CWnd::ShowWindow(int nCmdShow) {
+    if (!m_hWnd) return FALSE;
+    auto& s = PlatformAccess::S(m_hWnd);
+    BOOL wasVisible = s.visible ? TRUE : FALSE;
+    if (m_hWnd->IsTopLevel() && (nCmdShow == SW_MINIMIZE || nCmdShow == SW_RESTORE)) {
+        folkrin_detail::ShowTopLevel(m_hWnd, nCmdShow);
+        return wasVisible;
+    }
+    bool now = nCmdShow != SW_HIDE;
+    if (s.visible != now) {
+        s.visible = now;
+        if (m_hWnd->IsTopLevel()) AfxGetDesktop()->ShowWindow(m_hWnd, nCmdShow);
+        NotifyChanged(m_hWnd, WindowChange::Visible);
+    }
+    return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const { return m_hWnd && m_hWnd->IsVisible() ? TRUE : FALSE; }
+
+CWnd* CWnd::GetDlgItem(int nID) const { return m_hWnd ? FromHandle(m_hWnd->FindChild(nID)) : nullptr; }
+
+int CWnd::GetDlgCtrlID() const { return m_hWnd ? m_hWnd->Id() : 0; }
+
+CWnd* CWnd::GetParent() const {
+    if (!m_hWnd) return nullptr;
+    return FromHandle(m_hWnd->Parent() ? m_hWnd->Parent() : m_hWnd->Owner());
+}
+
+DWORD CWnd::GetStyle() const { return m_hWnd ? m_hWnd->Style() : 0; }
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam) const {
+    return m_hWnd ? ::SendMessage(m_hWnd->FindChild(nID), message, wParam, lParam) : 0;
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const {
+    if (!lpRect) return;
+    *lpRect = RECT{};
+    if (!m_hWnd) return;
+    if (m_hWnd->IsTopLevel()) {
+        AfxGetDesktop()->GetWindowRect(m_hWnd, lpRect);
+        return;
+    }
+    if (const ControlTemplate* t = m_hWnd->Template()) {
+        *lpRect = RECT{t->x, t->y, t->x + t->cx, t->y + t->cy};
+    } else if (const DialogTemplate* d = m_hWnd->DialogTemplateData()) {
+        *lpRect = RECT{0, 0, d->cx, d->cy};
+    }
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const {
+    if (!lpRect) return;
+    *lpRect = RECT{};
+    if (!m_hWnd) return;
+    if (m_hWnd->IsTopLevel()) {
+        if (IsIconic()) {
+            *lpRect = RECT{0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
+            return;
+        }
+        RECT rc;
+        AfxGetDesktop()->GetWindowRect(m_hWnd, &rc);
+        const LONG frame = 3;
+        const LONG caption = (m_hWnd->Style() & WS_CAPTION) == WS_CAPTION ? 19 : 0;
+        *lpRect = RECT{0, 0, std::max<LONG>(0, RectWidth(rc) - 2 * frame),
+                       std::max<LONG>(0, RectHeight(rc) - 2 * frame - caption)};
+        return;
+    }
+    RECT rc;
+    GetWindowRect(&rc);
+    *lpRect = RECT{0, 0, RectWidth(rc), RectHeight(rc)};
+}
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
+    if (!m_hWnd || !m_hWnd->IsTopLevel()) return;
+    AfxGetDesktop()->MoveWindow(m_hWnd, RECT{x, y, x + nWidth, y + nHeight}, bRepaint);
+    NotifyChanged(m_hWnd, WindowChange::Rect);
+}
+
+void CWnd::MoveWindow(const RECT* lpRect, BOOL bRepaint) {
+    if (lpRect) MoveWindow(lpRect->left, lpRect->top, RectWidth(*lpRect), RectHeight(*lpRect), bRepaint);
+}
+
+BOOL CWnd::IsIconic() const {
+    if (!m_hWnd || !m_hWnd->IsTopLevel()) return FALSE;
+    return AfxGetDesktop()->IsIconic(m_hWnd) ? TRUE : FALSE;
+}
+
+void CWnd::Invalidate(BOOL) {}
+
+void CWnd::UpdateWindow() {}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, static_cast<WPARAM>(bBigIcon ? ICON_BIG : ICON_SMALL), reinterpret_cast<LPARAM>(hIcon)));
+}
+
+HICON CWnd::GetIcon(BOOL bBigIcon) const { return m_hWnd ? m_hWnd->Icon(bBigIcon != 0) : nullptr; }
+
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
+    if (!m_hWnd || !m_hWnd->IsTopLevel()) return nullptr;
+    auto& s = PlatformAccess::S(m_hWnd);
+    if (bRevert) {
+        s.sysMenu = AfxStandardSystemMenu();
+        NotifyChanged(m_hWnd, WindowChange::SystemMenu);
+        return nullptr;
+    }
+    if (!s.sysMenuObject) s.sysMenuObject = new CMenu(m_hWnd);
+    return s.sysMenuObject;
+}
+
+void CWnd::DragAcceptFiles(BOOL bAccept) {
+    if (!m_hWnd) return;
+    PlatformAccess::S(m_hWnd).acceptFiles = bAccept != 0;
+    NotifyChanged(m_hWnd, WindowChange::AcceptFiles);
+}
+
+CWnd* CWnd::SetFocus() {
+    if (!m_hWnd) return nullptr;
+    HWND top = m_hWnd->TopLevel();
+    CWnd* previous = FromHandle(top->Focus());
+    folkrin_detail::FocusTo(top, m_hWnd == top ? nullptr : m_hWnd);
+    return previous;
+}
+
+CWnd* CWnd::GetFocus() {
+    HWND modal = AfxGetModalWindow();
+    return modal ? FromHandle(modal->Focus()) : nullptr;
+}
+
+BOOL CWnd::DestroyWindow() {
+    if (!m_hWnd) return FALSE;
+    PlatformAccess::DestroyTree(m_hWnd);
+    return TRUE;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) {
+        if (OnCommand(wParam, lParam)) return 0;
+        return DefWindowProc(message, wParam, lParam);
+    }
+    if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message)) return CallEntry(*e, 0, wParam, lParam);
+    return DefWindowProc(message, wParam, lParam);
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+    UINT nID = LOWORD(static_cast<DWORD>(wParam));
+    int nCode = HIWORD(static_cast<DWORD>(wParam));
+    return OnCmdMsg(nID, nCode);
+}
+
+LRESULT CWnd::Default() {
+    const AFX_CURRENT_MESSAGE* cur = AfxGetCurrentMessage();
+    if (!cur || !m_hWnd || cur->hwnd != m_hWnd) return 0;
+    return DefWindowProc(cur->message, cur->wParam, cur->lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_hWnd) return 0;
+    return folkrin_detail::DefaultWindowProc(m_hWnd, message, wParam, lParam);
+}
+
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnPaint() { Default(); }
+HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
+void CWnd::OnDropFiles(HDROP) { Default(); }
+void CWnd::OnClose() { Default(); }
+
+// ---------------------------------------------------------------------------------------------------
+// CMenu
+
+std::vector<MenuItem> AfxStandardSystemMenu() {
+    return {
+        {MF_STRING | MF_GRAYED, SC_RESTORE, "&Restore"},
+        {MF_STRING, SC_MOVE, "&Move"},
+        {MF_STRING, SC_SIZE, "&Size"},
+        {MF_STRING, SC_MINIMIZE, "Mi&nimize"},
+        {MF_STRING, SC_MAXIMIZE, "Ma&ximize"},
+        {MF_SEPARATOR, 0, ""},
+        {MF_STRING, SC_CLOSE, "&Close"},
+    };
+}
+
+namespace {
+
+MenuItem* FindItem(HWND owner, UINT nID, UINT nFlags) {
+    if (!IsWindow(owner)) return nullptr;
+    auto& items = PlatformAccess::S(owner).sysMenu;
+    if (nFlags & MF_BYPOSITION) return nID < items.size() ? &items[nID] : nullptr;
+    for (MenuItem& m : items) {
+        if (!(m.flags & MF_SEPARATOR) && m.id == nID) return &m;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BOOL CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, LPCTSTR lpszNewItem) {
+    if (!IsWindow(m_hOwner)) return FALSE;
+    MenuItem item;
+    item.flags = nFlags;
+    if (!(nFlags & MF_SEPARATOR)) {
+        item.id = nIDNewItem;
+        item.text = lpszNewItem ? lpszNewItem : "";
+    }
+    PlatformAccess::S(m_hOwner).sysMenu.push_back(item);
+    NotifyChanged(m_hOwner, WindowChange::SystemMenu);
+    return TRUE;
+}
+
+UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
+    MenuItem* m = FindItem(m_hOwner, nIDEnableItem, nEnable);
+    if (!m) return 0xFFFFFFFFu;
+    UINT previous = m->flags & (MF_GRAYED | MF_DISABLED);
+    m->flags = (m->flags & ~(MF_GRAYED | MF_DISABLED)) | (nEnable & (MF_GRAYED | MF_DISABLED));
+    NotifyChanged(m_hOwner, WindowChange::SystemMenu);
+    return previous;
+}
+
+int CMenu::GetMenuItemCount() const {
+    return IsWindow(m_hOwner) ? static_cast<int>(m_hOwner->SystemMenu().size()) : -1;
+}
+
+UINT CMenu::GetMenuItemID(int nPos) const {
+    if (!IsWindow(m_hOwner) || nPos < 0 || nPos >= GetMenuItemCount()) return 0xFFFFFFFFu;
+    const MenuItem& m = m_hOwner->SystemMenu()[static_cast<size_t>(nPos)];
+    return (m.flags & MF_SEPARATOR) ? 0 : m.id;
+}
+
+UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const {
+    const MenuItem* m = FindItem(m_hOwner, nID, nFlags);
+    return m ? m->flags : 0xFFFFFFFFu;
+}
+
+int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
+    const MenuItem* m = FindItem(m_hOwner, nIDItem, nFlags);
+    rString = m ? m->text : CString();
+    return static_cast<int>(rString.size());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// CDC
+
+struct HDC__ {
+    HWND hwnd;
+};
+
+CDC::~CDC() { delete m_hDC; }
+
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
+
+BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon) {
+    if (!hDC || !IsWindow(hDC->hwnd) || !hIcon) return FALSE;
+    PaintOp op;
+    op.kind = PaintOp::DrawIcon;
+    op.x = x;
+    op.y = y;
+    op.icon = hIcon;
+    PlatformAccess::S(hDC->hwnd).paintOps.push_back(op);
+    return TRUE;
+}
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWndPaint(pWnd ? pWnd->m_hWnd : nullptr) {
+    if (IsWindow(m_hWndPaint)) PlatformAccess::S(m_hWndPaint).paintOps.clear();
+    m_hDC = new HDC__{m_hWndPaint};
+}
+
+CPaintDC::~CPaintDC() { NotifyChanged(m_hWndPaint, WindowChange::Paint); }
