@@ -135,10 +135,10 @@ std::vector<std::string> NpcFilesBelow(const std::string& folder) {
     return files;
 }
 
-SheetContent LoadSheetContent(const std::string& path) {
-    CNPC npc;
-    LoadNpcFile(path, npc);
-    return MakeSheetContent(npc);
+std::unique_ptr<CNPC> LoadCharacter(const std::string& path) {
+    auto npc = std::make_unique<CNPC>();
+    LoadNpcFile(path, *npc);
+    return npc;
 }
 
 QByteArray PdfOf(Layout layout, Paper paper, const std::vector<SheetContent>& characters, const QString& title) {
@@ -166,10 +166,10 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (const std::string problem = ParseOptions(args, options); !problem.empty()) return UsageError(err, problem);
 
     int status = kExitOk;
-    std::vector<SheetContent> characters;
+    std::vector<std::unique_ptr<CNPC>> records;
     auto load = [&](const std::string& path) {
         try {
-            characters.push_back(LoadSheetContent(path));
+            records.push_back(LoadCharacter(path));
         } catch (const CException& e) {
             FileProblem(err, e.GetErrorMessage());
             status = kExitFile;
@@ -197,11 +197,14 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
             status = kExitFile;
         }
     }
-    if (characters.empty()) {
+    if (records.empty()) {
         FileProblem(err, "no character could be read; \"" + options.output + "\" was not written.");
         return kExitFile;
     }
 
+    std::vector<SheetContent> characters;
+    characters.reserve(records.size());
+    for (const auto& record : records) characters.push_back(MakeSheetContent(*record));
     const QByteArray pdf = PdfOf(options.layout, options.paper, characters, TitleOf(options.layout, characters));
     if (pdf.isEmpty()) {
         FileProblem(err, "the pages could not be drawn; \"" + options.output + "\" was not written.");

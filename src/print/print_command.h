@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,14 @@ std::string PrintUsage();
 // The subcommand as main() runs it (argv[1] is "print"): without a display Qt renders offscreen.
 int PrintMain(int argc, char** argv);
 
-// The characters in the layout on the paper, as the bytes of a PDF file.
+// The characters in the layout on the paper, as the bytes of a PDF file; empty if it fails.
 QByteArray PdfOf(Layout layout, Paper paper, const std::vector<SheetContent>& characters, const QString& title);
 
 // The .npc files below the folder (in subfolders too), sorted by path. Throws
 // std::filesystem::filesystem_error when the folder cannot be read.
 std::vector<std::string> NpcFilesBelow(const std::string& folder);
 
-// The sheet content of a character file; throws the platform's file and archive exceptions.
-SheetContent LoadSheetContent(const std::string& path);
+// The record of a character file; throws the platform's file and archive exceptions.
+std::unique_ptr<CNPC> LoadCharacter(const std::string& path);
 
 }  // namespace folkrin_print

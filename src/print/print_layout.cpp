@@ -299,7 +299,7 @@ private:
 
     Section Prepare(const SheetText& text) const {
         Section section{Q(text.title), {}, false};
-        for (const std::string& line : text.lines) {
+        for (const std::string& line : text.Lines()) {
             for (QString& part : Wrap(m_fonts, fBody, Q(line), ColumnWidth() - kIndent, ColumnWidth() - kIndent))
                 section.lines.push_back(std::move(part));
         }
@@ -493,7 +493,7 @@ private:
     // A list run in after its bold title: "Skills: first; second; third".
     void List(const SheetText& list) {
         QString items;
-        for (const std::string& line : list.lines) {
+        for (const std::string& line : list.Lines()) {
             const QString item = Q(line).trimmed();
             if (item.isEmpty()) continue;
             if (!items.isEmpty()) items += QStringLiteral("; ");

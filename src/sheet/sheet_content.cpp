@@ -17,32 +17,21 @@ std::string StatText(int nStat, SHORT nValue) {
     return std::to_string(nValue);
 }
 
-// The lines of a text: a final line break ends the last line rather than starting an empty one.
-SheetText TextOf(const char* pszTitle, const CString& str) {
-    SheetText text{pszTitle, {}};
-    std::string utf8 = SheetDisplayText(str);
-    if (utf8.empty()) return text;
-    if (utf8.back() == '\n') utf8.pop_back();
-    size_t start = 0;
-    for (;;) {
-        const size_t nl = utf8.find('\n', start);
-        text.lines.push_back(utf8.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return text;
-}
+SheetText TextOf(const char* pszTitle, const CString& str) { return SheetText{pszTitle, &str}; }
 
 }  // namespace
 
+std::vector<std::string> SheetText::Lines() const {
+    std::vector<std::string> lines;
+    if (Empty()) return lines;
+    lines.emplace_back();
+    Stream([&](std::string_view piece) { lines.back() += piece; }, [&] { lines.emplace_back(); });
+    return lines;
+}
+
 std::string SheetDisplayText(const CString& str) {
     CString safe = str;
-    for (char& c : safe) {
-        const auto by = static_cast<unsigned char>(c);
-        const bool bControl = (by < 0x20 && by != '\t' && by != '\r' && by != '\n') || by == 0x7F || by == 0x81 ||
-                              by == 0x8D || by == 0x8F || by == 0x90 || by == 0x9D;
-        if (bControl) c = '?';
-    }
+    for (char& c : safe) c = SheetDisplayByte(static_cast<unsigned char>(c));
     const std::string utf8 = Cp1252ToUtf8(safe);
     std::string out;
     out.reserve(utf8.size());

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/npc.h"
+#include "platform/base/codepage.h"
 
 // One attribute: its name, a short name for narrow tables, and its natural and modified values as
 // the program shows them.
@@ -31,11 +33,23 @@ struct SheetTrack {
     int boxes;
 };
 
-// A multi-line record text, one entry per line (the record's CR LF and lone CR are line breaks,
-// control characters show as "?"). An empty text has no lines.
+// A multi-line record text under its title, read as UTF-8 lines: the record's CR LF and lone CR
+// are line breaks (one at the very end starts no new line) and control characters show as "?". It
+// refers to the record's own text, which is converted as it is read: a long text is never held
+// twice. The record must outlive it.
 struct SheetText {
     std::string title;
-    std::vector<std::string> lines;
+    const CString* pText = nullptr;
+
+    bool Empty() const { return pText == nullptr || pText->empty(); }
+
+    // The lines; an empty text has none.
+    std::vector<std::string> Lines() const;
+
+    // The text a piece at a time: onPiece(std::string_view) with UTF-8 of the current line (a long
+    // line comes in several pieces), onBreak() where one line ends and the next begins.
+    template <typename OnPiece, typename OnBreak>
+    void Stream(OnPiece&& onPiece, OnBreak&& onBreak) const;
 };
 
 inline constexpr int kSheetListCount = 6;
@@ -74,8 +88,48 @@ struct SheetContent {
     std::array<SheetText, kSheetListCount> lists;
 };
 
+// The sheet of the record. Its list and note texts refer to the record's (see SheetText).
 SheetContent MakeSheetContent(const CNPC& npc);
 
 // A record text as UTF-8 for showing: control characters other than tab and line breaks become "?"
 // (a file cannot send commands to a terminal), and CR LF and lone CR become single line breaks.
 std::string SheetDisplayText(const CString& str);
+
+// The byte a record text shows for a byte of the code page: "?" for a control character.
+inline char SheetDisplayByte(unsigned char by) {
+    const bool bControl = (by < 0x20 && by != '\t' && by != '\r' && by != '\n') || by == 0x7F || by == 0x81 ||
+                          by == 0x8D || by == 0x8F || by == 0x90 || by == 0x9D;
+    return bControl ? '?' : static_cast<char>(by);
+}
+
+template <typename OnPiece, typename OnBreak>
+void SheetText::Stream(OnPiece&& onPiece, OnBreak&& onBreak) const {
+    if (Empty()) return;
+    const CString& text = *pText;
+    constexpr size_t kPiece = size_t{1} << 16;
+    std::string piece;
+    bool bBreakPending = false;
+    auto flush = [&] {
+        if (piece.empty()) return;
+        const std::string utf8 = Cp1252ToUtf8(piece);
+        onPiece(std::string_view(utf8));
+        piece.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto by = static_cast<unsigned char>(text[i]);
+        if (by == '\r' || by == '\n') {
+            flush();
+            if (bBreakPending) onBreak();
+            bBreakPending = true;
+            if (by == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            continue;
+        }
+        if (bBreakPending) {
+            onBreak();
+            bBreakPending = false;
+        }
+        piece += SheetDisplayByte(by);
+        if (piece.size() >= kPiece) flush();
+    }
+    flush();
+}

@@ -126,7 +126,7 @@ TEST(SheetContent, MultiLineTextsBecomeLines) {
     for (const Case& c : cases) {
         CNPC npc;
         npc.SetSkills(c.record);
-        EXPECT_EQ(MakeSheetContent(npc).lists[0].lines, c.lines) << c.record;
+        EXPECT_EQ(MakeSheetContent(npc).lists[0].Lines(), c.lines) << c.record;
     }
 }
 
@@ -143,15 +143,15 @@ TEST(SheetContent, NotesAndListsKeepTheirTitlesAndOrder) {
     npc.SetPowers("p");
     const SheetContent s = MakeSheetContent(npc);
     EXPECT_EQ(s.description.title, "Description");
-    EXPECT_EQ(s.description.lines, Lines{"desc"});
+    EXPECT_EQ(s.description.Lines(), Lines{"desc"});
     EXPECT_EQ(s.raceNotes.title, "Race notes");
-    EXPECT_EQ(s.raceNotes.lines, Lines{"race"});
+    EXPECT_EQ(s.raceNotes.Lines(), Lines{"race"});
     EXPECT_EQ(s.otherRaceNotes.title, "Other race notes");
-    EXPECT_EQ(s.otherRaceNotes.lines, Lines{"other"});
+    EXPECT_EQ(s.otherRaceNotes.Lines(), Lines{"other"});
     const Lines titles = {"Skills", "Cyberware", "Bioware", "Gear", "Spells", "Powers"};
     const Lines values = {"s", "c", "b", "g", "sp", "p"};
     for (int i = 0; i < kSheetListCount; ++i) {
         EXPECT_EQ(s.lists[i].title, titles[i]);
-        EXPECT_EQ(s.lists[i].lines, Lines{values[i]});
+        EXPECT_EQ(s.lists[i].Lines(), Lines{values[i]});
     }
 }
