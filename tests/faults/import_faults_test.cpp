@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "cli/npc_json.h"
 #include "cli/npc_tool.h"
 #include "faults/fault_support.h"
