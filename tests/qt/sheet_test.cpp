@@ -645,26 +645,24 @@ void SheetTest::altAAppliesBeforeTheNextKey() {
     RunSheet(
         front, CString(),
         [](SheetWindow* sheet) {
-            ClickTab(sheet, 2);
             QPushButton* apply = sheet->Button(ID_APPLY_NOW);
             folkrin_qt::PushButtonView* ok = sheet->Button(IDOK);
             QVERIFY(apply && ok);
-            auto* quickness = Control<QLineEdit>(sheet, 1001);
-            TypeOver(quickness, Q("5"));
+            auto* realName = Control<QLineEdit>(sheet, 1040);
+            TypeOver(realName, Q("Ann"));
             QVERIFY(apply->isEnabled());
-            // The keys follow each other with no time between them: Alt+A has applied before the next
-            // key, and the focus is where a click on Apply leaves it, for the widgets and the platform.
-            QTest::keyClick(quickness, Qt::Key_A, Qt::AltModifier);
-            QVERIFY(!apply->isEnabled());
+            // A key typed at once after Alt+A, before anything else could happen, comes after the
+            // apply: it goes where a click on Apply leaves the focus, not into the field applied.
+            QTest::keyClick(realName, Qt::Key_A, Qt::AltModifier);
+            QTest::keyClicks(realName, Q("e"));
+            QTRY_VERIFY(!apply->isEnabled());
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ok));
             QCOMPARE(sheet->Handle()->Focus(), ok->Handle());
-            // So the next key goes there too, not into the field that was applied.
-            QTest::keyClicks(QApplication::focusWidget(), Q("7"));
-            QCOMPARE(Text(sheet, 1001), Q("5"));
+            QCOMPARE(Text(sheet, 1040), Q("Ann"));
             QVERIFY(!apply->isEnabled());
             Click(sheet, IDCANCEL);
         },
-        [](TopWindow*, const CNPC* npc) { QCOMPARE(npc->GetStat(statQuickness, valNatural), SHORT(5)); });
+        [](TopWindow*, const CNPC* npc) { QCOMPARE(QString::fromStdString(npc->GetRealName()), Q("Ann")); });
 }
 
 QTEST_MAIN(SheetTest)
