@@ -337,8 +337,9 @@ private:
         if (m_y + HeadHeight() + LineHeight() > m_limit) NextColumn();
         AddText(Current(), m_fonts, fHeading, ColumnX(), m_y, section.title);
         m_y += HeadHeight();
+        // A section begun above the balancing mark is finished in its column where the page allows.
         for (const QString& text : section.lines) {
-            if (m_y + LineHeight() > m_limit) {
+            if (m_y + LineHeight() > Bottom()) {
                 NextColumn();
                 AddText(Current(), m_fonts, fHeading, ColumnX(), m_y, section.title + QStringLiteral(" (continued)"));
                 m_y += HeadHeight();
