@@ -74,7 +74,7 @@ int64_t LibrarySortValue(const LibraryRow& row, ColumnId id);
 // The row under another path (a file renamed): path, entry and search text follow, the rest stays.
 void MoveLibraryRow(LibraryRow& row, const CString& strFolder, const NpcFileEntry& now);
 
-// Reads a character file into a new record. Throws CFileException or CArchiveException.
+// Reads a character file into a new record (LoadNpcFile). Throws CFileException or CArchiveException.
 std::unique_ptr<CNPC> ReadNpcFile(const CString& strPath);
 
 // Folding to lower case for the filter, in the code page: the ASCII letters and the code page's own
