@@ -30,6 +30,10 @@ bool operator==(const NpcFileEntry& a, const NpcFileEntry& b);
 // that cannot be read is skipped. Throws CFileException when the folder itself cannot be read.
 std::vector<NpcFileEntry> ListNpcFiles(const CString& strFolder);
 
+// The entry of one file named by its path (the relative path is the path as given). False when the
+// file cannot be looked at; errno says why.
+bool GetNpcFileEntry(const CString& strPath, NpcFileEntry& entry);
+
 // The folder and every subfolder below it (full paths, the folder first), for watching them.
 std::vector<CString> ListFolders(const CString& strFolder);
 

@@ -310,7 +310,7 @@ TEST(NpcTool, FileFailuresExitWith1NamingFileAndCause) {
         {{"export", dir.File("none.npc")}, dir.File("none.npc"), "not found"},
         {{"show", truncated}, truncated, "end of file"},
         {{"export", truncated}, truncated, "end of file"},
-        {{"export", dir.Path()}, dir.Path(), "denied"},
+        {{"show", dir.Path()}, dir.Path(), "denied"},  // export takes a folder as its characters
         {{"new", dir.File("no/folder.npc")}, dir.File("no/folder.npc"), "not a valid path"},
         {{"import", dir.File("none.json"), dir.File("x.npc")}, dir.File("none.json"), "not found"},
         {{"import", kData + "/troll.json", readOnly}, readOnly, "denied"},
