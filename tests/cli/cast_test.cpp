@@ -14,6 +14,7 @@
 #include "cli/npc_lines.h"
 #include "cli/npc_table.h"
 #include "cli/npc_tool.h"
+#include "cli/tool_run.h"
 #include "library/library_row.h"
 #include "model/npc.h"
 #include "model/npc_file.h"
@@ -21,23 +22,6 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun Tool(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunNpcTool(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-const std::string kData = FOLKRIN_TEST_DATA;
-
-bool Contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
 
 std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n") {
     std::vector<std::string> lines;
