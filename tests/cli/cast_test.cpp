@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "cli/npc_cast.h"
 #include "cli/npc_lines.h"
 #include "cli/npc_table.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "library/library_model.h"
 #include "model/npc.h"
 #include "model/npc_file.h"
