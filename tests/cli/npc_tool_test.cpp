@@ -76,6 +76,13 @@ TEST(NpcTool, ShowPrintsControlCharactersAsQuestionMarks) {
     EXPECT_TRUE(Contains(r.out, "Gear:\n  tab\there\n  lone\n  end\n")) << r.out;
 }
 
+// The whole sheet of a full character, line for line: the layout scripts read stays as it is.
+TEST(NpcTool, ShowGivesTheWholeSheetAsBefore) {
+    const ToolRun r = Tool({"show", kData + "/troll.npc"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, ReadBytes(kData + "/troll-show.txt"));
+}
+
 TEST(NpcTool, ExportGivesTheKeysInRecordOrder) {
     const ToolRun r = Tool({"export", kData + "/troll.npc"});
     ASSERT_EQ(r.status, kExitOk) << r.err;
