@@ -5,6 +5,7 @@
 //   FOLKRIN_QUIT_AFTER_MS=n     ends the program after n milliseconds, without saving anything
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -15,6 +16,10 @@
 #include "res/templates.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a write that goes past it fail with an error, so a save or a settings
+    // write fails as any other does (the error box, the temporary file removed, the character kept)
+    // instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Qt takes its own options (-platform, -style, ...) out of the arguments; the rest, joined with
     // single spaces by the runner, are the program's command line.
     QApplication qapp(argc, argv);
