@@ -71,7 +71,9 @@ std::string NpcToolUsage() {
     return "usage: folkrin-npc new FILE           write a default character to FILE (a new file)\n"
            "       folkrin-npc show FILE          print the character as a readable sheet\n"
            "       folkrin-npc export FILE        print the character as JSON\n"
-           "       folkrin-npc import JSON FILE   write FILE from a character in JSON\n";
+           "       folkrin-npc import JSON FILE   write FILE from a character in JSON\n"
+           "       folkrin-npc --help             print this help\n"
+           "       folkrin-npc --version          print the version\n";
 }
 
 int RunNpcTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -80,6 +82,10 @@ int RunNpcTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (cmd == "-h" || cmd == "--help" || cmd == "help") {
         if (args.size() != 1) return UsageError(err, "help takes no arguments");
         return Emit(out, err, NpcToolUsage());
+    }
+    if (cmd == "--version") {
+        if (args.size() != 1) return UsageError(err, "--version takes no arguments");
+        return Emit(out, err, std::string(kProgram) + " " + FOLKRIN_VERSION + "\n");
     }
     const size_t nWanted = cmd == "import" ? 3 : 2;
     if (cmd != "new" && cmd != "show" && cmd != "export" && cmd != "import") {

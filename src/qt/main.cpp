@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "app/npc_app.h"
@@ -15,16 +16,49 @@
 #include "qt/qt_desktop.h"
 #include "res/templates.h"
 
+namespace {
+
+constexpr const char kUsage[] =
+    "usage: folkrin [FILE.npc]\n"
+    "Edits the non-player characters of a tabletop role-playing game; FILE.npc is opened at the start.\n"
+    "\n"
+    "  -h, --help      print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "Qt's own options (for example -platform offscreen) are taken as well.\n"
+    "\n"
+    "Environment:\n"
+    "  FOLKRIN_REGISTRY=FILE        keep the settings in FILE instead of $XDG_CONFIG_HOME/folkrin/registry.reg\n"
+    "  FOLKRIN_SCREENSHOT=FILE.png  save a picture of the first window once it is shown\n"
+    "  FOLKRIN_QUIT_AFTER_MS=N      end the program after N milliseconds, saving nothing\n";
+
+// --help and --version answer on the terminal, before any window or display is needed.
+bool AnswersOnTheTerminal(int argc, char** argv, int* status) {
+    for (int i = 1; i < argc; ++i) {
+        const char* text = nullptr;
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) text = kUsage;
+        if (std::strcmp(argv[i], "--version") == 0) text = "folkrin " FOLKRIN_VERSION "\n";
+        if (text) {
+            *status = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // A file-size limit makes a write that goes past it fail with an error, so a save or a settings
     // write fails as any other does (the error box, the temporary file removed, the character kept)
     // instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (int status = 0; AnswersOnTheTerminal(argc, argv, &status)) return status;
     // Qt takes its own options (-platform, -style, ...) out of the arguments; the rest, joined with
     // single spaces by the runner, are the program's command line.
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("folkrin"));
-    QApplication::setDesktopFileName(QStringLiteral("folkrin"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.folkrin.Folkrin"));
 
     InstallFolkrinResources();
     folkrin_qt::QtDesktop desktop;

@@ -270,6 +270,7 @@ TEST(NpcTool, UsageErrorsExitWith2) {
         {{"import", "a.json", "b.npc", "c"}, "two file names"},
         {{"show", ""}, "empty"},
         {{"--help", "x"}, "no arguments"},
+        {{"--version", "x"}, "no arguments"},
     };
     for (const UsageCase& c : cases) {
         const ToolRun r = Tool(c.args);
@@ -281,6 +282,15 @@ TEST(NpcTool, UsageErrorsExitWith2) {
     const ToolRun help = Tool({"--help"});
     EXPECT_EQ(help.status, kExitOk);
     EXPECT_TRUE(Contains(help.out, "usage:"));
+}
+
+// The version printed is the project's, as CMake knows it.
+TEST(NpcTool, VersionPrintsTheProjectVersion) {
+    const ToolRun r = Tool({"--version"});
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.out, std::string("folkrin-npc ") + FOLKRIN_PROJECT_VERSION + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(Contains(NpcToolUsage(), "--version"));
 }
 
 TEST(NpcTool, FileFailuresExitWith1NamingFileAndCause) {

@@ -1,21 +1,29 @@
 # Installs the build into a fresh folder and checks that the desktop integration is complete: the
-# program, the command-line tool, the menu entry opening .npc files, the icon and the file type.
+# program, the command-line tool, the menu entry opening .npc files, the icon in every size, the file
+# type, the software-centre entry, the manual pages, the licence and the changelog.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
-foreach(f bin/folkrin bin/folkrin-npc share/applications/folkrin.desktop share/mime/packages/folkrin.xml
-          share/icons/hicolor/scalable/apps/folkrin.svg)
+set(desktop_file share/applications/io.github.folkrin.Folkrin.desktop)
+set(metainfo_file share/metainfo/io.github.folkrin.Folkrin.metainfo.xml)
+set(expected bin/folkrin bin/folkrin-npc ${desktop_file} ${metainfo_file} share/mime/packages/folkrin.xml
+    share/icons/hicolor/scalable/apps/folkrin.svg share/man/man1/folkrin.1.gz share/man/man1/folkrin-npc.1.gz
+    share/doc/folkrin/copyright share/doc/folkrin/changelog.gz)
+foreach(size 16 22 24 32 48 64 128 256)
+  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/folkrin.png)
+endforeach()
+foreach(f ${expected})
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
-file(READ ${PREFIX}/share/applications/folkrin.desktop desktop)
+file(READ ${PREFIX}/${desktop_file} desktop)
 foreach(line "Exec=folkrin %f" "Icon=folkrin" "MimeType=application/x-folkrin-npc;" "Type=Application")
   string(FIND "${desktop}" "${line}" at)
   if(at LESS 0)
-    message(FATAL_ERROR "folkrin.desktop lacks \"${line}\"")
+    message(FATAL_ERROR "${desktop_file} lacks \"${line}\"")
   endif()
 endforeach()
 file(READ ${PREFIX}/share/mime/packages/folkrin.xml mime)
@@ -28,12 +36,33 @@ endforeach()
 # The desktop's own checkers accept both files, where they are installed (scripts/bootstrap puts them in).
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)
-  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/share/applications/folkrin.desktop
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/${desktop_file}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "desktop-file-validate refuses folkrin.desktop: ${out}")
+    message(FATAL_ERROR "desktop-file-validate refuses ${desktop_file}: ${out}")
   endif()
 endif()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${PREFIX}/${metainfo_file}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "appstreamcli refuses ${metainfo_file}: ${out}")
+  endif()
+endif()
+# The icon sizes are what their folders say.
+foreach(size 16 256)
+  file(READ ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/folkrin.png head LIMIT 24 HEX)
+  math(EXPR want "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(SUBSTRING "${head}" 32 16 dims)
+  string(REGEX REPLACE "^0x" "" want "${want}")
+  string(LENGTH "${want}" n)
+  math(EXPR pad "8 - ${n}")
+  string(REPEAT "0" ${pad} zeros)
+  if(NOT dims STREQUAL "${zeros}${want}${zeros}${want}")
+    message(FATAL_ERROR "the ${size}x${size} icon is not ${size} by ${size} pixels: ${dims}")
+  endif()
+endforeach()
 find_program(XMLLINT xmllint)
 if(XMLLINT)
   execute_process(COMMAND ${XMLLINT} --noout ${PREFIX}/share/mime/packages/folkrin.xml
