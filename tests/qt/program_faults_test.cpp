@@ -11,6 +11,7 @@
 
 #include "app/regsettings.h"
 #include "model/npc.h"
+#include "model/npc_file.h"
 #include "../support/npc_files.h"
 
 namespace {
@@ -27,11 +28,7 @@ void WriteLargeNPC(const QString& path) {
     CNPC npc;
     npc.SetStreetName("Razor");
     npc.SetDescription(CString(2 * kFileSizeLimit, 'x'));
-    CFile file(QFile::encodeName(path).constData(), CFile::modeCreate | CFile::modeWrite);
-    CArchive ar(&file, CArchive::store);
-    npc.Serialize(ar);
-    ar.Close();
-    file.Close();
+    SaveNpcFile(QFile::encodeName(path).toStdString(), npc);
 }
 
 struct Run {
