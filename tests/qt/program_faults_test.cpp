@@ -55,7 +55,7 @@ Run RunProgram(const QTemporaryDir& dir, const QStringList& args, const QString&
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(FOLKRIN_PROGRAM), args);
     Run run;
-    if (!program.waitForStarted() || !program.waitForFinished(60000)) {
+    if (!program.waitForStarted() || !program.waitForFinished(30000)) {
         program.kill();
         program.waitForFinished();
         run.report = QStringLiteral("the program did not start or did not end");

@@ -4,7 +4,7 @@
 // own set-up (signals, limits, files): whatever the program does about those, it does alone.
 //
 // FOLKRIN_ROBOT holds the steps, separated by ';'. Each names the window it works on and waits until
-// that window is the one on top (the innermost modal window):
+// that window is the one on top (the innermost modal window, else the main window):
 //   main:... / sheet:...   the main window / the Edit sheet, with one of
 //       click:ID           clicks the button with that control id
 //       type:ID:TEXT       selects the whole text of the field ID and types TEXT over it, key by key
@@ -48,7 +48,13 @@ void Write(const QString& line) {
     ::_exit(97);
 }
 
-QWidget* Top() { return QApplication::activeModalWidget(); }
+// The innermost modal window, else the program's one window that is not modal (the main window).
+QWidget* Top() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)) return w;
+    return nullptr;
+}
 
 QWidget* ControlOf(QWidget* window, const QString& id) {
     const QString name = QStringLiteral("ctl") + id;
