@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "platform/base/codepage.h"
@@ -10,49 +11,112 @@
 
 namespace {
 
-// A record text for the terminal: UTF-8, with CR LF and lone CR shown as line breaks, and every
-// other control character shown as "?" so that a file cannot send commands to the terminal.
-std::string Display(const CString& str) {
-    CString safe = str;
-    for (char& c : safe) {
-        const auto by = static_cast<unsigned char>(c);
-        const bool bControl = (by < 0x20 && by != '\t' && by != '\r' && by != '\n') || by == 0x7F || by == 0x81 ||
-                              by == 0x8D || by == 0x8F || by == 0x90 || by == 0x9D;
-        if (bControl) c = '?';
+// Where the sheet goes: into a text, or to a stream a part at a time (so that a long record text is
+// not held again as a whole sheet).
+class SheetOut {
+public:
+    explicit SheetOut(std::ostream* pStream) : m_pStream(pStream) {}
+
+    SheetOut& operator+=(char c) {
+        m_text += c;
+        return Spill();
     }
-    std::string utf8 = Cp1252ToUtf8(safe);
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\r') {
+    SheetOut& operator+=(const char* psz) {
+        m_text += psz;
+        return Spill();
+    }
+    SheetOut& operator+=(const std::string& str) {
+        m_text += str;
+        return Spill();
+    }
+
+    // The whole sheet, without a stream; with one, what is not written yet goes to it.
+    std::string Finish() {
+        if (m_pStream != nullptr) Write();
+        return std::move(m_text);
+    }
+
+private:
+    SheetOut& Spill() {
+        if (m_pStream != nullptr && m_text.size() >= (size_t{1} << 16)) Write();
+        return *this;
+    }
+    void Write() {
+        m_pStream->write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
+        m_text.clear();
+    }
+
+    std::ostream* m_pStream;
+    std::string m_text;
+};
+
+bool IsControl(unsigned char by) {
+    return (by < 0x20 && by != '\t' && by != '\r' && by != '\n') || by == 0x7F || by == 0x81 || by == 0x8D ||
+           by == 0x8F || by == 0x90 || by == 0x9D;
+}
+
+// Appends a record text for the terminal: UTF-8, with CR LF and lone CR shown as line breaks, and
+// every other control character shown as "?" so that a file cannot send commands to the terminal.
+// With an indent, each line of the text starts with it and the text ends with one line break (a
+// line break at its end adds no empty line). The text is converted a piece at a time, so that a
+// long one is not copied whole on its way.
+void AppendDisplay(SheetOut& out, const CString& str, const char* pszIndent = nullptr) {
+    if (pszIndent != nullptr) out += pszIndent;
+    bool bBreakPending = false;
+    std::string piece;
+    auto flush = [&] {
+        if (piece.empty()) return;
+        out += Cp1252ToUtf8(piece);
+        piece.clear();
+    };
+    auto lineBreak = [&] {
+        flush();
+        if (pszIndent == nullptr) {
             out += '\n';
-            if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
         } else {
-            out += utf8[i];
+            if (bBreakPending) {
+                out += '\n';
+                out += pszIndent;
+            }
+            bBreakPending = true;
         }
+    };
+    constexpr size_t kPiece = 1 << 16;
+    for (size_t i = 0; i < str.size(); ++i) {
+        const auto by = static_cast<unsigned char>(str[i]);
+        if (by == '\r' || by == '\n') {
+            lineBreak();
+            if (by == '\r' && i + 1 < str.size() && str[i + 1] == '\n') ++i;
+            continue;
+        }
+        if (bBreakPending) {
+            out += '\n';
+            out += pszIndent;
+            bBreakPending = false;
+        }
+        piece += IsControl(by) ? '?' : static_cast<char>(by);
+        if (piece.size() >= kPiece) flush();
     }
-    return out;
+    flush();
+    if (pszIndent != nullptr) out += '\n';
 }
 
 // A multi-line text under its heading, indented; "(none)" when empty.
-void Block(std::string& out, const char* pszHeading, const CString& str) {
+void Block(SheetOut& out, const char* pszHeading, const CString& str) {
     out += pszHeading;
     out += ":\n";
-    std::string text = Display(str);
-    if (text.empty()) {
+    if (str.empty()) {
         out += "  (none)\n";
         return;
     }
-    if (text.back() == '\n') text.pop_back();
-    size_t start = 0;
-    for (;;) {
-        const size_t nl = text.find('\n', start);
-        out += "  ";
-        out += text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        out += '\n';
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    AppendDisplay(out, str, "  ");
+}
+
+// A one-line field: its label, the text, a line break.
+void Field(SheetOut& out, const char* pszLabel, const CString& str) {
+    out += pszLabel;
+    AppendDisplay(out, str);
+    out += '\n';
 }
 
 std::string Line(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
@@ -70,11 +134,12 @@ const char* const kStatNames[kStatCount] = {"Body",      "Quickness", "Strength"
 
 }  // namespace
 
-std::string FormatNpcSheet(const CNPC& npc) {
-    std::string out;
-    out += "Street name: " + Display(npc.GetStreetName()) + "\n";
-    out += "Real name:   " + Display(npc.GetRealName()) + "\n";
-    out += "Race:        " + Display(npc.GetRace()) + "\n";
+namespace {
+
+void WriteSheet(SheetOut& out, const CNPC& npc) {
+    Field(out, "Street name: ", npc.GetStreetName());
+    Field(out, "Real name:   ", npc.GetRealName());
+    Field(out, "Race:        ", npc.GetRace());
     out += std::string("Archetype:   ") + (npc.GetArchetype() != 0 ? "yes" : "no") + "\n";
     out += "\n";
     Block(out, "Description", npc.GetDescription());
@@ -112,5 +177,18 @@ std::string FormatNpcSheet(const CNPC& npc) {
     Block(out, "Gear", npc.GetGear());
     Block(out, "Spells", npc.GetSpells());
     Block(out, "Powers", npc.GetPowers());
-    return out;
+}
+
+}  // namespace
+
+std::string FormatNpcSheet(const CNPC& npc) {
+    SheetOut out(nullptr);
+    WriteSheet(out, npc);
+    return out.Finish();
+}
+
+void WriteNpcSheet(std::ostream& stream, const CNPC& npc) {
+    SheetOut out(&stream);
+    WriteSheet(out, npc);
+    out.Finish();
 }
