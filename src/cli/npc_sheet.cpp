@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
 
-#include "platform/base/codepage.h"
-#include "rules/damage.h"
-#include "rules/derivation.h"
+#include "sheet/sheet_content.h"
 
 namespace {
 
@@ -26,6 +25,10 @@ public:
         return Spill();
     }
     SheetOut& operator+=(const std::string& str) {
+        m_text += str;
+        return Spill();
+    }
+    SheetOut& operator+=(std::string_view str) {
         m_text += str;
         return Spill();
     }
@@ -50,72 +53,17 @@ private:
     std::string m_text;
 };
 
-bool IsControl(unsigned char by) {
-    return (by < 0x20 && by != '\t' && by != '\r' && by != '\n') || by == 0x7F || by == 0x81 || by == 0x8D ||
-           by == 0x8F || by == 0x90 || by == 0x9D;
-}
-
-// Appends a record text for the terminal: UTF-8, with CR LF and lone CR shown as line breaks, and
-// every other control character shown as "?" so that a file cannot send commands to the terminal.
-// With an indent, each line of the text starts with it and the text ends with one line break (a
-// line break at its end adds no empty line). The text is converted a piece at a time, so that a
-// long one is not copied whole on its way.
-void AppendDisplay(SheetOut& out, const CString& str, const char* pszIndent = nullptr) {
-    if (pszIndent != nullptr) out += pszIndent;
-    bool bBreakPending = false;
-    std::string piece;
-    auto flush = [&] {
-        if (piece.empty()) return;
-        out += Cp1252ToUtf8(piece);
-        piece.clear();
-    };
-    auto lineBreak = [&] {
-        flush();
-        if (pszIndent == nullptr) {
-            out += '\n';
-        } else {
-            if (bBreakPending) {
-                out += '\n';
-                out += pszIndent;
-            }
-            bBreakPending = true;
-        }
-    };
-    constexpr size_t kPiece = 1 << 16;
-    for (size_t i = 0; i < str.size(); ++i) {
-        const auto by = static_cast<unsigned char>(str[i]);
-        if (by == '\r' || by == '\n') {
-            lineBreak();
-            if (by == '\r' && i + 1 < str.size() && str[i + 1] == '\n') ++i;
-            continue;
-        }
-        if (bBreakPending) {
-            out += '\n';
-            out += pszIndent;
-            bBreakPending = false;
-        }
-        piece += IsControl(by) ? '?' : static_cast<char>(by);
-        if (piece.size() >= kPiece) flush();
-    }
-    flush();
-    if (pszIndent != nullptr) out += '\n';
-}
-
-// A multi-line text under its heading, indented; "(none)" when empty.
-void Block(SheetOut& out, const char* pszHeading, const CString& str) {
-    out += pszHeading;
+// A multi-line text under its heading, indented; "(none)" when empty. The text is written a piece at
+// a time, so that a long one is not copied whole on its way.
+void Block(SheetOut& out, const SheetText& text) {
+    out += text.title;
     out += ":\n";
-    if (str.empty()) {
+    if (text.Empty()) {
         out += "  (none)\n";
         return;
     }
-    AppendDisplay(out, str, "  ");
-}
-
-// A one-line field: its label, the text, a line break.
-void Field(SheetOut& out, const char* pszLabel, const CString& str) {
-    out += pszLabel;
-    AppendDisplay(out, str);
+    out += "  ";
+    text.Stream([&](std::string_view piece) { out += piece; }, [&] { out += "\n  "; });
     out += '\n';
 }
 
@@ -129,54 +77,40 @@ std::string Line(const char* pszFormat, ...) {
     return buf;
 }
 
-const char* const kStatNames[kStatCount] = {"Body",      "Quickness", "Strength", "Charisma", "Intelligence",
-                                            "Willpower", "Essence",   "Magic",    "Reaction", "Dice"};
-
 }  // namespace
 
 namespace {
 
 void WriteSheet(SheetOut& out, const CNPC& npc) {
-    Field(out, "Street name: ", npc.GetStreetName());
-    Field(out, "Real name:   ", npc.GetRealName());
-    Field(out, "Race:        ", npc.GetRace());
-    out += std::string("Archetype:   ") + (npc.GetArchetype() != 0 ? "yes" : "no") + "\n";
+    const SheetContent s = MakeSheetContent(npc);
+    out += "Street name: " + s.streetName + "\n";
+    out += "Real name:   " + s.realName + "\n";
+    out += "Race:        " + s.race + "\n";
+    out += std::string("Archetype:   ") + (s.archetype ? "yes" : "no") + "\n";
     out += "\n";
-    Block(out, "Description", npc.GetDescription());
-    Block(out, "Race notes", npc.GetRaceNotes());
-    Block(out, "Other race notes", npc.GetOtherRaceNotes());
+    Block(out, s.description);
+    Block(out, s.raceNotes);
+    Block(out, s.otherRaceNotes);
     out += "\n";
-    out += Line("Running multiplier: %d\n", npc.GetRunMultiplier());
-    out += Line("Natural armor:      %d\n", npc.GetNaturalArmor());
+    out += Line("Running multiplier: %d\n", s.runMultiplier);
+    out += Line("Natural armor:      %d\n", s.naturalArmor);
     out += "\n";
     out += Line("%-14s %8s %9s\n", "Stat", "Natural", "Modified");
-    for (int i = 0; i < kStatCount; ++i) {
-        const SHORT nNatural = npc.GetStat(i, valNatural);
-        const SHORT nModified = npc.GetStat(i, valModified);
-        if (i == statEssence) {
-            out += Line("%-14s %8s %9s\n", kStatNames[i], FormatEssence(nNatural).c_str(),
-                        FormatEssence(nModified).c_str());
-        } else {
-            out += Line("%-14s %8d %9d\n", kStatNames[i], nNatural, nModified);
-        }
+    for (const SheetStat& stat : s.stats) {
+        out += Line("%-14s %8s %9s\n", stat.name.c_str(), stat.natural.c_str(), stat.modified.c_str());
     }
-    out += Line("Threat rating:       %d\n", npc.GetThreatRating());
-    out += Line("Professional rating: %d\n", npc.GetProfessionalRating());
-    out += std::string("Race defaults:       ") + (npc.GetRaceDefaults() != 0 ? "yes" : "no") + "\n";
+    out += Line("Threat rating:       %d\n", s.threatRating);
+    out += Line("Professional rating: %d\n", s.professionalRating);
+    out += std::string("Race defaults:       ") + (s.raceDefaults ? "yes" : "no") + "\n";
     out += "\n";
-    out += Line("Pools:  Combat %d, Magic %d, Hacking %d, Rigging %d\n", npc.GetPool(poolCombat),
-                npc.GetPool(poolMagic), npc.GetPool(poolHacking), npc.GetPool(poolRigging));
-    out += Line("Armor:  Ballistic %d, Impact %d\n", npc.GetBallisticArmor(), npc.GetImpactArmor());
-    out += Line("Damage: Stun %d, Physical %d, Overflow %d (wound level %d)\n", npc.GetDamage(damageStun),
-                npc.GetDamage(damagePhysical), npc.GetDamage(damageOverflow), npc.GetWoundLevel());
-    out += std::string("Condition: ") + ConditionText(npc.GetCondition()) + "\n";
+    out += Line("Pools:  Combat %d, Magic %d, Hacking %d, Rigging %d\n", s.pools[poolCombat].value,
+                s.pools[poolMagic].value, s.pools[poolHacking].value, s.pools[poolRigging].value);
+    out += Line("Armor:  Ballistic %d, Impact %d\n", s.ballisticArmor, s.impactArmor);
+    out += Line("Damage: Stun %d, Physical %d, Overflow %d (wound level %d)\n", s.stun.filled, s.physical.filled,
+                s.overflow, s.woundLevel);
+    out += "Condition: " + s.condition + "\n";
     out += "\n";
-    Block(out, "Skills", npc.GetSkills());
-    Block(out, "Cyberware", npc.GetCyberware());
-    Block(out, "Bioware", npc.GetBioware());
-    Block(out, "Gear", npc.GetGear());
-    Block(out, "Spells", npc.GetSpells());
-    Block(out, "Powers", npc.GetPowers());
+    for (const SheetText& list : s.lists) Block(out, list);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "app/npc_app.h"
 #include "platform/ui/winapp.h"
+#include "print/print_command.h"
 #include "qt/qt_desktop.h"
 #include "res/templates.h"
 
@@ -20,7 +21,9 @@ namespace {
 
 constexpr const char kUsage[] =
     "usage: folkrin [FILE.npc]\n"
+    "       folkrin print --layout sheet|roster|cards -o OUT.pdf FILE-OR-FOLDER...\n"
     "Edits the non-player characters of a tabletop role-playing game; FILE.npc is opened at the start.\n"
+    "folkrin print writes characters to a PDF file, with no window (folkrin print --help).\n"
     "\n"
     "  -h, --help      print this help and exit\n"
     "  --version       print the version and exit\n"
@@ -53,6 +56,8 @@ int main(int argc, char** argv) {
     // write fails as any other does (the error box, the temporary file removed, the character kept)
     // instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // `folkrin print ...` writes a PDF and needs no display (see print/print_command.h).
+    if (argc >= 2 && std::strcmp(argv[1], "print") == 0) return folkrin_print::PrintMain(argc, argv);
     if (int status = 0; AnswersOnTheTerminal(argc, argv, &status)) return status;
     // Qt takes its own options (-platform, -style, ...) out of the arguments; the rest, joined with
     // single spaces by the runner, are the program's command line.

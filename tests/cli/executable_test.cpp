@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "model/npc_file.h"
 #include "cli/npc_json.h"
 #include "cli/npc_tool.h"
@@ -94,6 +94,13 @@ TEST(NpcTool, ShowPrintsControlCharactersAsQuestionMarks) {
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_TRUE(Contains(r.out, "Street name: Bad?]0;title?Name?\xE2\x82\xAC\n")) << r.out;
     EXPECT_TRUE(Contains(r.out, "Gear:\n  tab\there\n  lone\n  end\n")) << r.out;
+}
+
+// The whole sheet of a full character, line for line: the layout scripts read stays as it is.
+TEST(NpcTool, ShowGivesTheWholeSheetAsBefore) {
+    const ToolRun r = Tool({"show", kData + "/troll.npc"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, ReadBytes(kData + "/troll-show.txt"));
 }
 
 TEST(NpcTool, ExportGivesTheKeysInRecordOrder) {

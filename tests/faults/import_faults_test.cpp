@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "cli/npc_json.h"
 #include "cli/npc_tool.h"
 #include "faults/fault_support.h"
