@@ -1,6 +1,7 @@
-// The shipped desktop program itself, run offscreen in a child process under a file-size limit and
-// worked by the test robot (robot/robot.cpp): a write that goes past the limit fails like any other
-// failed write. The child is the real program, so whatever it does about the limit it does alone.
+// The shipped desktop program itself, run offscreen in a child process and worked by the test robot
+// (robot/robot.cpp): under a file-size limit, a write that goes past the limit fails like any other
+// failed write (the child is the real program, so whatever it does about the limit it does alone);
+// a text holding a NUL byte goes back into its file whole when nobody edited it.
 #include <sys/resource.h>
 
 #include <QDir>
@@ -38,7 +39,7 @@ struct Run {
 };
 
 // Starts the program on the file under the limit, with the robot doing the steps; waits for its end.
-Run RunProgram(const QTemporaryDir& dir, const QStringList& args, const QString& steps) {
+Run RunProgram(const QTemporaryDir& dir, const QStringList& args, const QString& steps, bool bLimited = true) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -48,10 +49,12 @@ Run RunProgram(const QTemporaryDir& dir, const QStringList& args, const QString&
     env.insert(QStringLiteral("FOLKRIN_ROBOT_REPORT"), report);
     env.insert(QStringLiteral("FOLKRIN_REGISTRY"), dir.filePath(QStringLiteral("registry.reg")));
     program.setProcessEnvironment(env);
-    program.setChildProcessModifier([] {
-        const rlimit limit{kFileSizeLimit, kFileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    });
+    if (bLimited) {
+        program.setChildProcessModifier([] {
+            const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(FOLKRIN_PROGRAM), args);
     Run run;
@@ -82,6 +85,7 @@ class ProgramFaultsTest : public QObject {
 private slots:
     void saveBeyondTheLimitShowsTheErrorAndKeepsTheCharacter();
     void settingsBeyondTheLimitAtCloseAreDroppedQuietly();
+    void textsWithANulByteSurviveEditOkAndSave();
 };
 
 void ProgramFaultsTest::saveBeyondTheLimitShowsTheErrorAndKeepsTheCharacter() {
@@ -125,6 +129,26 @@ void ProgramFaultsTest::settingsBeyondTheLimitAtCloseAreDroppedQuietly() {
     QCOMPARE(run.report, QStringLiteral("title: Duskwire NPC\n"));
     QCOMPARE(Bytes(dir.filePath(QStringLiteral("registry.reg"))), before);
     QCOMPARE(FilesIn(dir), QStringList({QStringLiteral("registry.reg")}));
+}
+
+void ProgramFaultsTest::textsWithANulByteSurviveEditOkAndSave() {
+    using namespace std::string_literals;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.npc"));
+    CNPC npc;
+    npc.SetStreetName("Zo\0e"s);
+    npc.SetRealName("Jack\0Ryder"s);
+    npc.SetGear("g\0h"s);
+    SaveNpcFile(QFile::encodeName(path).toStdString(), npc);
+    const QByteArray before = Bytes(path);
+
+    const Run run = RunProgram(dir, {path}, QStringLiteral("main:text:1052; main:click:1031; sheet:click:1; main:title; "
+                                                            "main:click:1030; main:title; main:close"),
+                               false);
+    QVERIFY2(!run.crashed, qPrintable(QStringLiteral("the program died; the robot saw:\n") + run.report));
+    QVERIFY2(run.exitCode == 0, qPrintable(QStringLiteral("status %1; the robot saw:\n%2").arg(run.exitCode).arg(run.report)));
+    QCOMPARE(run.report, QStringLiteral("text 1052: Zo\ntitle: Duskwire NPC - t.npc *\ntitle: Duskwire NPC - t.npc\n"));
+    QCOMPARE(Bytes(path), before);
 }
 
 QTEST_GUILESS_MAIN(ProgramFaultsTest)
