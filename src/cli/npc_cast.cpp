@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -118,10 +119,41 @@ int CmdTable(const std::vector<std::string>& operands, bool bCsv, std::ostream& 
     return Finish(out, err, bFailed);
 }
 
+// The deepest nesting of arrays and objects in JSON text (texts skipped).
+size_t NestingDepth(std::string_view json) {
+    size_t depth = 0;
+    size_t deepest = 0;
+    bool bInText = false;
+    bool bEscape = false;
+    for (const char c : json) {
+        if (bInText) {
+            if (bEscape) {
+                bEscape = false;
+            } else if (c == '\\') {
+                bEscape = true;
+            } else if (c == '"') {
+                bInText = false;
+            }
+        } else if (c == '"') {
+            bInText = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 // A line's character: the "file" key an export adds is left out, every other key goes to the JSON
 // reader of the import, which names what it refuses.
 std::unique_ptr<CNPC> CharacterOfLine(std::string_view line, std::string* pError) {
     using Json = nlohmann::ordered_json;
+    // A character is an object of values and arrays: anything deeper is refused before it is built.
+    if (NestingDepth(line) > 2) {
+        *pError = "nested deeper than the keys of a character (an object holding arrays)";
+        return nullptr;
+    }
     std::set<std::string> seen;
     std::string duplicate;
     const Json::parser_callback_t dropFile = [&](int depth, Json::parse_event_t event, Json& parsed) {

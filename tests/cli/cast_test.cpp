@@ -171,6 +171,8 @@ TEST(NpcCast, ImportRefusesALineNamingItsNumberAndKeyAndWritesTheOthers) {
         withStreet("Fresh"),                    // 9: written from line 2 already
         R"({"file":"x.npc"})",                  // 10
         withStreet("Crlf") + "\r",              // 11: a CR LF line end is fine
+        std::string(100000, '[') + std::string(100000, ']'),  // 12: refused before it is built
+        R"({"gear": ["\"[[[", "[[[\\"]})",       // 13: brackets in texts are no nesting
     };
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
@@ -190,6 +192,8 @@ TEST(NpcCast, ImportRefusesALineNamingItsNumberAndKeyAndWritesTheOthers) {
         in + "8: key \"streetName\": an empty street name gives no file name",
         in + "9: key \"streetName\": \"" + dir.File("out/Fresh.npc") + "\" was written from line 2 already",
         in + "10: missing key \"streetName\"",
+        in + "12: nested deeper than the keys of a character",
+        in + "13: missing key \"streetName\"",
     };
     const std::vector<std::string> errors = Lines(r.err);
     ASSERT_EQ(errors.size(), expected.size()) << r.err;
