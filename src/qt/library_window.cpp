@@ -24,9 +24,14 @@
 
 #include "app/main_frame.h"
 #include "app/regsettings.h"
+#include "cli/npc_lines.h"
 #include "library/columns.h"
 #include "library/library_row.h"
+#include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/file.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/dispatch.h"
 #include "platform/ui/winapp.h"
 #include "qt/qt_desktop.h"
 #include "qt/text.h"
@@ -482,7 +487,56 @@ void LibraryWindow::ChooseFolder() {
 }
 
 void LibraryWindow::ExportSelection() {
-    // Filled in with the export of the selected characters (one JSON object per line).
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_pTable->selectionModel()->selectedRows()) rows.push_back(index.row());
+    if (rows.empty() && m_pTable->currentIndex().isValid()) rows.push_back(m_pTable->currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.empty()) {
+        Guarded([] { AfxMessageBox("Select the characters to export first (Shift or Ctrl with the arrow keys or a click).", MB_OK | MB_ICONINFORMATION); });
+        return;
+    }
+    // The rows as they are now: a file read meanwhile must not move the selection under the export.
+    std::vector<const LibraryRow*> chosen;
+    for (int r : rows) chosen.push_back(&m_model.RowAt(r));
+    std::vector<std::pair<CString, CString>> files;  // full path, relative path
+    for (const LibraryRow* row : chosen) files.emplace_back(row->strPath, row->entry.strRelPath);
+
+    FileDialogRequest request;
+    request.bOpen = FALSE;
+    request.defExt = "jsonl";
+    request.initialName = m_model.GetFolder() + "/characters.jsonl";
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES;
+    request.filterText = "JSON Lines (*.jsonl)|*.jsonl||";
+    request.filters = AfxParseFileFilter(request.filterText);
+    CString target;
+    bool bChosen = false;
+    Guarded([&] { bChosen = AfxGetDesktop()->FileDialog(request, target) == IDOK; });
+    if (!bChosen) return;
+
+    Guarded([&] {
+        AfxCallHandler([&] {
+            std::string lines;
+            std::string skipped;
+            int nWritten = 0;
+            for (const auto& [path, relPath] : files) {
+                try {
+                    lines += NpcToJsonLine(*ReadNpcFile(path), relPath);
+                    ++nWritten;
+                } catch (const CException& e) {
+                    skipped += "\n" + SystemNameToCp1252(e.GetErrorMessage());
+                }
+            }
+            // Written whole or not at all: the file replaces the old one only once complete.
+            CFile file(target.c_str(), CFile::modeCreate | CFile::modeWrite);
+            file.Write(lines.data(), static_cast<UINT>(lines.size()));
+            file.Close();
+            statusBar()->showMessage(QStringLiteral("%1 characters exported to %2").arg(nWritten).arg(PathFromPlatform(target)), 10000);
+            if (!skipped.empty())
+                AfxMessageBox("Exported " + std::to_string(nWritten) + " characters to " + SystemNameToCp1252(target) +
+                                  "; these could not be read and are not in it:" + skipped,
+                              MB_OK | MB_ICONEXCLAMATION);
+        });
+    });
 }
 
 void LibraryWindow::closeEvent(QCloseEvent* event) {

@@ -65,6 +65,7 @@ private slots:
     void enterOpensARowThroughTheLoadPath();
     void changesOnDiskAndSavesUpdateRows();
     void columnsAndFolderAreRemembered();
+    void selectedRowsAreExportedAsJsonLines();
 };
 
 void LibraryWindowTest::rowsFilterAndSort() {
@@ -239,6 +240,42 @@ void LibraryWindowTest::columnsAndFolderAreRemembered() {
     QVERIFY(host.Window());
     QCOMPARE(QString::fromStdString(host.Window()->Folder()), QString::fromStdString(front.Path(Q(""))));
     QTRY_COMPARE(host.Window()->Table()->model()->rowCount(), 1);
+}
+
+void LibraryWindowTest::selectedRowsAreExportedAsJsonLines() {
+    FrontEnd front;
+    folkrin_qt::QtDesktop& desktop = front.Desktop();
+    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
+    WriteCharacter(front.Path(Q("ghost.npc")), "Ghost", "Knife\r\n");
+    WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Colt\r\n");
+    LibraryWindow w;
+    QSignalSpy done(&w, &LibraryWindow::readingDone);
+    w.OpenFolder(front.Path(Q("")));
+    w.show();
+    QVERIFY(done.wait(5000));
+    QCOMPARE(Shown(w), (QStringList{Q("Ghost"), Q("Razor"), Q("Viper")}));
+
+    // The first two rows, chosen from the keyboard, then Ctrl+E.
+    Activate(w.Table());
+    w.Table()->setFocus();
+    QTest::keyClick(w.Table(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(w.Table(), Qt::Key_Down, Qt::ShiftModifier);
+    const CString target = front.Path(Q("out.jsonl"));
+    desktop.QueueFileDialogAnswer(target);
+    QTest::keyClick(w.Table(), Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(QFile::exists(QString::fromStdString(target)));
+    QVERIFY_NO_DESKTOP_FAILURES(desktop);
+    const FileDialogRequest& request = desktop.FileDialogs().back().request;
+    QVERIFY(!request.bOpen);
+    QCOMPARE(QString::fromStdString(request.defExt), Q("jsonl"));
+    QFile out(QString::fromStdString(target));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = out.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);  // two lines and the empty rest after the last line break
+    QVERIFY2(lines[0].startsWith("{\"file\":\"ghost.npc\""), lines[0].constData());
+    QVERIFY2(lines[0].contains("\"streetName\":\"Ghost\""), lines[0].constData());
+    QVERIFY2(lines[1].startsWith("{\"file\":\"razor.npc\""), lines[1].constData());
+    QVERIFY(lines[2].isEmpty());
 }
 
 QTEST_MAIN(LibraryWindowTest)
