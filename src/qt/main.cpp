@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,10 @@ QString TakeLibraryFolder(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a write that goes past it fail with an error, so a save or a settings
+    // write fails as any other does (the error box, the temporary file removed, the character kept)
+    // instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // `folkrin print ...` writes a PDF and needs no display (see print/print_command.h).
     if (argc >= 2 && std::strcmp(argv[1], "print") == 0) return folkrin_print::PrintMain(argc, argv);
     if (int status = 0; AnswersOnTheTerminal(argc, argv, &status)) return status;
