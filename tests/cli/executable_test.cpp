@@ -1,6 +1,8 @@
 // The folkrin-npc executable itself: exit statuses, streams and a save that fails part-way.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <string>
@@ -12,6 +14,13 @@ namespace {
 const std::string kExe = FOLKRIN_NPC_EXE;
 const std::string kData = FOLKRIN_TEST_DATA;
 
+#ifdef _WIN32
+// The command interpreter takes a name in double quotes (no test name holds one).
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+// Runs a command line; returns its exit status. The interpreter drops the outer quotes of the line.
+int Shell(const std::string& cmd) { return std::system(("\"" + cmd + "\"").c_str()); }
+#else
 std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -23,6 +32,7 @@ int Shell(const std::string& cmd) {
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
+#endif
 
 }  // namespace
 
@@ -58,6 +68,9 @@ TEST(NpcExecutable, OutputThatCannotBeWrittenIsAFailure) {
 }
 
 TEST(NpcExecutable, SaveBeyondTheFileSizeLimitKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit for a process (ulimit -f)";
+#endif
     TempFolder dir;
     // A character whose file is far larger than the limit below.
     const std::string json = dir.File("big.json");
