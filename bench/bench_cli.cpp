@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "cli/npc_json.h"
 #include "model/npc.h"
 #include "process_bench.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "model/npc.h"
 #include "platform/base/archive.h"
 #include "platform/base/file.h"

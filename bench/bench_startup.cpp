@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "app/regsettings.h"
-#include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "model/npc.h"
 #include "process_bench.h"
 

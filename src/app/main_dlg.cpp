@@ -9,11 +9,10 @@
 #include "app/regsettings.h"
 #include "editor/npc_sheet.h"
 #include "model/npc.h"
-#include "platform/base/archive.h"
+#include "model/npc_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/crt.h"
 #include "platform/ui/desktop.h"
-#include "platform/base/file.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/winapp.h"
 #include "res/templates.h"
@@ -149,12 +148,8 @@ void CNPCMainDlg::SaveSettings() {
 void CNPCMainDlg::LoadNPC(const CString& strPath) {
     // Any failure below leaves the current record, file name, flag and title as they were: the new
     // record becomes current only once it has been read completely.
-    CFile file(strPath.c_str(), CFile::modeRead | CFile::shareDenyWrite);
-    CArchive ar(&file, CArchive::load, 4096);
     auto pNPC = std::make_unique<CNPC>();
-    pNPC->Serialize(ar);
-    ar.Close();
-    file.Close();
+    LoadNpcFile(strPath, *pNPC);
 
     delete m_pNPC;
     m_pNPC = pNPC.release();
@@ -166,11 +161,7 @@ void CNPCMainDlg::LoadNPC(const CString& strPath) {
 
 void CNPCMainDlg::SaveNPC(const CString& strPath) {
     // The file replaces the previous one only when it has been written completely.
-    CFile file(strPath.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-    CArchive ar(&file, CArchive::store, 4096);
-    m_pNPC->Serialize(ar);
-    ar.Close();
-    file.Close();
+    SaveNpcFile(strPath, *m_pNPC);
 
     SetPathName(strPath);
     ClearModifiedFlag();

@@ -1,7 +1,7 @@
 #include "app/npc_app.h"
 
 #include "app/command_line.h"
-#include "app/main_dlg.h"
+#include "app/main_frame.h"
 #include "res/templates.h"
 
 BEGIN_MESSAGE_MAP(CNPCApp, CWinApp)
@@ -18,7 +18,7 @@ BOOL CNPCApp::InitInstance() {
     CString strStartPath;
     if (m_lpCmdLine != nullptr && *m_lpCmdLine != '\0') strStartPath = StartPathFromCommandLine(m_lpCmdLine);
 
-    CNPCMainDlg dlg(strStartPath, nullptr);
+    CNPCMainFrame dlg(strStartPath, nullptr);
     m_pMainWnd = &dlg;
     dlg.DoModal();
     // The window is gone with this scope; nothing may reach it through the application any more.

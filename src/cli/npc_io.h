@@ -1,16 +1,8 @@
-// Reading and writing a character file, as the program does it: the archive laid over the file,
-// the record's Serialize, the archive closed before the file. Failures are the platform's
-// exceptions (CFileException, CArchiveException).
+// Whole files for the command-line tool, read with the platform's error reporting. Character files are
+// read and written by the record's own helper (model/npc_file.h).
 #pragma once
 
-#include "model/npc.h"
 #include "platform/base/types.h"
-
-// Reads the file into npc (which should be a fresh default record).
-void LoadNpcFile(const CString& strPath, CNPC& npc);
-
-// Writes npc to the file, replacing it atomically: on failure the old file is left as it was.
-void SaveNpcFile(const CString& strPath, CNPC& npc);
 
 // The whole content of a file, for reading other inputs with the same error reporting.
 CString ReadWholeFile(const CString& strPath);

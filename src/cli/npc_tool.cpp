@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "cli/npc_json.h"
 #include "cli/npc_sheet.h"
 #include "model/npc.h"

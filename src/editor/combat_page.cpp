@@ -6,23 +6,12 @@
 #include <string>
 
 #include "editor/npc_sheet.h"
+#include "editor/page_links.h"
 #include "editor/spin_field.h"
-#include "editor/stats_page.h"
 #include "model/damage_track.h"
 #include "model/npc.h"
 #include "rules/damage.h"
 #include "rules/derivation.h"
-
-namespace {
-
-CString FormatInt(int n) { return std::to_string(n); }
-
-// A 16-bit value handed to a spin: its 16 bits, zero-extended.
-int SpinArg(SHORT n) { return static_cast<int>(static_cast<WORD>(n)); }
-
-SHORT PosOf(const CSpinButtonCtrl& spin) { return spin.GetPosLow(); }
-
-}  // namespace
 
 IMPLEMENT_DYNCREATE(CNPCCreate9PP, CPropertyPage)
 
@@ -31,27 +20,27 @@ IMPLEMENT_DYNCREATE(CNPCCreate9PP, CPropertyPage)
     ON_CONTROL_RANGE(EN_KILLFOCUS, id, id, OnKillfocusSpinField)
 
 BEGIN_MESSAGE_MAP(CNPCCreate9PP, CPropertyPage)
-    ON_EN_CHANGE(1066, OnChangeDamage)
-    ON_EN_CHANGE(1062, OnChangeDamage)
-    ON_EN_CHANGE(1064, OnChangeDamage)
-    ON_EN_CHANGE(1057, OnChangeField)
-    ON_EN_CHANGE(1055, OnChangeField)
-    ON_EN_CHANGE(1059, OnChangeField)
-    ON_EN_CHANGE(1053, OnChangeField)
-    ON_EN_CHANGE(1051, OnChangeField)
-    COMBAT_SPIN_FIELD(1057)
-    COMBAT_SPIN_FIELD(1055)
-    COMBAT_SPIN_FIELD(1059)
-    COMBAT_SPIN_FIELD(1051)
-    COMBAT_SPIN_FIELD(1053)
-    COMBAT_SPIN_FIELD(1062)
-    COMBAT_SPIN_FIELD(1050)
+    ON_EN_CHANGE(IDC_OVERFLOW, OnChangeDamage)
+    ON_EN_CHANGE(IDC_STUN, OnChangeDamage)
+    ON_EN_CHANGE(IDC_PHYSICAL, OnChangeDamage)
+    ON_EN_CHANGE(IDC_BALLISTIC, OnChangeField)
+    ON_EN_CHANGE(IDC_HACKING_POOL, OnChangeField)
+    ON_EN_CHANGE(IDC_IMPACT, OnChangeField)
+    ON_EN_CHANGE(IDC_RIGGING_POOL, OnChangeField)
+    ON_EN_CHANGE(IDC_MAGIC_POOL, OnChangeField)
+    COMBAT_SPIN_FIELD(IDC_BALLISTIC)
+    COMBAT_SPIN_FIELD(IDC_HACKING_POOL)
+    COMBAT_SPIN_FIELD(IDC_IMPACT)
+    COMBAT_SPIN_FIELD(IDC_MAGIC_POOL)
+    COMBAT_SPIN_FIELD(IDC_RIGGING_POOL)
+    COMBAT_SPIN_FIELD(IDC_STUN)
+    COMBAT_SPIN_FIELD(IDC_MODIFIED_COMBAT)
     // Leaving Physical or Overflow also clears an overflow beside a track that is not full.
-    ON_CONTROL_RANGE(EN_UPDATE, 1066, 1066, OnUpdateSpinField)
-    ON_CONTROL_RANGE(EN_UPDATE, 1064, 1064, OnUpdateSpinField)
-    ON_CONTROL_RANGE(EN_KILLFOCUS, 1066, 1066, OnKillfocusDamage)
-    ON_CONTROL_RANGE(EN_KILLFOCUS, 1064, 1064, OnKillfocusDamage)
-    ON_EN_CHANGE(1050, OnChangeModifiedCombat)
+    ON_CONTROL_RANGE(EN_UPDATE, IDC_OVERFLOW, IDC_OVERFLOW, OnUpdateSpinField)
+    ON_CONTROL_RANGE(EN_UPDATE, IDC_PHYSICAL, IDC_PHYSICAL, OnUpdateSpinField)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_OVERFLOW, IDC_OVERFLOW, OnKillfocusDamage)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_PHYSICAL, IDC_PHYSICAL, OnKillfocusDamage)
+    ON_EN_CHANGE(IDC_MODIFIED_COMBAT, OnChangeModifiedCombat)
 END_MESSAGE_MAP()
 
 #undef COMBAT_SPIN_FIELD
@@ -89,26 +78,26 @@ CNPCCreate9PP::SpinField CNPCCreate9PP::FieldOf(UINT nEditID) {
 
 void CNPCCreate9PP::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
-    DDX_Control(pDX, 1070, m_spinModifiedCombat);
-    DDX_Control(pDX, 1050, m_editModifiedCombat);
-    DDX_Control(pDX, 1062, m_editStun);
-    DDX_Control(pDX, 1053, m_editRigging);
-    DDX_Control(pDX, 1064, m_editPhysical);
-    DDX_Control(pDX, 1066, m_editOverflow);
-    DDX_Control(pDX, 1051, m_editMagic);
-    DDX_Control(pDX, 1059, m_editImpact);
-    DDX_Control(pDX, 1055, m_editHacking);
-    DDX_Control(pDX, 1049, m_editNaturalCombat);
-    DDX_Control(pDX, 1057, m_editBallistic);
-    DDX_Control(pDX, 1052, m_spinMagic);
-    DDX_Control(pDX, 1063, m_spinStun);
-    DDX_Control(pDX, 1061, m_stcCondition);
-    DDX_Control(pDX, 1065, m_spinPhysical);
-    DDX_Control(pDX, 1067, m_spinOverflow);
-    DDX_Control(pDX, 1054, m_spinRigging);
-    DDX_Control(pDX, 1060, m_spinImpact);
-    DDX_Control(pDX, 1056, m_spinHacking);
-    DDX_Control(pDX, 1058, m_spinBallistic);
+    DDX_Control(pDX, IDC_MODIFIED_COMBAT_SPIN, m_spinModifiedCombat);
+    DDX_Control(pDX, IDC_MODIFIED_COMBAT, m_editModifiedCombat);
+    DDX_Control(pDX, IDC_STUN, m_editStun);
+    DDX_Control(pDX, IDC_RIGGING_POOL, m_editRigging);
+    DDX_Control(pDX, IDC_PHYSICAL, m_editPhysical);
+    DDX_Control(pDX, IDC_OVERFLOW, m_editOverflow);
+    DDX_Control(pDX, IDC_MAGIC_POOL, m_editMagic);
+    DDX_Control(pDX, IDC_IMPACT, m_editImpact);
+    DDX_Control(pDX, IDC_HACKING_POOL, m_editHacking);
+    DDX_Control(pDX, IDC_NATURAL_COMBAT, m_editNaturalCombat);
+    DDX_Control(pDX, IDC_BALLISTIC, m_editBallistic);
+    DDX_Control(pDX, IDC_MAGIC_POOL_SPIN, m_spinMagic);
+    DDX_Control(pDX, IDC_STUN_SPIN, m_spinStun);
+    DDX_Control(pDX, IDC_CONDITION, m_stcCondition);
+    DDX_Control(pDX, IDC_PHYSICAL_SPIN, m_spinPhysical);
+    DDX_Control(pDX, IDC_OVERFLOW_SPIN, m_spinOverflow);
+    DDX_Control(pDX, IDC_RIGGING_POOL_SPIN, m_spinRigging);
+    DDX_Control(pDX, IDC_IMPACT_SPIN, m_spinImpact);
+    DDX_Control(pDX, IDC_HACKING_POOL_SPIN, m_spinHacking);
+    DDX_Control(pDX, IDC_BALLISTIC_SPIN, m_spinBallistic);
 }
 
 BOOL CNPCCreate9PP::OnInitDialog() {
@@ -202,8 +191,7 @@ void CNPCCreate9PP::UpdateCondition() {
     const SHORT nPhysical = PosOf(m_spinPhysical);
     const SHORT nOverflow = PosOf(m_spinOverflow);
     // An unapplied edit of natural Body on the Statistics page counts.
-    int nBody = -1;
-    if (m_pStatsPage && m_pStatsPage->m_bInitialized) nBody = m_pStatsPage->GetNaturalBodyPos();
+    int nBody = NaturalBodyOnScreen(m_pStatsPage);
     if (nBody == -1) nBody = m_pNPC ? m_pNPC->GetStat(statBody, valNatural) : 0;
     m_stcCondition.SetWindowText(ConditionText(ConditionOf(nPhysical, nStun, nOverflow, static_cast<SHORT>(nBody))));
 }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/propsheet.h"
+#include "res/combat_ids.h"
 
 class CNPC;
 class CNPCCreatePS;
@@ -14,29 +15,8 @@ class CNPCCreate9PP : public CPropertyPage {
     DECLARE_DYNCREATE(CNPCCreate9PP)
 
 public:
-    // Control ids of dialog 140.
-    enum : int {
-        IDC_NATURAL_COMBAT = 1049,
-        IDC_MODIFIED_COMBAT = 1050,
-        IDC_MAGIC_POOL = 1051,
-        IDC_MAGIC_POOL_SPIN = 1052,
-        IDC_RIGGING_POOL = 1053,
-        IDC_RIGGING_POOL_SPIN = 1054,
-        IDC_HACKING_POOL = 1055,
-        IDC_HACKING_POOL_SPIN = 1056,
-        IDC_BALLISTIC = 1057,
-        IDC_BALLISTIC_SPIN = 1058,
-        IDC_IMPACT = 1059,
-        IDC_IMPACT_SPIN = 1060,
-        IDC_CONDITION = 1061,
-        IDC_STUN = 1062,
-        IDC_STUN_SPIN = 1063,
-        IDC_PHYSICAL = 1064,
-        IDC_PHYSICAL_SPIN = 1065,
-        IDC_OVERFLOW = 1066,
-        IDC_OVERFLOW_SPIN = 1067,
-        IDC_MODIFIED_COMBAT_SPIN = 1070,
-    };
+    // Control ids of dialog 140 (res/combat_ids.h).
+    using enum combat_ids::Id;
 
     CNPCCreate9PP();
     CNPCCreate9PP(CNPC* pNPC, CNPCCreatePS* pSheet);

@@ -10,25 +10,18 @@
 #include "platform/base/crt.h"
 #include "rules/race.h"
 
-namespace {
-
-// A 16-bit value handed to a spin: its 16 bits, zero-extended.
-int SpinArg(SHORT n) { return static_cast<int>(static_cast<WORD>(n)); }
-
-}  // namespace
-
 IMPLEMENT_DYNCREATE(CNPCCreate1PP, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CNPCCreate1PP, CPropertyPage)
-    ON_CBN_SELCHANGE(1036, OnSelchangeRace)
-    ON_CBN_EDITUPDATE(1036, OnEditupdateRace)
-    ON_EN_CHANGE(1032, OnChangeField)
-    ON_EN_CHANGE(1034, OnChangeField)
-    ON_EN_CHANGE(1033, OnChangeField)
-    ON_CONTROL_RANGE(EN_UPDATE, 1034, 1034, OnUpdateSpinField)
-    ON_CONTROL_RANGE(EN_KILLFOCUS, 1034, 1034, OnKillfocusSpinField)
-    ON_CONTROL_RANGE(EN_UPDATE, 1033, 1033, OnUpdateSpinField)
-    ON_CONTROL_RANGE(EN_KILLFOCUS, 1033, 1033, OnKillfocusSpinField)
+    ON_CBN_SELCHANGE(IDC_RACE, OnSelchangeRace)
+    ON_CBN_EDITUPDATE(IDC_RACE, OnEditupdateRace)
+    ON_EN_CHANGE(IDC_OTHER_RACE_NOTES, OnChangeField)
+    ON_EN_CHANGE(IDC_NATURAL_ARMOR, OnChangeField)
+    ON_EN_CHANGE(IDC_RUN_MULTIPLIER, OnChangeField)
+    ON_CONTROL_RANGE(EN_UPDATE, IDC_NATURAL_ARMOR, IDC_NATURAL_ARMOR, OnUpdateSpinField)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_NATURAL_ARMOR, IDC_NATURAL_ARMOR, OnKillfocusSpinField)
+    ON_CONTROL_RANGE(EN_UPDATE, IDC_RUN_MULTIPLIER, IDC_RUN_MULTIPLIER, OnUpdateSpinField)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_RUN_MULTIPLIER, IDC_RUN_MULTIPLIER, OnKillfocusSpinField)
 END_MESSAGE_MAP()
 
 CNPCCreate1PP::CNPCCreate1PP() : CPropertyPage(131) {}
@@ -39,13 +32,13 @@ CNPCCreate1PP::~CNPCCreate1PP() = default;
 
 void CNPCCreate1PP::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
-    DDX_Control(pDX, 1033, m_editRunMultiplier);
-    DDX_Control(pDX, 1034, m_editNaturalArmor);
-    DDX_Control(pDX, 1037, m_spinRunMultiplier);
-    DDX_Control(pDX, 1038, m_spinNaturalArmor);
-    DDX_Control(pDX, 1036, m_cbRace);
-    DDX_Control(pDX, 1031, m_editRaceNotes);
-    DDX_Control(pDX, 1032, m_editOtherRaceNotes);
+    DDX_Control(pDX, IDC_RUN_MULTIPLIER, m_editRunMultiplier);
+    DDX_Control(pDX, IDC_NATURAL_ARMOR, m_editNaturalArmor);
+    DDX_Control(pDX, IDC_RUN_MULTIPLIER_SPIN, m_spinRunMultiplier);
+    DDX_Control(pDX, IDC_NATURAL_ARMOR_SPIN, m_spinNaturalArmor);
+    DDX_Control(pDX, IDC_RACE, m_cbRace);
+    DDX_Control(pDX, IDC_RACE_NOTES, m_editRaceNotes);
+    DDX_Control(pDX, IDC_OTHER_RACE_NOTES, m_editOtherRaceNotes);
 }
 
 BOOL CNPCCreate1PP::OnInitDialog() {

@@ -5,6 +5,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/propsheet.h"
+#include "res/race_ids.h"
 
 class CNPC;
 class CNPCCreatePS;
@@ -14,16 +15,8 @@ class CNPCCreate1PP : public CPropertyPage {
     DECLARE_DYNCREATE(CNPCCreate1PP)
 
 public:
-    // Control ids of dialog 131.
-    enum : int {
-        IDC_RACE_NOTES = 1031,
-        IDC_OTHER_RACE_NOTES = 1032,
-        IDC_RUN_MULTIPLIER = 1033,
-        IDC_NATURAL_ARMOR = 1034,
-        IDC_RACE = 1036,
-        IDC_RUN_MULTIPLIER_SPIN = 1037,
-        IDC_NATURAL_ARMOR_SPIN = 1038,
-    };
+    // Control ids of dialog 131 (res/race_ids.h).
+    using enum race_ids::Id;
     static constexpr int kRaceTextLimit = 100;
 
     CNPCCreate1PP();

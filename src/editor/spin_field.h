@@ -3,8 +3,19 @@
 // m_bInitialized, so they stay quiet while the page is being created and filled.
 #pragma once
 
-#include "platform/ui/controls.h"
+#include <string>
+
 #include "platform/base/types.h"
+#include "platform/ui/controls.h"
+
+// A 16-bit value handed to a spin: its 16 bits, zero-extended.
+inline int SpinArg(SHORT n) { return static_cast<int>(static_cast<WORD>(n)); }
+
+// A spin's position as the record holds it: its low 16 bits, signed.
+inline SHORT PosOf(const CSpinButtonCtrl& spin) { return spin.GetPosLow(); }
+
+// A whole number as a field shows it.
+inline CString FormatInt(int n) { return std::to_string(n); }
 
 // The leading number of a text as the C library's atoi reads it (blanks, a sign, digits), held at the
 // bounds of int where the digits go beyond it.

@@ -7,21 +7,10 @@
 #include <iterator>
 #include <string>
 
-#include "editor/combat_page.h"
 #include "editor/npc_sheet.h"
+#include "editor/page_links.h"
 #include "editor/spin_field.h"
 #include "rules/derivation.h"
-
-namespace {
-
-CString FormatInt(int n) { return std::to_string(n); }
-
-// A 16-bit value handed to a spin: its 16 bits, zero-extended.
-int SpinArg(SHORT n) { return static_cast<int>(static_cast<WORD>(n)); }
-
-SHORT PosOf(const CSpinButtonCtrl& spin) { return spin.GetPosLow(); }
-
-}  // namespace
 
 IMPLEMENT_DYNCREATE(CNPCCreate2PP, CPropertyPage)
 
@@ -31,47 +20,47 @@ IMPLEMENT_DYNCREATE(CNPCCreate2PP, CPropertyPage)
     ON_CONTROL_RANGE(EN_KILLFOCUS, id, id, OnKillfocusSpinField)
 
 BEGIN_MESSAGE_MAP(CNPCCreate2PP, CPropertyPage)
-    ON_EN_CHANGE(1000, OnChangeNaturalBody)
-    ON_CONTROL_RANGE(EN_CHANGE, 1001, 1005, OnChangeNaturalStat)
-    ON_EN_CHANGE(1024, OnChangeNaturalEssence)
-    ON_EN_CHANGE(1032, OnChangeNaturalDice)
-    ON_EN_CHANGE(1028, OnChangeNaturalMagic)
-    ON_EN_CHANGE(1029, OnChangeNaturalReaction)
-    ON_EN_CHANGE(1014, OnChangeModifiedQuickIntel)
-    ON_EN_CHANGE(1020, OnChangeModifiedQuickIntel)
-    ON_EN_CHANGE(1022, OnChangeModifiedWillpower)
-    ON_EN_CHANGE(1025, OnChangeModifiedEssence)
-    ON_EN_CHANGE(1012, OnChangeModifiedOther)
-    ON_EN_CHANGE(1016, OnChangeModifiedOther)
-    ON_EN_CHANGE(1018, OnChangeModifiedOther)
-    ON_EN_CHANGE(1026, OnChangeModifiedOther)
-    ON_EN_CHANGE(1030, OnChangeModifiedOther)
-    ON_EN_CHANGE(1033, OnChangeRating)
-    ON_EN_CHANGE(1035, OnChangeRating)
-    ON_EN_CHANGE(1037, OnChangeRating)
-    ON_CONTROL_RANGE(EN_UPDATE, 1024, 1025, OnUpdateEssence)
-    STATS_SPIN_FIELD(1000)
-    STATS_SPIN_FIELD(1001)
-    STATS_SPIN_FIELD(1002)
-    STATS_SPIN_FIELD(1003)
-    STATS_SPIN_FIELD(1005)
-    STATS_SPIN_FIELD(1012)
-    STATS_SPIN_FIELD(1014)
-    STATS_SPIN_FIELD(1016)
-    STATS_SPIN_FIELD(1018)
-    STATS_SPIN_FIELD(1020)
-    STATS_SPIN_FIELD(1022)
-    STATS_SPIN_FIELD(1026)
-    STATS_SPIN_FIELD(1030)
-    STATS_SPIN_FIELD(1032)
-    STATS_SPIN_FIELD(1033)
-    STATS_SPIN_FIELD(1035)
-    STATS_SPIN_FIELD(1037)
+    ON_EN_CHANGE(IDC_NAT_BODY, OnChangeNaturalBody)
+    ON_CONTROL_RANGE(EN_CHANGE, IDC_NAT_QUICKNESS, IDC_NAT_WILLPOWER, OnChangeNaturalStat)
+    ON_EN_CHANGE(IDC_NAT_ESSENCE, OnChangeNaturalEssence)
+    ON_EN_CHANGE(IDC_NAT_DICE, OnChangeNaturalDice)
+    ON_EN_CHANGE(IDC_NAT_MAGIC, OnChangeNaturalMagic)
+    ON_EN_CHANGE(IDC_NAT_REACTION, OnChangeNaturalReaction)
+    ON_EN_CHANGE(IDC_MOD_QUICKNESS, OnChangeModifiedQuickIntel)
+    ON_EN_CHANGE(IDC_MOD_INTELLIGENCE, OnChangeModifiedQuickIntel)
+    ON_EN_CHANGE(IDC_MOD_WILLPOWER, OnChangeModifiedWillpower)
+    ON_EN_CHANGE(IDC_MOD_ESSENCE, OnChangeModifiedEssence)
+    ON_EN_CHANGE(IDC_MOD_BODY, OnChangeModifiedOther)
+    ON_EN_CHANGE(IDC_MOD_STRENGTH, OnChangeModifiedOther)
+    ON_EN_CHANGE(IDC_MOD_CHARISMA, OnChangeModifiedOther)
+    ON_EN_CHANGE(IDC_MOD_MAGIC, OnChangeModifiedOther)
+    ON_EN_CHANGE(IDC_MOD_REACTION, OnChangeModifiedOther)
+    ON_EN_CHANGE(IDC_MOD_DICE, OnChangeRating)
+    ON_EN_CHANGE(IDC_THREAT, OnChangeRating)
+    ON_EN_CHANGE(IDC_PROFESSIONAL, OnChangeRating)
+    ON_CONTROL_RANGE(EN_UPDATE, IDC_NAT_ESSENCE, IDC_MOD_ESSENCE, OnUpdateEssence)
+    STATS_SPIN_FIELD(IDC_NAT_BODY)
+    STATS_SPIN_FIELD(IDC_NAT_QUICKNESS)
+    STATS_SPIN_FIELD(IDC_NAT_STRENGTH)
+    STATS_SPIN_FIELD(IDC_NAT_CHARISMA)
+    STATS_SPIN_FIELD(IDC_NAT_WILLPOWER)
+    STATS_SPIN_FIELD(IDC_MOD_BODY)
+    STATS_SPIN_FIELD(IDC_MOD_QUICKNESS)
+    STATS_SPIN_FIELD(IDC_MOD_STRENGTH)
+    STATS_SPIN_FIELD(IDC_MOD_CHARISMA)
+    STATS_SPIN_FIELD(IDC_MOD_INTELLIGENCE)
+    STATS_SPIN_FIELD(IDC_MOD_WILLPOWER)
+    STATS_SPIN_FIELD(IDC_MOD_MAGIC)
+    STATS_SPIN_FIELD(IDC_MOD_REACTION)
+    STATS_SPIN_FIELD(IDC_NAT_DICE)
+    STATS_SPIN_FIELD(IDC_MOD_DICE)
+    STATS_SPIN_FIELD(IDC_THREAT)
+    STATS_SPIN_FIELD(IDC_PROFESSIONAL)
     // Natural Intelligence has its two checks the other way round: the empty-field check while the
     // user types, the range and leading-zero check when the field is left.
-    ON_EN_UPDATE(1004, OnUpdateNaturalIntelligence)
-    ON_EN_KILLFOCUS(1004, OnKillfocusNaturalIntelligence)
-    ON_BN_CLICKED(1053, OnUsesMagic)
+    ON_EN_UPDATE(IDC_NAT_INTELLIGENCE, OnUpdateNaturalIntelligence)
+    ON_EN_KILLFOCUS(IDC_NAT_INTELLIGENCE, OnKillfocusNaturalIntelligence)
+    ON_BN_CLICKED(IDC_USES_MAGIC, OnUsesMagic)
 END_MESSAGE_MAP()
 
 #undef STATS_SPIN_FIELD
@@ -85,100 +74,72 @@ CNPCCreate2PP::CNPCCreate2PP(CNPC* pNPC, CNPCCreate9PP* pCombatPage, CNPCCreateP
 
 CNPCCreate2PP::~CNPCCreate2PP() = default;
 
+namespace {
+
+// Every edit of the page with its spin (none for the derived natural Magic and Reaction) and the stat
+// and value of the record it shows (-1 for the two ratings), in one table: the page binds its members,
+// finds the spin of a field and the spins of a stat from it.
+struct StatsControl {
+    int nEdit;
+    int nSpin;
+    CEdit CNPCCreate2PP::*pEdit;
+    CSpinButtonCtrl CNPCCreate2PP::*pSpin;
+    int nStat;
+    int nValue;
+};
+
+using P = CNPCCreate2PP;
+const StatsControl kControls[] = {
+    {P::IDC_NAT_BODY, P::IDC_NAT_BODY_SPIN, &P::m_editNatBody, &P::m_spinNatBody, statBody, valNatural},
+    {P::IDC_NAT_QUICKNESS, P::IDC_NAT_QUICKNESS_SPIN, &P::m_editNatQuickness, &P::m_spinNatQuickness, statQuickness, valNatural},
+    {P::IDC_NAT_STRENGTH, P::IDC_NAT_STRENGTH_SPIN, &P::m_editNatStrength, &P::m_spinNatStrength, statStrength, valNatural},
+    {P::IDC_NAT_CHARISMA, P::IDC_NAT_CHARISMA_SPIN, &P::m_editNatCharisma, &P::m_spinNatCharisma, statCharisma, valNatural},
+    {P::IDC_NAT_INTELLIGENCE, P::IDC_NAT_INTELLIGENCE_SPIN, &P::m_editNatIntelligence, &P::m_spinNatIntelligence, statIntelligence, valNatural},
+    {P::IDC_NAT_WILLPOWER, P::IDC_NAT_WILLPOWER_SPIN, &P::m_editNatWillpower, &P::m_spinNatWillpower, statWillpower, valNatural},
+    {P::IDC_NAT_ESSENCE, P::IDC_NAT_ESSENCE_SPIN, &P::m_editNatEssence, &P::m_spinNatEssence, statEssence, valNatural},
+    {P::IDC_NAT_MAGIC, 0, &P::m_editNatMagic, nullptr, statMagic, valNatural},
+    {P::IDC_NAT_REACTION, 0, &P::m_editNatReaction, nullptr, statReaction, valNatural},
+    {P::IDC_NAT_DICE, P::IDC_NAT_DICE_SPIN, &P::m_editNatDice, &P::m_spinNatDice, statDice, valNatural},
+    {P::IDC_MOD_BODY, P::IDC_MOD_BODY_SPIN, &P::m_editModBody, &P::m_spinModBody, statBody, valModified},
+    {P::IDC_MOD_QUICKNESS, P::IDC_MOD_QUICKNESS_SPIN, &P::m_editModQuickness, &P::m_spinModQuickness, statQuickness, valModified},
+    {P::IDC_MOD_STRENGTH, P::IDC_MOD_STRENGTH_SPIN, &P::m_editModStrength, &P::m_spinModStrength, statStrength, valModified},
+    {P::IDC_MOD_CHARISMA, P::IDC_MOD_CHARISMA_SPIN, &P::m_editModCharisma, &P::m_spinModCharisma, statCharisma, valModified},
+    {P::IDC_MOD_INTELLIGENCE, P::IDC_MOD_INTELLIGENCE_SPIN, &P::m_editModIntelligence, &P::m_spinModIntelligence, statIntelligence, valModified},
+    {P::IDC_MOD_WILLPOWER, P::IDC_MOD_WILLPOWER_SPIN, &P::m_editModWillpower, &P::m_spinModWillpower, statWillpower, valModified},
+    {P::IDC_MOD_ESSENCE, P::IDC_MOD_ESSENCE_SPIN, &P::m_editModEssence, &P::m_spinModEssence, statEssence, valModified},
+    {P::IDC_MOD_MAGIC, P::IDC_MOD_MAGIC_SPIN, &P::m_editModMagic, &P::m_spinModMagic, statMagic, valModified},
+    {P::IDC_MOD_REACTION, P::IDC_MOD_REACTION_SPIN, &P::m_editModReaction, &P::m_spinModReaction, statReaction, valModified},
+    {P::IDC_MOD_DICE, P::IDC_MOD_DICE_SPIN, &P::m_editModDice, &P::m_spinModDice, statDice, valModified},
+    {P::IDC_THREAT, P::IDC_THREAT_SPIN, &P::m_editThreat, &P::m_spinThreat, -1, -1},
+    {P::IDC_PROFESSIONAL, P::IDC_PROFESSIONAL_SPIN, &P::m_editProfessional, &P::m_spinProfessional, -1, -1},
+};
+
+}  // namespace
+
 void CNPCCreate2PP::InitFieldTable() {
-    const struct {
-        int nEdit;
-        CEdit* pEdit;
-        CSpinButtonCtrl* pSpin;
-    } fields[] = {
-        {1000, &m_editNatBody, &m_spinNatBody},
-        {1001, &m_editNatQuickness, &m_spinNatQuickness},
-        {1002, &m_editNatStrength, &m_spinNatStrength},
-        {1003, &m_editNatCharisma, &m_spinNatCharisma},
-        {1004, &m_editNatIntelligence, &m_spinNatIntelligence},
-        {1005, &m_editNatWillpower, &m_spinNatWillpower},
-        {1012, &m_editModBody, &m_spinModBody},
-        {1014, &m_editModQuickness, &m_spinModQuickness},
-        {1016, &m_editModStrength, &m_spinModStrength},
-        {1018, &m_editModCharisma, &m_spinModCharisma},
-        {1020, &m_editModIntelligence, &m_spinModIntelligence},
-        {1022, &m_editModWillpower, &m_spinModWillpower},
-        {1024, &m_editNatEssence, &m_spinNatEssence},
-        {1025, &m_editModEssence, &m_spinModEssence},
-        {1026, &m_editModMagic, &m_spinModMagic},
-        {1030, &m_editModReaction, &m_spinModReaction},
-        {1032, &m_editNatDice, &m_spinNatDice},
-        {1033, &m_editModDice, &m_spinModDice},
-        {1035, &m_editThreat, &m_spinThreat},
-        {1037, &m_editProfessional, &m_spinProfessional},
-    };
-    for (const auto& f : fields) m_fields[f.nEdit - 1000] = {f.pEdit, f.pSpin};
+    for (const auto& c : kControls) {
+        if (c.pSpin == nullptr) continue;
+        m_fields[c.nEdit - kFirstFieldID] = {&(this->*c.pEdit), &(this->*c.pSpin)};
+        if (c.nStat >= 0) m_statSpins[c.nStat][c.nValue] = &(this->*c.pSpin);
+    }
 }
 
 CNPCCreate2PP::SpinField CNPCCreate2PP::FieldOf(UINT nEditID) const {
-    if (nEditID < 1000 || nEditID >= 1000 + std::size(m_fields)) return {nullptr, nullptr};
-    return m_fields[nEditID - 1000];
+    if (nEditID < kFirstFieldID || nEditID >= kFirstFieldID + std::size(m_fields)) return {nullptr, nullptr};
+    return m_fields[nEditID - kFirstFieldID];
 }
 
-CSpinButtonCtrl& CNPCCreate2PP::NaturalSpin(int nStat) {
-    CSpinButtonCtrl* const spins[] = {&m_spinNatBody,     &m_spinNatQuickness,    &m_spinNatStrength,
-                                      &m_spinNatCharisma, &m_spinNatIntelligence, &m_spinNatWillpower,
-                                      &m_spinNatEssence};
-    return *spins[nStat];
-}
+CSpinButtonCtrl& CNPCCreate2PP::NaturalSpin(int nStat) { return *m_statSpins[nStat][valNatural]; }
 
-CSpinButtonCtrl& CNPCCreate2PP::ModifiedSpin(int nStat) {
-    CSpinButtonCtrl* const spins[] = {&m_spinModBody,     &m_spinModQuickness,    &m_spinModStrength,
-                                      &m_spinModCharisma, &m_spinModIntelligence, &m_spinModWillpower,
-                                      &m_spinModEssence};
-    return *spins[nStat];
-}
+CSpinButtonCtrl& CNPCCreate2PP::ModifiedSpin(int nStat) { return *m_statSpins[nStat][valModified]; }
 
 void CNPCCreate2PP::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
-    DDX_Control(pDX, 1053, m_btnUsesMagic);
-    DDX_Control(pDX, 1012, m_editModBody);
-    DDX_Control(pDX, 1035, m_editThreat);
-    DDX_Control(pDX, 1037, m_editProfessional);
-    DDX_Control(pDX, 1005, m_editNatWillpower);
-    DDX_Control(pDX, 1002, m_editNatStrength);
-    DDX_Control(pDX, 1001, m_editNatQuickness);
-    DDX_Control(pDX, 1004, m_editNatIntelligence);
-    DDX_Control(pDX, 1032, m_editNatDice);
-    DDX_Control(pDX, 1003, m_editNatCharisma);
-    DDX_Control(pDX, 1000, m_editNatBody);
-    DDX_Control(pDX, 1022, m_editModWillpower);
-    DDX_Control(pDX, 1016, m_editModStrength);
-    DDX_Control(pDX, 1030, m_editModReaction);
-    DDX_Control(pDX, 1014, m_editModQuickness);
-    DDX_Control(pDX, 1026, m_editModMagic);
-    DDX_Control(pDX, 1020, m_editModIntelligence);
-    DDX_Control(pDX, 1033, m_editModDice);
-    DDX_Control(pDX, 1018, m_editModCharisma);
-    DDX_Control(pDX, 1024, m_editNatEssence);
-    DDX_Control(pDX, 1025, m_editModEssence);
-    DDX_Control(pDX, 1041, m_spinNatEssence);
-    DDX_Control(pDX, 1043, m_spinNatDice);
-    DDX_Control(pDX, 1042, m_spinModEssence);
-    DDX_Control(pDX, 1036, m_spinThreat);
-    DDX_Control(pDX, 1038, m_spinProfessional);
-    DDX_Control(pDX, 1011, m_spinNatWillpower);
-    DDX_Control(pDX, 1008, m_spinNatStrength);
-    DDX_Control(pDX, 1029, m_editNatReaction);
-    DDX_Control(pDX, 1007, m_spinNatQuickness);
-    DDX_Control(pDX, 1028, m_editNatMagic);
-    DDX_Control(pDX, 1010, m_spinNatIntelligence);
-    DDX_Control(pDX, 1009, m_spinNatCharisma);
-    DDX_Control(pDX, 1006, m_spinNatBody);
-    DDX_Control(pDX, 1023, m_spinModWillpower);
-    DDX_Control(pDX, 1017, m_spinModStrength);
-    DDX_Control(pDX, 1031, m_spinModReaction);
-    DDX_Control(pDX, 1015, m_spinModQuickness);
-    DDX_Control(pDX, 1027, m_spinModMagic);
-    DDX_Control(pDX, 1021, m_spinModIntelligence);
-    DDX_Control(pDX, 1034, m_spinModDice);
-    DDX_Control(pDX, 1019, m_spinModCharisma);
-    DDX_Control(pDX, 1013, m_spinModBody);
+    DDX_Control(pDX, IDC_USES_MAGIC, m_btnUsesMagic);
+    for (const auto& c : kControls) {
+        DDX_Control(pDX, c.nEdit, this->*c.pEdit);
+        if (c.pSpin != nullptr) DDX_Control(pDX, c.nSpin, this->*c.pSpin);
+    }
 }
 
 BOOL CNPCCreate2PP::OnInitDialog() {
@@ -314,10 +275,7 @@ void CNPCCreate2PP::UpdateCombatPage() {
     if (!m_bInitialized || m_bLoading) return;
     const SHORT nPool = CalcNaturalCombatPool(PosOf(m_spinModQuickness), PosOf(m_spinModIntelligence),
                                               PosOf(m_spinModWillpower));
-    if (m_pCombatPage) {
-        m_pCombatPage->SetNaturalCombatPool(nPool);
-        m_pCombatPage->SetUsesMagic(m_btnUsesMagic.GetCheck());
-    }
+    HandCombatPool(m_pCombatPage, nPool, m_btnUsesMagic.GetCheck());
 }
 
 void CNPCCreate2PP::ValidateSpinText(CEdit& edit, CSpinButtonCtrl& spin) {
@@ -335,11 +293,11 @@ void CNPCCreate2PP::FormatEssenceText(CEdit& edit, CSpinButtonCtrl& spin) {
 void CNPCCreate2PP::OnChangeNaturalBody() {
     FollowNaturalSpin(m_editNatBody, m_spinNatBody, m_spinModBody, m_nLastNatural[statBody]);
     // The condition depends on natural Body; the Combat page reads it from this page.
-    if (m_pCombatPage) m_pCombatPage->UpdateCondition();
+    NaturalBodyChanged(m_pCombatPage);
 }
 
 void CNPCCreate2PP::OnChangeNaturalStat(UINT nID) {
-    const int stat = static_cast<int>(nID) - 1000;  // 1001..1005 are Quickness..Willpower
+    const int stat = static_cast<int>(nID) - IDC_NAT_BODY;  // Quickness..Willpower follow Body
     if (stat < statQuickness || stat > statWillpower) return;
     const SpinField natural = FieldOf(nID);
     FollowNaturalSpin(*natural.pEdit, *natural.pSpin, ModifiedSpin(stat), m_nLastNatural[stat]);
@@ -450,7 +408,7 @@ BOOL CNPCCreate2PP::OnApply() {
     // A character without Magic has no Magic pool.
     if (m_pNPC->GetStat(statMagic, valNatural) == 0 && PosOf(m_spinModMagic) == 0) m_pNPC->SetPool(poolMagic, 0);
     if (m_pCombatPage) {
-        m_pNPC->SetPool(poolCombat, m_pCombatPage->m_nModifiedCombat);
+        m_pNPC->SetPool(poolCombat, ModifiedCombatPool(*m_pCombatPage));
     } else {
         m_pNPC->SetPool(poolCombat, CalcNaturalCombatPool(nQuickness, nIntelligence, nWillpower));
     }

@@ -7,6 +7,7 @@
 #include "model/npc.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/propsheet.h"
+#include "res/stats_ids.h"
 
 class CNPCCreatePS;
 class CNPCCreate9PP;
@@ -15,52 +16,8 @@ class CNPCCreate2PP : public CPropertyPage {
     DECLARE_DYNCREATE(CNPCCreate2PP)
 
 public:
-    // Control ids of dialog 130.
-    enum : int {
-        IDC_NAT_BODY = 1000,
-        IDC_NAT_QUICKNESS = 1001,
-        IDC_NAT_STRENGTH = 1002,
-        IDC_NAT_CHARISMA = 1003,
-        IDC_NAT_INTELLIGENCE = 1004,
-        IDC_NAT_WILLPOWER = 1005,
-        IDC_NAT_BODY_SPIN = 1006,
-        IDC_NAT_QUICKNESS_SPIN = 1007,
-        IDC_NAT_STRENGTH_SPIN = 1008,
-        IDC_NAT_CHARISMA_SPIN = 1009,
-        IDC_NAT_INTELLIGENCE_SPIN = 1010,
-        IDC_NAT_WILLPOWER_SPIN = 1011,
-        IDC_MOD_BODY = 1012,
-        IDC_MOD_BODY_SPIN = 1013,
-        IDC_MOD_QUICKNESS = 1014,
-        IDC_MOD_QUICKNESS_SPIN = 1015,
-        IDC_MOD_STRENGTH = 1016,
-        IDC_MOD_STRENGTH_SPIN = 1017,
-        IDC_MOD_CHARISMA = 1018,
-        IDC_MOD_CHARISMA_SPIN = 1019,
-        IDC_MOD_INTELLIGENCE = 1020,
-        IDC_MOD_INTELLIGENCE_SPIN = 1021,
-        IDC_MOD_WILLPOWER = 1022,
-        IDC_MOD_WILLPOWER_SPIN = 1023,
-        IDC_NAT_ESSENCE = 1024,
-        IDC_MOD_ESSENCE = 1025,
-        IDC_MOD_MAGIC = 1026,
-        IDC_MOD_MAGIC_SPIN = 1027,
-        IDC_NAT_MAGIC = 1028,
-        IDC_NAT_REACTION = 1029,
-        IDC_MOD_REACTION = 1030,
-        IDC_MOD_REACTION_SPIN = 1031,
-        IDC_NAT_DICE = 1032,
-        IDC_MOD_DICE = 1033,
-        IDC_MOD_DICE_SPIN = 1034,
-        IDC_THREAT = 1035,
-        IDC_THREAT_SPIN = 1036,
-        IDC_PROFESSIONAL = 1037,
-        IDC_PROFESSIONAL_SPIN = 1038,
-        IDC_NAT_ESSENCE_SPIN = 1041,
-        IDC_MOD_ESSENCE_SPIN = 1042,
-        IDC_NAT_DICE_SPIN = 1043,
-        IDC_USES_MAGIC = 1053,
-    };
+    // Control ids of dialog 130 (res/stats_ids.h).
+    using enum stats_ids::Id;
 
     CNPCCreate2PP();
     CNPCCreate2PP(CNPC* pNPC, CNPCCreate9PP* pCombatPage, CNPCCreatePS* pSheet);
@@ -117,49 +74,49 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 public:
-    CButton m_btnUsesMagic;                     // 1053
-    CEdit m_editModBody;                        // 1012
-    CEdit m_editThreat;                         // 1035
-    CEdit m_editProfessional;                   // 1037
-    CEdit m_editNatWillpower;                   // 1005
-    CEdit m_editNatStrength;                    // 1002
-    CEdit m_editNatQuickness;                   // 1001
-    CEdit m_editNatIntelligence;                // 1004
-    CEdit m_editNatDice;                        // 1032
-    CEdit m_editNatCharisma;                    // 1003
-    CEdit m_editNatBody;                        // 1000
-    CEdit m_editModWillpower;                   // 1022
-    CEdit m_editModStrength;                    // 1016
-    CEdit m_editModReaction;                    // 1030
-    CEdit m_editModQuickness;                   // 1014
-    CEdit m_editModMagic;                       // 1026
-    CEdit m_editModIntelligence;                // 1020
-    CEdit m_editModDice;                        // 1033
-    CEdit m_editModCharisma;                    // 1018
-    CEdit m_editNatEssence;                     // 1024
-    CEdit m_editModEssence;                     // 1025
-    CSpinButtonCtrl m_spinNatEssence;           // 1041
-    CSpinButtonCtrl m_spinNatDice;              // 1043
-    CSpinButtonCtrl m_spinModEssence;           // 1042
-    CSpinButtonCtrl m_spinThreat;               // 1036
-    CSpinButtonCtrl m_spinProfessional;         // 1038
-    CSpinButtonCtrl m_spinNatWillpower;         // 1011
-    CSpinButtonCtrl m_spinNatStrength;          // 1008
-    CEdit m_editNatReaction;                    // 1029
-    CSpinButtonCtrl m_spinNatQuickness;         // 1007
-    CEdit m_editNatMagic;                       // 1028
-    CSpinButtonCtrl m_spinNatIntelligence;      // 1010
-    CSpinButtonCtrl m_spinNatCharisma;          // 1009
-    CSpinButtonCtrl m_spinNatBody;              // 1006
-    CSpinButtonCtrl m_spinModWillpower;         // 1023
-    CSpinButtonCtrl m_spinModStrength;          // 1017
-    CSpinButtonCtrl m_spinModReaction;          // 1031
-    CSpinButtonCtrl m_spinModQuickness;         // 1015
-    CSpinButtonCtrl m_spinModMagic;             // 1027
-    CSpinButtonCtrl m_spinModIntelligence;      // 1021
-    CSpinButtonCtrl m_spinModDice;              // 1034
-    CSpinButtonCtrl m_spinModCharisma;          // 1019
-    CSpinButtonCtrl m_spinModBody;              // 1013
+    CButton m_btnUsesMagic;
+    CEdit m_editModBody;
+    CEdit m_editThreat;
+    CEdit m_editProfessional;
+    CEdit m_editNatWillpower;
+    CEdit m_editNatStrength;
+    CEdit m_editNatQuickness;
+    CEdit m_editNatIntelligence;
+    CEdit m_editNatDice;
+    CEdit m_editNatCharisma;
+    CEdit m_editNatBody;
+    CEdit m_editModWillpower;
+    CEdit m_editModStrength;
+    CEdit m_editModReaction;
+    CEdit m_editModQuickness;
+    CEdit m_editModMagic;
+    CEdit m_editModIntelligence;
+    CEdit m_editModDice;
+    CEdit m_editModCharisma;
+    CEdit m_editNatEssence;
+    CEdit m_editModEssence;
+    CSpinButtonCtrl m_spinNatEssence;
+    CSpinButtonCtrl m_spinNatDice;
+    CSpinButtonCtrl m_spinModEssence;
+    CSpinButtonCtrl m_spinThreat;
+    CSpinButtonCtrl m_spinProfessional;
+    CSpinButtonCtrl m_spinNatWillpower;
+    CSpinButtonCtrl m_spinNatStrength;
+    CEdit m_editNatReaction;
+    CSpinButtonCtrl m_spinNatQuickness;
+    CEdit m_editNatMagic;
+    CSpinButtonCtrl m_spinNatIntelligence;
+    CSpinButtonCtrl m_spinNatCharisma;
+    CSpinButtonCtrl m_spinNatBody;
+    CSpinButtonCtrl m_spinModWillpower;
+    CSpinButtonCtrl m_spinModStrength;
+    CSpinButtonCtrl m_spinModReaction;
+    CSpinButtonCtrl m_spinModQuickness;
+    CSpinButtonCtrl m_spinModMagic;
+    CSpinButtonCtrl m_spinModIntelligence;
+    CSpinButtonCtrl m_spinModDice;
+    CSpinButtonCtrl m_spinModCharisma;
+    CSpinButtonCtrl m_spinModBody;
 
 protected:
     // The page's copy of the record's race-defaults flag: taken from the record by LoadFromNPC,
@@ -186,8 +143,11 @@ private:
         CEdit* pEdit;
         CSpinButtonCtrl* pSpin;
     };
-    // The spin field of an edit id 1000..1043 of this page ({null, null} for the others).
-    SpinField m_fields[44] = {};
+    // The spin field of an edit id of this page ({null, null} for the others), and the natural and
+    // modified spin of each stat that has them; both filled from the page's table of its controls.
+    static constexpr UINT kFirstFieldID = IDC_NAT_BODY;
+    SpinField m_fields[IDC_NAT_DICE_SPIN - IDC_NAT_BODY + 1] = {};
+    CSpinButtonCtrl* m_statSpins[kStatCount][2] = {};
     SpinField FieldOf(UINT nEditID) const;
     void InitFieldTable();
     // The natural and the modified spin of a stat from Body (0) to Essence (6).

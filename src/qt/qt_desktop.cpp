@@ -219,7 +219,9 @@ void QtDesktop::RunModal(HWND hwnd) {
         ReportFailure("no window to run for " + Describe(hwnd));
         return;
     }
-    window->setWindowModality(Qt::ApplicationModal);
+    // The main window (a run over no other window) blocks nothing: windows of its own, such as the
+    // Library, stay usable beside it. Every run over another window blocks the program's others.
+    window->setWindowModality(hwnd->Owner() ? Qt::ApplicationModal : Qt::NonModal);
     if (!window->isVisible()) window->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
     window->activateWindow();
@@ -456,6 +458,11 @@ void QtDesktop::MoveWindow(HWND hwnd, const RECT& rc, BOOL) {
         window->setFixedSize(size);
     }
     window->move(rc.left, rc.top);
+}
+
+int QtDesktop::MenuBarHeight(HWND hwnd) {
+    TopWindow* window = WindowOf(hwnd);
+    return window && window->MenuBar() ? window->MenuBarHeight() : CDesktop::MenuBarHeight(hwnd);
 }
 
 BOOL QtDesktop::IsIconic(HWND hwnd) {

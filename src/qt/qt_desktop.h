@@ -55,6 +55,7 @@ public:
     void MoveWindow(HWND hwnd, const RECT& rc, BOOL bRepaint) override;
     BOOL IsIconic(HWND hwnd) override;
     void ShowWindow(HWND hwnd, int nCmdShow) override;
+    int MenuBarHeight(HWND hwnd) override;
 
     // CWindowObserver
     void OnWindowCreated(HWND hwnd) override;

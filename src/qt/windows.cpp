@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/propsheet.h"
 #include "qt/controls.h"
+#include "qt/menus.h"
 #include "qt/qt_desktop.h"
 #include "qt/text.h"
 
@@ -101,6 +103,9 @@ void TopWindow::Sync(WindowChange change) {
         case WindowChange::Enabled:
             setEnabled(m_hWnd->IsEnabled());
             break;
+        case WindowChange::Menu:
+            SyncMenu();
+            break;
         default:
             break;
     }
@@ -110,6 +115,39 @@ void TopWindow::SyncAll() {
     Sync(WindowChange::Text);
     Sync(WindowChange::Icon);
     Sync(WindowChange::AcceptFiles);
+    Sync(WindowChange::Menu);
+}
+
+int TopWindow::MenuBarHeight() const { return m_pMenuBar ? m_pMenuBar->sizeHint().height() : 0; }
+
+void TopWindow::SyncMenu() {
+    const bool bWanted = m_hWnd && m_hWnd->Menu();
+    if (!bWanted && !m_pMenuBar) return;
+    // The controls stand where their templates put them, below the bar: they move by its height as
+    // it comes or goes (the platform makes the window as much taller or shorter).
+    auto shift = [this](int dy) {
+        if (dy == 0) return;
+        for (ControlView* view : m_controls)
+            if (view->Widget()->parentWidget() == this) view->Widget()->move(view->Widget()->pos() + QPoint(0, dy));
+    };
+    if (!bWanted) {
+        shift(-MenuBarHeight());
+        delete m_pMenuBar;
+        m_pMenuBar = nullptr;
+        return;
+    }
+    if (!m_pMenuBar) {
+        m_pMenuBar = new QMenuBar(this);
+        m_pMenuBar->setObjectName(QStringLiteral("menuBar"));
+        // In the window, whatever the desktop does with menus of its own: the window's size counts it.
+        m_pMenuBar->setNativeMenuBar(false);
+        FillMenuBar(m_pMenuBar, m_hWnd, m_pDesktop);
+        shift(MenuBarHeight());
+    } else {
+        FillMenuBar(m_pMenuBar, m_hWnd, m_pDesktop);
+    }
+    m_pMenuBar->setGeometry(0, 0, width(), MenuBarHeight());
+    m_pMenuBar->show();
 }
 
 void TopWindow::BuildControls(HWND dialogLike, QWidget* surface) {

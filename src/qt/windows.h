@@ -10,6 +10,7 @@
 #include "platform/ui/window_object.h"
 
 class QMenu;
+class QMenuBar;
 class QTabWidget;
 
 namespace folkrin_qt {
@@ -47,6 +48,10 @@ public:
     QMenu* CreateSystemMenu(QWidget* parent);
     bool HasSystemMenu() const;
 
+    // The window's menu bar (null when its platform window has no menu) and its height in pixels.
+    QMenuBar* MenuBar() const { return m_pMenuBar; }
+    int MenuBarHeight() const;
+
     // The platform shows, hides, minimises or restores the window (ShowWindow). Such a change is not
     // reported back as the person's system command.
     void ShowState(int nCmdShow);
@@ -74,6 +79,11 @@ protected:
     DialogUnits m_units;
     std::vector<ControlView*> m_controls;
     int m_nPlatformStateChange = 0;
+
+private:
+    // Builds, rebuilds or removes the bar; the controls stand below it.
+    void SyncMenu();
+    QMenuBar* m_pMenuBar = nullptr;
 };
 
 // A dialog made from a template: its controls stand where the template puts them.

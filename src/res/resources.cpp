@@ -25,6 +25,8 @@ ResourceTable MakeTable() {
         {IDS_ABOUTBOX, "&About Folkrin..."},
     };
     t.icons = {MainIcon()};
+    t.menus = {MainMenuTemplate()};
+    t.accelerators = {MainAccelerators()};
     return t;
 }
 

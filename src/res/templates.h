@@ -23,6 +23,25 @@ constexpr UINT IDD_NPC_COMBAT = 140;      // Combat page
 // The system-menu command of the About entry.
 constexpr UINT IDM_ABOUTBOX = 0x0010;
 
+// The main window's menu bar and its accelerator table (one id for both).
+constexpr UINT IDR_MAIN_MENU = 200;
+// Its commands. New, Load, Save and Save As run the handlers of the buttons of the same names.
+constexpr UINT ID_FILE_NEW = 32771;
+constexpr UINT ID_FILE_NEW_FROM_ARCHETYPE = 32772;
+constexpr UINT ID_FILE_LOAD = 32773;
+constexpr UINT ID_FILE_SAVE = 32774;
+constexpr UINT ID_FILE_SAVE_AS = 32775;
+constexpr UINT ID_FILE_LIBRARY = 32776;
+constexpr UINT ID_FILE_QUIT = 32777;
+constexpr UINT ID_HELP_ABOUT = 32778;
+// The Recent Characters pop-up (its entry's id) and its ten entries, newest first; the greyed
+// placeholder stands in the pop-up while the list is empty.
+constexpr UINT ID_FILE_RECENT_MENU = 32790;
+constexpr UINT ID_FILE_RECENT_NONE = 32791;
+constexpr UINT ID_FILE_RECENT_FIRST = 32800;
+constexpr UINT ID_FILE_RECENT_LAST = ID_FILE_RECENT_FIRST + 9;
+// Printing commands take ids from 32820 on.
+
 // Main window controls.
 constexpr int IDC_NEW = 1028;
 constexpr int IDC_LOAD = 1029;
@@ -61,10 +80,14 @@ const DialogTemplate& StatisticsPageTemplate();      // 130
 const DialogTemplate& RacePageTemplate();            // 131
 const DialogTemplate& CombatPageTemplate();          // 140
 
+// Menu 200 and accelerator table 200: the main window's menu bar and its keys.
+const MenuTemplate& MainMenuTemplate();
+const AcceleratorTable& MainAccelerators();
+
 // Icon 128 (32 x 32 pixels), drawn from folkrin.svg.
 const IconResource& MainIcon();
 
-// Every dialog, string and icon of the program, in one table.
+// Every dialog, string, icon, menu and accelerator table of the program, in one table.
 const ResourceTable& FolkrinResources();
 // The template with that id from the table above, or null.
 const DialogTemplate* FindDialogTemplate(UINT id);

@@ -1,6 +1,7 @@
 #include "rules/derivation.h"
 
 #include <cstdio>
+#include <string>
 
 SHORT ShiftModified(SHORT nModified, SHORT nAnchor, SHORT nNewNatural, SHORT nLower, SHORT nUpper) {
     const WORD wDelta = static_cast<WORD>(static_cast<WORD>(nNewNatural) - static_cast<WORD>(nAnchor));
@@ -32,4 +33,8 @@ CString FormatEssence(SHORT nEssence) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%0.2f", static_cast<double>(fValue));
     return buf;
+}
+
+CString FormatInitiative(SHORT nReaction, SHORT nDice) {
+    return std::to_string(nReaction) + " + " + std::to_string(nDice) + "d6";
 }

@@ -55,3 +55,6 @@ bool HasMagic(SHORT nNaturalMagic, SHORT nModifiedMagic);
 
 // Essence in hundredths (taken as unsigned 16 bits) as text with two decimals: 600 gives "6.00".
 CString FormatEssence(SHORT nEssence);
+
+// Initiative as the program shows it: Reaction, then the Dice as six-sided dice: 5 and 1 give "5 + 1d6".
+CString FormatInitiative(SHORT nReaction, SHORT nDice);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive/temp_folder.h"
-#include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "cli/npc_json.h"
 #include "cli/npc_tool.h"
 #include "model/npc.h"

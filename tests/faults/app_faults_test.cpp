@@ -11,7 +11,7 @@
 
 #include "app/app_fixture.h"
 #include "archive/temp_folder.h"
-#include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "faults/fault_support.h"
 
 namespace {

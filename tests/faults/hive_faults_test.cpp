@@ -15,7 +15,7 @@
 
 #include "app/app_fixture.h"
 #include "archive/temp_folder.h"
-#include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "faults/fault_support.h"
 #include "platform/base/registry.h"
 
@@ -129,6 +129,40 @@ TEST_F(HiveFaults, ADamagedHiveReadsAsEmptyAndIsKeptAsideOnTheNextWrite) {
     const POINT pt = ReadPointOr("Main", POINT{0, 0});
     EXPECT_EQ(pt.x, 300);
     EXPECT_EQ(pt.y, 30);
+}
+
+// A FIFO named as the hive, without a writer (opening it for reading would wait for one) and with a
+// writer that never writes (reading it would wait for data): the program starts and closes as with
+// a damaged hive, and the FIFO stays what it is.
+TEST_F(HiveFaults, AFifoAsTheHiveNeitherHangsStartUpAndClosingNorIsReplaced) {
+    for (const bool bWriter : {false, true}) {
+        SCOPED_TRACE(bWriter ? "a writer that never writes" : "no writer");
+        ::unlink(m_hive.c_str());
+        ASSERT_EQ(::mkfifo(m_hive.c_str(), 0600), 0);
+        const int writer = bWriter ? ::open(m_hive.c_str(), O_RDWR | O_CLOEXEC) : -1;
+        const int status = RunInChild(
+            [&] {
+                CScriptedDesktop desktop;
+                desktop.SetDefaultOrigin(POINT{100, 100});
+                CDesktopScope scope(&desktop);
+                OpenMainWindow w;
+                RECT rc;
+                w.Dlg().GetWindowRect(&rc);
+                if (rc.left != 100 || rc.top != 100) return 2;  // nothing can have been read
+                MoveTo(desktop, w.Hwnd(), 300, 30);
+                w.Driver().Close();
+                desktop.ExpectDone();
+                return w.Ended() ? 0 : 3;
+            },
+            20);
+        if (writer >= 0) ::close(writer);
+        EXPECT_NE(status, -1) << "the program waited on the FIFO";
+        EXPECT_EQ(status, 0);
+        struct stat st {};
+        ASSERT_EQ(::lstat(m_hive.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+        EXPECT_EQ(m_dir.Entries(), (std::set<std::string>{"registry.reg", "registry.reg.lock"}));
+    }
 }
 
 // Another instance holding the hive's lock: the layer's writes lock "<hive>.lock" with flock().

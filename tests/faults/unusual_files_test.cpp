@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "archive/temp_folder.h"
-#include "cli/npc_io.h"
+#include "model/npc_file.h"
 #include "cli/npc_json.h"
 #include "faults/fault_support.h"
 #include "model/npc.h"

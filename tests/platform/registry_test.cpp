@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -254,6 +255,27 @@ TEST_F(RegistryTest, WritesGoThroughASymbolicLinkAndKeepIt) {
     EXPECT_TRUE(fs::is_symlink(hive));
     EXPECT_NE(ReadAll(real).find("\"V\"=dword:00000001"), std::string::npos);
     RegCloseKey(h);
+}
+
+TEST_F(RegistryTest, WritesThroughALinkToAFileNotYetThereCreateThatFileAndKeepTheLink) {
+    fs::create_directories(hive.parent_path());
+    fs::create_directories(dir / "chars");
+    // Two links, each relative to its own folder, ending at a file that does not exist.
+    fs::create_symlink("../chars/hop.reg", hive);
+    fs::create_symlink("settings.reg", dir / "chars" / "hop.reg");
+    HKEY h = Create("Software\\Folkrin");
+    ASSERT_EQ(SetDWord(h, "V", 7), ERROR_SUCCESS);
+    EXPECT_TRUE(fs::is_symlink(hive)) << "the link was replaced by a file";
+    EXPECT_TRUE(fs::is_symlink(dir / "chars" / "hop.reg"));
+    EXPECT_NE(ReadAll(dir / "chars" / "settings.reg").find("\"V\"=dword:00000007"), std::string::npos);
+    DWORD v = 0;
+    DWORD size = 4;
+    ASSERT_EQ(RegQueryValueExA(h, "V", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+    EXPECT_EQ(v, 7u);
+    RegCloseKey(h);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "chars")) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"hop.reg", "settings.reg"}));  // no temporary file left
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {

@@ -271,11 +271,7 @@ void SheetTest::textsKeepTheCodePageAndLineBreaks() {
         npc.SetStreetName("Zoe");
         npc.SetSkills("Pistols 4\r\n\r\nStealth 3  \r\n");
         npc.SetGear("Rope\rKnife");  // a lone CR, as an old file may hold
-        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-        CArchive ar(&file, CArchive::store);
-        npc.Serialize(ar);
-        ar.Close();
-        file.Close();
+        SaveNpcFile(path, npc);
     }
     RunSheet(
         front, path,

@@ -4,6 +4,7 @@
 // temporary file in the target's folder, and Close() flushes that file to disk and renames it over
 // the target. A save that fails or is abandoned (an exception, Abort(), or destruction without
 // Close()) therefore leaves the previous file exactly as it was, and removes the temporary file.
+// What a save may replace (links, special and read-only files) is the rule of CFileReplacement.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/replace.h"
 #include "platform/base/types.h"
 
 class CFile {
@@ -65,7 +67,7 @@ public:
     // The name as given to Open; GetFileName is its last component.
     virtual CString GetFilePath() const { return m_strFileName; }
     virtual CString GetFileName() const;
-    bool IsOpen() const { return m_hFile >= 0; }
+    bool IsOpen() const { return m_hFile >= 0 || m_replace.Active(); }
     // The number of bytes still to be read, when the file can tell: a regular file open for reading.
     // False for pipes, devices and files being saved.
     virtual bool GetRemainingLength(uint64_t* pnRemaining) const;
@@ -74,11 +76,9 @@ private:
     void Discard() noexcept;
     [[noreturn]] void Fail(int err);
 
-    int m_hFile = -1;
-    bool m_bSaving = false;
+    int m_hFile = -1;              // a file open for reading
+    CFileReplacement m_replace;    // a save in progress
     CString m_strFileName;  // as given by the caller, used in messages
-    std::string m_strTarget;  // the file a save replaces (symbolic links resolved)
-    std::string m_strTemp;    // the temporary file of a save in progress
 };
 
 // A file held in memory: writes append at the position, reads start at the position.

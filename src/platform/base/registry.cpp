@@ -1,13 +1,11 @@
 #include "platform/base/registry.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,11 +14,11 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/base/crt.h"
+#include "platform/base/replace.h"
 
 struct HKEY__ {
     std::string path;  // full path, starting with the root's name
@@ -286,16 +284,22 @@ bool Parse(const std::string& text, Hive& hive) {
 
 enum class ReadState { Ok, Missing, Unreadable, Corrupt };
 
+// Reads the hive file without ever waiting: a FIFO or a device is opened without blocking and, like
+// a folder, refused as unreadable before anything is read from it.
 ReadState ReadFile(const std::string& path, std::string& text) {
     text.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno == ENOENT ? ReadState::Missing : ReadState::Unreadable;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return ReadState::Unreadable;
     }
-    char buf[8192];
+    text.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
@@ -337,42 +341,6 @@ bool MakeDirs(const std::string& dir) {
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes the text to a temporary file beside the target, flushes it and renames it over the target.
-bool ReplaceFile(const std::string& target, const std::string& text) {
-    std::string dir = DirName(target);
-    std::string tmpl = target + ".tmp-XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(name.data(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(name.data());
-        return false;
-    }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
-
 // Keeps a corrupt hive aside: "<name>.corrupt-<date>-<time>" (with a number when taken).
 bool KeepAside(const std::string& path) {
     std::time_t now = std::time(nullptr);
@@ -392,45 +360,20 @@ bool KeepAside(const std::string& path) {
 
 // How long a write waits for another program's write to finish. A write takes milliseconds; a lock
 // held longer belongs to a program that hangs, and waiting for it would freeze this one.
-constexpr auto kLockWait = std::chrono::seconds(2);
+constexpr auto kLockWait = std::chrono::milliseconds(2000);
 
-class HiveLock {
-public:
-    explicit HiveLock(const std::string& path) {
-        m_fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0) return;
-        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-                ::close(m_fd);
-                m_fd = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+// The registry's answer to a replacement that cannot begin.
+LONG ReplaceError(int err) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+        case EISDIR:
+        case ENXIO:  // a FIFO, device or socket: never replaced, as a hive that cannot be read
+        case EACCES:
+        case EPERM:
+        case EROFS: return ERROR_ACCESS_DENIED;
+        default: return ERROR_CANTWRITE;
     }
-    ~HiveLock() {
-        if (m_fd >= 0) {
-            ::flock(m_fd, LOCK_UN);
-            ::close(m_fd);
-        }
-    }
-    HiveLock(const HiveLock&) = delete;
-    HiveLock& operator=(const HiveLock&) = delete;
-    bool Held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
-
-// The file a hive path stands for: a symbolic link is followed, so the link stays in place.
-std::string WriteTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char buf[PATH_MAX];
-        if (::realpath(path.c_str(), buf)) return buf;
-    }
-    return path;
 }
 
 // One change under the lock: re-read, change, replace. The change returns an error code, or
@@ -439,31 +382,29 @@ LONG Transact(const std::function<LONG(Hive&, bool&)>& change) {
     std::string path = AfxGetRegistryPath();
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     if (!MakeDirs(DirName(path))) return ERROR_PATH_NOT_FOUND;
-    HiveLock lock(path);
+    CFileLock lock(path + ".lock", kLockWait);
     if (!lock.Held()) return ERROR_ACCESS_DENIED;
-    std::string target = WriteTarget(path);
-    // A hive made read-only stays as it is, also for a user whom the system would let write.
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 &&
-        ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-        return ERROR_ACCESS_DENIED;
-    }
+    // A read-only hive, or one that is no file, stays as it is: the replacement does not begin.
+    CFileReplacement replacement;
+    if (int err = replacement.Begin(path); err != 0) return ReplaceError(err);
     Hive hive;
-    switch (LoadHive(target, hive)) {
+    switch (LoadHive(replacement.Target(), hive)) {
         case ReadState::Ok:
         case ReadState::Missing:
             break;
         case ReadState::Unreadable:
             return ERROR_ACCESS_DENIED;  // never replace what could not be read
         case ReadState::Corrupt:
-            if (!KeepAside(target)) return ERROR_CANTWRITE;
+            if (!KeepAside(replacement.Target())) return ERROR_CANTWRITE;
             hive.keys.clear();
             break;
     }
     bool changed = true;
     LONG rc = change(hive, changed);
     if (rc != ERROR_SUCCESS || !changed) return rc;
-    return ReplaceFile(target, Serialize(hive)) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    const std::string text = Serialize(hive);
+    if (replacement.Write(text.data(), text.size()) != 0 || replacement.Commit() != 0) return ERROR_CANTWRITE;
+    return ERROR_SUCCESS;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -528,7 +469,7 @@ bool KeyExists(const std::string& path) {
     Hive hive;
     std::string p = AfxGetRegistryPath();
     if (p.empty()) return false;
-    LoadHive(WriteTarget(p), hive);
+    LoadHive(p, hive);
     return hive.Find(path) != nullptr;
 }
 
@@ -603,7 +544,7 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD
         std::string file = AfxGetRegistryPath();
         if (file.empty()) return ERROR_FILE_NOT_FOUND;
         Hive hive;
-        LoadHive(WriteTarget(file), hive);  // unreadable or corrupt: as if empty
+        LoadHive(file, hive);  // unreadable or corrupt: as if empty
         Key* key = hive.Find(*path);
         if (!key) return ERROR_FILE_NOT_FOUND;
         Value* v = FindValue(*key, lpValueName ? lpValueName : "");

@@ -4,7 +4,9 @@
 // re-reads the file, changes one key or value and replaces the file atomically, so several running
 // programs lose none of each other's values. A hive that cannot be parsed reads as empty; the next
 // write keeps it aside (renamed to "<name>.corrupt-<time>") instead of destroying it. A hive that
-// exists but cannot be read is never replaced: writes fail.
+// exists but cannot be read, or is no regular file (a FIFO or a device is never waited for), reads as
+// empty and is never replaced: writes fail. A hive that is a symbolic link is written through it, by
+// the rule of every file replacement of this layer (platform/base/replace.h).
 #pragma once
 
 #include "platform/base/types.h"

@@ -244,8 +244,9 @@ void CWnd::GetClientRect(LPRECT lpRect) const {
         AfxGetDesktop()->GetWindowRect(m_hWnd, &rc);
         const LONG frame = 3;
         const LONG caption = (m_hWnd->Style() & WS_CAPTION) == WS_CAPTION ? 19 : 0;
+        const LONG menu = m_hWnd->Menu() ? AfxGetDesktop()->MenuBarHeight(m_hWnd) : 0;
         *lpRect = RECT{0, 0, std::max<LONG>(0, RectWidth(rc) - 2 * frame),
-                       std::max<LONG>(0, RectHeight(rc) - 2 * frame - caption)};
+                       std::max<LONG>(0, RectHeight(rc) - 2 * frame - caption - menu)};
         return;
     }
     RECT rc;
@@ -290,6 +291,10 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
     if (!s.sysMenuObject) s.sysMenuObject = new CMenu(m_hWnd);
     return s.sysMenuObject;
 }
+
+BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr); }
+
+CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
 
 void CWnd::DragAcceptFiles(BOOL bAccept) {
     if (!m_hWnd) return;
@@ -347,78 +352,6 @@ void CWnd::OnPaint() { Default(); }
 HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
 void CWnd::OnDropFiles(HDROP) { Default(); }
 void CWnd::OnClose() { Default(); }
-
-// ---------------------------------------------------------------------------------------------------
-// CMenu
-
-std::vector<MenuItem> AfxStandardSystemMenu() {
-    return {
-        {MF_STRING | MF_GRAYED, SC_RESTORE, "&Restore"},
-        {MF_STRING, SC_MOVE, "&Move"},
-        {MF_STRING, SC_SIZE, "&Size"},
-        {MF_STRING, SC_MINIMIZE, "Mi&nimize"},
-        {MF_STRING, SC_MAXIMIZE, "Ma&ximize"},
-        {MF_SEPARATOR, 0, ""},
-        {MF_STRING, SC_CLOSE, "&Close"},
-    };
-}
-
-namespace {
-
-MenuItem* FindItem(HWND owner, UINT nID, UINT nFlags) {
-    if (!IsWindow(owner)) return nullptr;
-    auto& items = PlatformAccess::S(owner).sysMenu;
-    if (nFlags & MF_BYPOSITION) return nID < items.size() ? &items[nID] : nullptr;
-    for (MenuItem& m : items) {
-        if (!(m.flags & MF_SEPARATOR) && m.id == nID) return &m;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-BOOL CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, LPCTSTR lpszNewItem) {
-    if (!IsWindow(m_hOwner)) return FALSE;
-    MenuItem item;
-    item.flags = nFlags;
-    if (!(nFlags & MF_SEPARATOR)) {
-        item.id = nIDNewItem;
-        item.text = lpszNewItem ? lpszNewItem : "";
-    }
-    PlatformAccess::S(m_hOwner).sysMenu.push_back(item);
-    NotifyChanged(m_hOwner, WindowChange::SystemMenu);
-    return TRUE;
-}
-
-UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
-    MenuItem* m = FindItem(m_hOwner, nIDEnableItem, nEnable);
-    if (!m) return 0xFFFFFFFFu;
-    UINT previous = m->flags & (MF_GRAYED | MF_DISABLED);
-    m->flags = (m->flags & ~(MF_GRAYED | MF_DISABLED)) | (nEnable & (MF_GRAYED | MF_DISABLED));
-    NotifyChanged(m_hOwner, WindowChange::SystemMenu);
-    return previous;
-}
-
-int CMenu::GetMenuItemCount() const {
-    return IsWindow(m_hOwner) ? static_cast<int>(m_hOwner->SystemMenu().size()) : -1;
-}
-
-UINT CMenu::GetMenuItemID(int nPos) const {
-    if (!IsWindow(m_hOwner) || nPos < 0 || nPos >= GetMenuItemCount()) return 0xFFFFFFFFu;
-    const MenuItem& m = m_hOwner->SystemMenu()[static_cast<size_t>(nPos)];
-    return (m.flags & MF_SEPARATOR) ? 0 : m.id;
-}
-
-UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const {
-    const MenuItem* m = FindItem(m_hOwner, nID, nFlags);
-    return m ? m->flags : 0xFFFFFFFFu;
-}
-
-int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
-    const MenuItem* m = FindItem(m_hOwner, nIDItem, nFlags);
-    rString = m ? m->text : CString();
-    return static_cast<int>(rString.size());
-}
 
 // ---------------------------------------------------------------------------------------------------
 // CDC

@@ -1,12 +1,13 @@
 // The program's side of a window: command targets, message maps and the handle class CWnd that a
-// dialog or control member wraps around a headless window object (window_object.h), with the system
-// menu (CMenu) and painting (CDC, CPaintDC).
+// dialog or control member wraps around a headless window object (window_object.h), with painting
+// (CDC, CPaintDC). Menus (the system menu, menu bars, CMenu) are in menu.h.
 #pragma once
 
 #include <memory>
 
 #include "platform/base/object.h"
 #include "platform/base/types.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/window_object.h"
 
 #define afx_msg
@@ -209,6 +210,10 @@ public:
     // The window's system menu (Restore, Move, Size, Minimize, Maximize, Close); bRevert TRUE puts back
     // the standard entries. The menu object belongs to the window.
     CMenu* GetSystemMenu(BOOL bRevert) const;
+    // The window's menu bar (menu.h): SetMenu sets the object's menu on the window (null takes it off);
+    // GetMenu gives the object of the window's menu, or null.
+    BOOL SetMenu(CMenu* pMenu);
+    CMenu* GetMenu() const;
     void DragAcceptFiles(BOOL bAccept = TRUE);
 
     // Focus inside the top-level window.
@@ -233,28 +238,6 @@ public:
 
     DECLARE_MESSAGE_MAP()
 };
-
-// ---------------------------------------------------------------------------------------------------
-// A window's system menu.
-class CMenu {
-public:
-    explicit CMenu(HWND owner) : m_hOwner(owner) {}
-    HWND m_hOwner;
-
-    BOOL AppendMenu(UINT nFlags, UINT nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
-    BOOL AppendMenu(UINT nFlags, UINT nIDNewItem, const CString& text) {
-        return AppendMenu(nFlags, nIDNewItem, text.c_str());
-    }
-    // Returns the previous state (MF_ENABLED, MF_GRAYED, MF_DISABLED) or 0xFFFFFFFF when no such item.
-    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
-    int GetMenuItemCount() const;
-    UINT GetMenuItemID(int nPos) const;  // 0 for a separator, 0xFFFFFFFF out of range
-    UINT GetMenuState(UINT nID, UINT nFlags) const;
-    int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
-};
-
-// Standard system menu entries.
-std::vector<MenuItem> AfxStandardSystemMenu();
 
 // ---------------------------------------------------------------------------------------------------
 // Painting: a device context records what is drawn into the window (WindowObject::PaintOps).

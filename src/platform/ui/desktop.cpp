@@ -34,6 +34,8 @@ CDesktop* g_desktop = nullptr;
 
 }  // namespace
 
+int CDesktop::MenuBarHeight(HWND) { return GetSystemMetrics(SM_CYMENU); }
+
 BOOL CDesktop::SetCurrentDirectory(const CString& path) {
     if (path.empty()) return FALSE;
     return ::chdir(path.c_str()) == 0 ? TRUE : FALSE;
@@ -168,5 +170,6 @@ SIZE AfxPreferredWindowSize(HWND hwnd) {
     }
     const LONG frame = 3;
     const LONG caption = 19;
-    return SIZE{cx * base.cx / 4 + 2 * frame, cy * base.cy / 8 + 2 * frame + caption};
+    const LONG menu = hwnd->Menu() ? AfxGetDesktop()->MenuBarHeight(hwnd) : 0;
+    return SIZE{cx * base.cx / 4 + 2 * frame, cy * base.cy / 8 + 2 * frame + caption + menu};
 }

@@ -107,6 +107,9 @@ public:
     virtual void MoveWindow(HWND hwnd, const RECT& rc, BOOL bRepaint) = 0;
     virtual BOOL IsIconic(HWND hwnd) = 0;
     virtual void ShowWindow(HWND hwnd, int nCmdShow) = 0;  // SW_MINIMIZE, SW_RESTORE, SW_SHOW, SW_HIDE
+    // The height of the window's menu bar in pixels (SetMenu grows the window by it); the default is
+    // GetSystemMetrics(SM_CYMENU).
+    virtual int MenuBarHeight(HWND hwnd);
 
     // The process's current folder; the default implementation changes the real one.
     virtual BOOL SetCurrentDirectory(const CString& path);
@@ -140,5 +143,5 @@ DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPTSTR lpBuffer);
 // height vertically, for an 8-point font 6 x 13 pixels).
 SIZE AfxDialogBaseUnits(HWND hwnd);
 // The size a top-level window asks for: its template's size (a sheet: its largest page with room for
-// tabs and buttons) in pixels, with a caption and frame.
+// tabs and buttons) in pixels, with a caption, frame and the menu bar if it has one.
 SIZE AfxPreferredWindowSize(HWND hwnd);

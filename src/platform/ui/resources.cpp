@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,48 @@ const T* FindInTables(std::vector<T> ResourceTable::*list, UINT id) {
         }
     }
     return nullptr;
+}
+
+// Throws when two resources of one list share an id.
+template <class T>
+void CheckUniqueIds(const std::vector<T>& list, const char* what) {
+    std::set<UINT> ids;
+    for (const T& r : list) {
+        if (!ids.insert(r.id).second) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "resource table: %s %u appears more than once", what, r.id);
+            throw std::logic_error(buf);
+        }
+    }
+}
+
+void CheckMenuItems(const MenuTemplate& menu, const std::vector<MenuTemplateItem>& items, std::set<UINT>& ids) {
+    char buf[200];
+    for (const MenuTemplateItem& item : items) {
+        switch (item.kind) {
+            case MenuTemplateItem::Separator:
+                break;
+            case MenuTemplateItem::Popup:
+                if (item.id != 0 && !ids.insert(item.id).second) {
+                    std::snprintf(buf, sizeof buf, "menu %u: the pop-up \"%s\" has a repeated id %u", menu.id,
+                                  item.text.c_str(), item.id);
+                    throw std::logic_error(buf);
+                }
+                if (item.items.empty()) {
+                    std::snprintf(buf, sizeof buf, "menu %u: the pop-up \"%s\" has no entries", menu.id, item.text.c_str());
+                    throw std::logic_error(buf);
+                }
+                CheckMenuItems(menu, item.items, ids);
+                break;
+            case MenuTemplateItem::Command:
+                if (item.id == 0 || !ids.insert(item.id).second) {
+                    std::snprintf(buf, sizeof buf, "menu %u: the command \"%s\" has %s id %u", menu.id, item.text.c_str(),
+                                  item.id == 0 ? "no" : "a repeated", item.id);
+                    throw std::logic_error(buf);
+                }
+                break;
+        }
+    }
 }
 
 std::string DialogName(const DialogTemplate& t) {
@@ -87,34 +130,22 @@ void AfxAddResourceTable(const ResourceTable* table) {
     if (!table) return;
     auto& tables = Tables();
     if (std::find(tables.begin(), tables.end(), table) != tables.end()) return;
-    char buf[160];
-    std::set<UINT> ids;
-    for (const DialogTemplate& d : table->dialogs) {
-        if (!ids.insert(d.id).second) {
-            std::snprintf(buf, sizeof buf, "resource table: dialog template %u appears more than once", d.id);
-            throw std::logic_error(buf);
-        }
-        AfxCheckDialogTemplate(d);
-    }
-    ids.clear();
-    for (const StringResource& s : table->strings) {
-        if (!ids.insert(s.id).second) {
-            std::snprintf(buf, sizeof buf, "resource table: string %u appears more than once", s.id);
-            throw std::logic_error(buf);
-        }
-    }
-    ids.clear();
+    CheckUniqueIds(table->dialogs, "dialog template");
+    for (const DialogTemplate& d : table->dialogs) AfxCheckDialogTemplate(d);
+    CheckUniqueIds(table->strings, "string");
+    CheckUniqueIds(table->icons, "icon");
     for (const IconResource& i : table->icons) {
-        if (!ids.insert(i.id).second) {
-            std::snprintf(buf, sizeof buf, "resource table: icon %u appears more than once", i.id);
-            throw std::logic_error(buf);
-        }
         if (i.width < 0 || i.height < 0 || i.argb.size() != static_cast<size_t>(i.width) * static_cast<size_t>(i.height)) {
+            char buf[160];
             std::snprintf(buf, sizeof buf, "resource table: icon %u has %zu pixels for %d x %d", i.id, i.argb.size(),
                           i.width, i.height);
             throw std::logic_error(buf);
         }
     }
+    CheckUniqueIds(table->menus, "menu");
+    for (const MenuTemplate& m : table->menus) AfxCheckMenuTemplate(m);
+    CheckUniqueIds(table->accelerators, "accelerator table");
+    for (const AcceleratorTable& a : table->accelerators) AfxCheckAccelerators(a);
     tables.push_back(table);
 }
 
@@ -128,6 +159,28 @@ const DialogTemplate* AfxFindDialogTemplate(UINT id) { return FindInTables(&Reso
 const StringResource* AfxFindString(UINT id) { return FindInTables(&ResourceTable::strings, id); }
 
 const IconResource* AfxFindIcon(UINT id) { return FindInTables(&ResourceTable::icons, id); }
+
+const MenuTemplate* AfxFindMenuTemplate(UINT id) { return FindInTables(&ResourceTable::menus, id); }
+
+const AcceleratorTable* AfxFindAccelerators(UINT id) { return FindInTables(&ResourceTable::accelerators, id); }
+
+void AfxCheckMenuTemplate(const MenuTemplate& menu) {
+    std::set<UINT> ids;
+    CheckMenuItems(menu, menu.items, ids);
+}
+
+void AfxCheckAccelerators(const AcceleratorTable& table) {
+    std::set<std::pair<BYTE, WORD>> keys;
+    for (const AcceleratorEntry& e : table.entries) {
+        const BYTE modifiers = static_cast<BYTE>(e.fVirt & (FSHIFT | FCONTROL | FALT));
+        if (!keys.insert({modifiers, e.key}).second) {
+            char buf[120];
+            std::snprintf(buf, sizeof buf, "accelerator table %u: the key %u with modifiers %u is bound twice", table.id,
+                          static_cast<unsigned>(e.key), static_cast<unsigned>(modifiers));
+            throw std::logic_error(buf);
+        }
+    }
+}
 
 BOOL AfxLoadString(UINT id, CString& out) {
     const StringResource* s = AfxFindString(id);

@@ -157,15 +157,50 @@ struct IconResource {
     std::vector<uint32_t> argb;  // width * height pixels, row by row from the top, 0xAARRGGBB
 };
 
+// A menu: a menu bar of pop-ups, each a list of commands, separators and further pop-ups. A command's
+// text may show its key after a tab ("&Save\tCtrl+S"); the key itself is bound by an accelerator table.
+struct MenuTemplateItem {
+    enum Kind { Command, Separator, Popup } kind = Command;
+    UINT id = 0;                           // command id (commands only)
+    std::string text;
+    bool grayed = false;                   // shown but cannot be picked
+    std::vector<MenuTemplateItem> items;   // a pop-up's entries
+};
+
+struct MenuTemplate {
+    UINT id = 0;
+    std::vector<MenuTemplateItem> items;
+};
+
+// Keys that send a command: a virtual key ('A'..'Z', '0'..'9' or a VK_ code) with modifiers.
+constexpr BYTE FVIRTKEY = 0x01;
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
+
+struct AcceleratorEntry {
+    BYTE fVirt = FVIRTKEY;  // FVIRTKEY with FSHIFT, FCONTROL, FALT
+    WORD key = 0;
+    UINT cmd = 0;
+};
+
+struct AcceleratorTable {
+    UINT id = 0;
+    std::vector<AcceleratorEntry> entries;
+};
+
 struct ResourceTable {
     std::vector<DialogTemplate> dialogs;
     std::vector<StringResource> strings;
     std::vector<IconResource> icons;
+    std::vector<MenuTemplate> menus;
+    std::vector<AcceleratorTable> accelerators;
 };
 
 // Installs a table (kept by pointer: it must outlive its use). Tables installed later are searched
 // first. Throws std::logic_error with a clear text when the table repeats a dialog, string or icon id,
-// or a dialog repeats a control id other than IDC_STATIC. Installing the same table twice is harmless.
+// a dialog repeats a control id other than IDC_STATIC, a menu repeats a command id or has an empty
+// pop-up, or an accelerator table binds one key twice. Installing the same table twice is harmless.
 void AfxAddResourceTable(const ResourceTable* table);
 void AfxRemoveResourceTable(const ResourceTable* table);
 
@@ -173,10 +208,17 @@ void AfxRemoveResourceTable(const ResourceTable* table);
 const DialogTemplate* AfxFindDialogTemplate(UINT id);
 const StringResource* AfxFindString(UINT id);
 const IconResource* AfxFindIcon(UINT id);
+const MenuTemplate* AfxFindMenuTemplate(UINT id);
+const AcceleratorTable* AfxFindAccelerators(UINT id);
 
 // Checks one template: throws std::logic_error naming the dialog and the control when a control id
 // other than IDC_STATIC appears twice, a size is negative or a kind and its styles do not fit.
 void AfxCheckDialogTemplate(const DialogTemplate& tmpl);
+
+// Checks one menu (every command has an id of its own, no pop-up is empty) and one accelerator table
+// (no key is bound twice); throws std::logic_error naming the resource.
+void AfxCheckMenuTemplate(const MenuTemplate& menu);
+void AfxCheckAccelerators(const AcceleratorTable& table);
 
 // The string table entry, or FALSE and the empty text (CString is a std::string: use this to load one).
 BOOL AfxLoadString(UINT id, CString& out);

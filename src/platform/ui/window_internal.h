@@ -89,6 +89,9 @@ CString FormatSpinPos(int pos, bool bThousands);
 HDROP NewDrop(const std::vector<CString>& files);
 bool FreeDropIfLive(HDROP h);
 
+// A window's menu bar, freed with the window (menu.cpp).
+void FreeWindowMenu(HMENU menu);
+
 // The modal windows, innermost last.
 void PushModal(HWND h);
 void PopModal(HWND h);

@@ -126,6 +126,7 @@ const char* WindowChangeName(WindowChange change) {
         case WindowChange::ActivePage: return "active page";
         case WindowChange::Pages: return "pages";
         case WindowChange::ModalEnded: return "modal ended";
+        case WindowChange::Menu: return "menu";
     }
     return "?";
 }
@@ -150,6 +151,8 @@ int GetSystemMetrics(int index) {
         case SM_CXICON:
         case SM_CYICON:
             return 32;
+        case SM_CYMENU:
+            return 19;
         default:
             return 0;
     }
@@ -197,6 +200,10 @@ void DetachAndFree(HWND h, bool bFreeMemory) {
     s.temporary = nullptr;
     delete s.sysMenuObject;
     s.sysMenuObject = nullptr;
+    if (HMENU menu = s.menu) {
+        s.menu = nullptr;
+        folkrin_detail::FreeWindowMenu(menu);
+    }
     LiveWindows().erase(h);
     if (bFreeMemory) PlatformAccess::Free(h);
 }

@@ -120,6 +120,7 @@ constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_POPUP = 0x0010;  // the entry opens a pop-up menu
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;
@@ -131,7 +132,8 @@ constexpr int SW_RESTORE = 9;
 // System metrics.
 constexpr int SM_CXICON = 11;
 constexpr int SM_CYICON = 12;
-int GetSystemMetrics(int index);  // icons are 32 x 32
+constexpr int SM_CYMENU = 15;
+int GetSystemMetrics(int index);  // icons are 32 x 32; a menu bar is 19 pixels high
 
 // ---------------------------------------------------------------------------------------------------
 // Icons, drops, paint.
@@ -161,11 +163,13 @@ struct PaintOp {
     HICON icon = nullptr;
 };
 
-// A system menu entry.
+// An entry of a system menu or of a menu (menu.h).
 struct MenuItem {
-    UINT flags = MF_STRING;  // MF_SEPARATOR, MF_GRAYED, MF_DISABLED
-    UINT id = 0;
+    UINT flags = MF_STRING;  // MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_POPUP
+    UINT id = 0;             // command id; a pop-up entry may have one to be found by
     CString text;
+    HMENU popup = nullptr;   // MF_POPUP: the menu it opens
+    CString statusTip;       // shown while the entry is highlighted
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -191,6 +195,7 @@ enum class WindowChange {
     ActivePage,  // property sheet: another tab is active (sent for the sheet)
     Pages,       // property sheet: a page was added
     ModalEnded,  // EndDialog was called for a top-level window
+    Menu,        // the window's menu bar was set, taken off, or changed (entries, texts, states)
 };
 
 const char* WindowChangeName(WindowChange change);
@@ -254,6 +259,8 @@ struct WindowState {
     HICON iconSmall = nullptr;
     std::vector<MenuItem> sysMenu;
     CMenu* sysMenuObject = nullptr;   // handed out by CWnd::GetSystemMenu, freed with the window
+    HMENU menu = nullptr;             // the menu bar (menu.h), freed with the window
+    const AcceleratorTable* accelerators = nullptr;
     bool acceptFiles = false;
     bool modalRunning = false;
     bool modalEnded = false;
@@ -310,6 +317,8 @@ public:
     HWND Focus() const { return m_s.focus; }
     HICON Icon(bool big) const { return big ? m_s.iconBig : m_s.iconSmall; }
     const std::vector<MenuItem>& SystemMenu() const { return m_s.sysMenu; }
+    HMENU Menu() const { return m_s.menu; }  // the menu bar, or null (entries: AfxMenuItems)
+    const AcceleratorTable* Accelerators() const { return m_s.accelerators; }
     bool AcceptsFiles() const { return m_s.acceptFiles; }
     bool IsModalRunning() const { return m_s.modalRunning; }
     bool IsModalEnded() const { return m_s.modalEnded; }

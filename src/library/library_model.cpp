@@ -1,0 +1,325 @@
+#include "library/library_model.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "platform/base/codepage.h"
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// -1, 0 or 1 as the two rows compare in one column.
+int CompareColumn(const LibraryRow& a, const LibraryRow& b, ColumnId id) {
+    switch (id) {
+        case ColumnId::streetName:
+            return CompareNoCase(a.IsDamaged() ? a.strError : a.strStreetName,
+                                 b.IsDamaged() ? b.strError : b.strStreetName);
+        case ColumnId::realName: return CompareNoCase(a.strRealName, b.strRealName);
+        case ColumnId::race: return CompareNoCase(a.strRace, b.strRace);
+        case ColumnId::archetype:
+            if (a.IsDamaged() != b.IsDamaged()) return a.IsDamaged() ? -1 : 1;
+            return a.bArchetype == b.bArchetype ? 0 : (a.bArchetype ? 1 : -1);
+        case ColumnId::file: return CompareNoCase(a.entry.strRelPath, b.entry.strRelPath);
+        default: {
+            const int64_t x = LibrarySortValue(a, id);
+            const int64_t y = LibrarySortValue(b, id);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<LibraryUpdate> ScanChanges(const CString& strFolder, const std::vector<NpcFileEntry>& known) {
+    const std::vector<NpcFileEntry> now = ListNpcFiles(strFolder);
+    std::map<CString, const NpcFileEntry*> before;
+    for (const NpcFileEntry& e : known) before.emplace(e.strRelPath, &e);
+    std::map<CString, const NpcFileEntry*> after;
+    for (const NpcFileEntry& e : now) after.emplace(e.strRelPath, &e);
+
+    // Files gone, by device and inode, to recognise the same file under a new name.
+    std::map<std::pair<uint64_t, uint64_t>, const NpcFileEntry*> gone;
+    for (const NpcFileEntry& e : known) {
+        if (after.count(e.strRelPath) == 0) gone.emplace(std::make_pair(e.nDevice, e.nInode), &e);
+    }
+
+    std::set<CString> renamedFrom;
+    std::vector<LibraryUpdate> updates;
+    for (const NpcFileEntry& e : now) {
+        const auto it = before.find(e.strRelPath);
+        if (it != before.end()) {
+            if (*it->second == e) continue;
+            LibraryUpdate u;
+            u.kind = LibraryUpdate::changed;
+            u.entry = e;
+            u.row = ReadLibraryRow(strFolder, e);
+            updates.push_back(std::move(u));
+            continue;
+        }
+        const auto g = gone.find(std::make_pair(e.nDevice, e.nInode));
+        if (g != gone.end() && g->second->nModifiedNs == e.nModifiedNs && g->second->nSize == e.nSize) {
+            LibraryUpdate u;
+            u.kind = LibraryUpdate::renamed;
+            u.strOldRelPath = g->second->strRelPath;
+            renamedFrom.insert(u.strOldRelPath);
+            u.entry = e;
+            gone.erase(g);
+            updates.push_back(std::move(u));
+            continue;
+        }
+        LibraryUpdate u;
+        u.kind = LibraryUpdate::added;
+        u.entry = e;
+        u.row = ReadLibraryRow(strFolder, e);
+        updates.push_back(std::move(u));
+    }
+    // A file gone that was not renamed was removed.
+    for (const NpcFileEntry& e : known) {
+        if (after.count(e.strRelPath) != 0 || renamedFrom.count(e.strRelPath) != 0) continue;
+        LibraryUpdate u;
+        u.kind = LibraryUpdate::removed;
+        u.strOldRelPath = e.strRelPath;
+        updates.push_back(std::move(u));
+    }
+    return updates;
+}
+
+CLibraryModel::CLibraryModel(CString strFolder)
+    : m_strFolder(std::move(strFolder)), m_columns(AllColumns()), m_sortKeys{{ColumnId::streetName, true}} {}
+
+CLibraryModel::~CLibraryModel() = default;
+
+bool CLibraryModel::Less(const LibraryRow* a, const LibraryRow* b) const {
+    for (const auto& [id, bAscending] : m_sortKeys) {
+        const int c = CompareColumn(*a, *b, id);
+        if (c != 0) return bAscending ? c < 0 : c > 0;
+    }
+    return a->entry.strRelPath < b->entry.strRelPath;
+}
+
+bool CLibraryModel::Matches(const LibraryRow& row) const {
+    if (m_bMatchNothing) return false;
+    for (const std::string& w : m_words) {
+        if (row.strSearch.find(w) == std::string::npos) return false;
+    }
+    return true;
+}
+
+size_t CLibraryModel::SortedPlace(const LibraryRow* p) const {
+    return static_cast<size_t>(std::lower_bound(m_sorted.begin(), m_sorted.end(), p,
+                                                [this](const LibraryRow* a, const LibraryRow* b) { return Less(a, b); }) -
+                               m_sorted.begin());
+}
+
+size_t CLibraryModel::ViewPlace(const LibraryRow* p) const {
+    return static_cast<size_t>(std::lower_bound(m_view.begin(), m_view.end(), p,
+                                                [this](const LibraryRow* a, const LibraryRow* b) { return Less(a, b); }) -
+                               m_view.begin());
+}
+
+void CLibraryModel::Insert(LibraryRow* p) {
+    m_sorted.insert(m_sorted.begin() + static_cast<ptrdiff_t>(SortedPlace(p)), p);
+    if (!Matches(*p)) return;
+    const size_t at = ViewPlace(p);
+    if (m_pObserver != nullptr) m_pObserver->BeginInsert(static_cast<int>(at));
+    m_view.insert(m_view.begin() + static_cast<ptrdiff_t>(at), p);
+    if (m_pObserver != nullptr) m_pObserver->EndInsert();
+}
+
+void CLibraryModel::Unlink(LibraryRow* p) {
+    const size_t s = SortedPlace(p);
+    if (s < m_sorted.size() && m_sorted[s] == p) m_sorted.erase(m_sorted.begin() + static_cast<ptrdiff_t>(s));
+    const size_t at = ViewPlace(p);
+    if (at < m_view.size() && m_view[at] == p) {
+        if (m_pObserver != nullptr) m_pObserver->BeginRemove(static_cast<int>(at));
+        m_view.erase(m_view.begin() + static_cast<ptrdiff_t>(at));
+        if (m_pObserver != nullptr) m_pObserver->EndRemove();
+    }
+}
+
+void CLibraryModel::Rebuild(bool bResort) {
+    if (bResort) {
+        std::sort(m_sorted.begin(), m_sorted.end(), [this](const LibraryRow* a, const LibraryRow* b) { return Less(a, b); });
+    }
+    m_view.clear();
+    for (LibraryRow* p : m_sorted) {
+        if (Matches(*p)) m_view.push_back(p);
+    }
+}
+
+void CLibraryModel::SetFolder(const CString& strFolder) {
+    if (m_pObserver != nullptr) m_pObserver->BeginReset();
+    m_strFolder = strFolder;
+    m_view.clear();
+    m_sorted.clear();
+    m_rows.clear();
+    if (m_pObserver != nullptr) m_pObserver->EndReset();
+}
+
+void CLibraryModel::Clear() { SetFolder(m_strFolder); }
+
+void CLibraryModel::PutRow(LibraryRow row) {
+    const auto it = m_rows.find(row.entry.strRelPath);
+    if (it == m_rows.end()) {
+        const CString key = row.entry.strRelPath;
+        LibraryRow* p = &m_rows.emplace(key, std::move(row)).first->second;
+        Insert(p);
+        return;
+    }
+    LibraryRow* p = &it->second;
+    const size_t s = SortedPlace(p);
+    const size_t at = ViewPlace(p);
+    const bool bShown = at < m_view.size() && m_view[at] == p;
+    // The new content keeps the row's place when it still sorts between its neighbours and the filter
+    // still says the same: then the view hears of a changed row rather than of a move.
+    const bool bStays = Matches(row) == bShown && (s == 0 || Less(m_sorted[s - 1], &row)) &&
+                        (s + 1 >= m_sorted.size() || Less(&row, m_sorted[s + 1]));
+    if (bStays) {
+        *p = std::move(row);
+        if (bShown && m_pObserver != nullptr) m_pObserver->RowChanged(static_cast<int>(at));
+        return;
+    }
+    Unlink(p);
+    *p = std::move(row);
+    Insert(p);
+}
+
+void CLibraryModel::PutRows(std::vector<LibraryRow> rows) {
+    // A batch larger than what is shown is cheaper as one reset than as one insertion per row.
+    if (rows.size() <= 1 || rows.size() <= m_view.size()) {
+        for (LibraryRow& row : rows) PutRow(std::move(row));
+        return;
+    }
+    if (m_pObserver != nullptr) m_pObserver->BeginReset();
+    for (LibraryRow& row : rows) {
+        const CString key = row.entry.strRelPath;
+        const auto [it, bNew] = m_rows.try_emplace(key);
+        it->second = std::move(row);
+        if (bNew) m_sorted.push_back(&it->second);
+    }
+    Rebuild(true);
+    if (m_pObserver != nullptr) m_pObserver->EndReset();
+}
+
+bool CLibraryModel::RemoveFile(const CString& strRelPath) {
+    const auto it = m_rows.find(strRelPath);
+    if (it == m_rows.end()) return false;
+    Unlink(&it->second);
+    m_rows.erase(it);
+    return true;
+}
+
+bool CLibraryModel::RenameFile(const CString& strOldRelPath, const NpcFileEntry& now) {
+    const auto it = m_rows.find(strOldRelPath);
+    if (it == m_rows.end()) return false;
+    if (now.strRelPath != strOldRelPath) RemoveFile(now.strRelPath);  // a file renamed over another
+    LibraryRow* p = &it->second;
+    Unlink(p);
+    auto node = m_rows.extract(strOldRelPath);
+    node.key() = now.strRelPath;
+    MoveLibraryRow(node.mapped(), m_strFolder, now);
+    p = &m_rows.insert(std::move(node)).position->second;
+    Insert(p);
+    return true;
+}
+
+void CLibraryModel::Apply(const LibraryUpdate& update) {
+    switch (update.kind) {
+        case LibraryUpdate::added:
+        case LibraryUpdate::changed: PutRow(update.row); break;
+        case LibraryUpdate::renamed: RenameFile(update.strOldRelPath, update.entry); break;
+        case LibraryUpdate::removed: RemoveFile(update.strOldRelPath); break;
+    }
+}
+
+void CLibraryModel::Apply(const std::vector<LibraryUpdate>& updates) {
+    std::vector<LibraryRow> rows;
+    for (const LibraryUpdate& u : updates) {
+        if (u.kind == LibraryUpdate::added || u.kind == LibraryUpdate::changed) {
+            rows.push_back(u.row);
+        } else {
+            Apply(u);
+        }
+    }
+    PutRows(std::move(rows));
+}
+
+std::vector<NpcFileEntry> CLibraryModel::Entries() const {
+    std::vector<NpcFileEntry> entries;
+    entries.reserve(m_rows.size());
+    for (const auto& [key, row] : m_rows) entries.push_back(row.entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const NpcFileEntry& a, const NpcFileEntry& b) { return a.strRelPath < b.strRelPath; });
+    return entries;
+}
+
+void CLibraryModel::Refresh() { Apply(ScanChanges(m_strFolder, Entries())); }
+
+const LibraryRow* CLibraryModel::FindFile(const CString& strRelPath) const {
+    const auto it = m_rows.find(strRelPath);
+    return it == m_rows.end() ? nullptr : &it->second;
+}
+
+int CLibraryModel::FindRow(const CString& strRelPath) const {
+    const auto it = m_rows.find(strRelPath);
+    if (it == m_rows.end()) return -1;
+    const size_t at = ViewPlace(&it->second);
+    return at < m_view.size() && m_view[at] == &it->second ? static_cast<int>(at) : -1;
+}
+
+std::string CLibraryModel::CellText(int nAt, int nColumn) const {
+    return LibraryCellText(RowAt(nAt), m_columns[static_cast<size_t>(nColumn)]);
+}
+
+void CLibraryModel::SetColumns(std::vector<ColumnId> columns) {
+    if (m_pObserver != nullptr) m_pObserver->BeginReset();
+    m_columns = columns.empty() ? AllColumns() : std::move(columns);
+    if (m_pObserver != nullptr) m_pObserver->EndReset();
+}
+
+void CLibraryModel::SortBy(ColumnId id, bool bAscending) {
+    if (m_pObserver != nullptr) m_pObserver->BeginReset();
+    std::erase_if(m_sortKeys, [id](const std::pair<ColumnId, bool>& k) { return k.first == id; });
+    m_sortKeys.insert(m_sortKeys.begin(), {id, bAscending});
+    Rebuild(true);
+    if (m_pObserver != nullptr) m_pObserver->EndReset();
+}
+
+void CLibraryModel::SetFilter(std::string_view utf8) {
+    std::vector<std::string> words;
+    bool bNothing = false;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        while (i < utf8.size() && IsSpace(utf8[i])) ++i;
+        size_t j = i;
+        while (j < utf8.size() && !IsSpace(utf8[j])) ++j;
+        if (j > i) {
+            const std::optional<std::string> word = Utf8ToCp1252(utf8.substr(i, j - i));
+            if (word) {
+                words.push_back(FoldText(*word));
+            } else {
+                bNothing = true;
+            }
+        }
+        i = j;
+    }
+    // When every old word lies within a new word, the new filter shows a part of what is shown now.
+    bool bNarrower = !m_bMatchNothing || bNothing;
+    for (const std::string& old : m_words) {
+        bool bInside = false;
+        for (const std::string& w : words) bInside = bInside || w.find(old) != std::string::npos;
+        bNarrower = bNarrower && bInside;
+    }
+    if (m_pObserver != nullptr) m_pObserver->BeginReset();
+    m_strFilter = std::string(utf8);
+    m_words = std::move(words);
+    m_bMatchNothing = bNothing;
+    if (bNarrower) {
+        std::erase_if(m_view, [this](const LibraryRow* p) { return !Matches(*p); });
+    } else {
+        Rebuild(false);
+    }
+    if (m_pObserver != nullptr) m_pObserver->EndReset();
+}

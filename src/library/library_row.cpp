@@ -1,0 +1,286 @@
+#include "library/library_row.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <new>
+
+#include "platform/base/archive.h"
+#include "platform/base/codepage.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/file.h"
+#include "rules/damage.h"
+#include "rules/derivation.h"
+
+namespace {
+
+bool HasNpcName(std::string_view name) {
+    if (name.size() < 4) return false;
+    const std::string_view end = name.substr(name.size() - 4);
+    return end[0] == '.' && FoldChar(end[1]) == 'n' && FoldChar(end[2]) == 'p' && FoldChar(end[3]) == 'c';
+}
+
+// A directory stream that closes itself.
+class Dir {
+public:
+    explicit Dir(const CString& strPath) : m_p(::opendir(strPath.c_str())) {}
+    ~Dir() {
+        if (m_p != nullptr) ::closedir(m_p);
+    }
+    Dir(const Dir&) = delete;
+    Dir& operator=(const Dir&) = delete;
+    DIR* Get() const { return m_p; }
+
+private:
+    DIR* m_p;
+};
+
+// Walks the folder below strFolder: calls onFolder(relative path) for each folder that could be read
+// and onFile(relative path, stat) for each .npc file. The folder itself failing throws.
+template <typename OnFolder, typename OnFile>
+void Walk(const CString& strFolder, OnFolder onFolder, OnFile onFile) {
+    std::vector<CString> pending{CString()};
+    bool bRoot = true;
+    while (!pending.empty()) {
+        const CString rel = std::move(pending.back());
+        pending.pop_back();
+        const CString full = JoinPath(strFolder, rel);
+        Dir dir(full);
+        if (dir.Get() == nullptr) {
+            if (bRoot) CFileException::ThrowErrno(errno, strFolder);
+            continue;
+        }
+        bRoot = false;
+        onFolder(rel);
+        const int fd = ::dirfd(dir.Get());
+        while (const dirent* e = ::readdir(dir.Get())) {
+            const std::string_view name = e->d_name;
+            if (name == "." || name == "..") continue;
+            const CString childRel = rel.empty() ? CString(name) : rel + "/" + CString(name);
+            bool bFolder = e->d_type == DT_DIR;
+            if (e->d_type == DT_UNKNOWN) {
+                struct stat ls {};
+                bFolder = ::fstatat(fd, e->d_name, &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(ls.st_mode);
+            }
+            if (bFolder) {
+                pending.push_back(childRel);
+                continue;
+            }
+            if (!HasNpcName(name)) continue;
+            struct stat st {};
+            // A link to a file counts as that file; a link to a folder or to nothing is not a character.
+            if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+            onFile(childRel, st);
+        }
+    }
+}
+
+std::string ToUtf8(const CString& cp1252) { return Cp1252ToUtf8(cp1252); }
+
+// A system name (file name or a message holding one) as UTF-8 the way the program shows file names.
+std::string SystemTextToUtf8(const std::string& text) { return Cp1252ToUtf8(SystemNameToCp1252(text)); }
+
+std::string FormatTime(int64_t nNs) {
+    const time_t t = static_cast<time_t>(nNs / 1000000000);
+    struct tm local {};
+    if (::localtime_r(&t, &local) == nullptr) return std::string();
+    char buf[32];
+    const size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
+    return std::string(buf, n);
+}
+
+void AppendFolded(std::string& out, std::string_view text) {
+    out += '\n';
+    const size_t start = out.size();
+    out.append(text);
+    for (size_t i = start; i < out.size(); ++i) out[i] = FoldChar(out[i]);
+}
+
+std::string FoldedPath(const CString& strRelPath) { return FoldText(SystemNameToCp1252(strRelPath)); }
+
+ColumnId StatColumn(int nStat) {
+    return static_cast<ColumnId>(static_cast<int>(ColumnId::body) + nStat);
+}
+
+}  // namespace
+
+bool operator==(const NpcFileEntry& a, const NpcFileEntry& b) {
+    return a.strRelPath == b.strRelPath && a.nModifiedNs == b.nModifiedNs && a.nSize == b.nSize &&
+           a.nDevice == b.nDevice && a.nInode == b.nInode;
+}
+
+CString JoinPath(const CString& strFolder, const CString& strRelPath) {
+    if (strRelPath.empty()) return strFolder;
+    if (strFolder.empty()) return strRelPath;
+    if (strFolder.back() == '/') return strFolder + strRelPath;
+    return strFolder + "/" + strRelPath;
+}
+
+std::vector<NpcFileEntry> ListNpcFiles(const CString& strFolder) {
+    std::vector<NpcFileEntry> entries;
+    Walk(
+        strFolder, [](const CString&) {},
+        [&](const CString& rel, const struct stat& st) {
+            NpcFileEntry e;
+            e.strRelPath = rel;
+            e.nModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            e.nSize = static_cast<int64_t>(st.st_size);
+            e.nDevice = static_cast<uint64_t>(st.st_dev);
+            e.nInode = static_cast<uint64_t>(st.st_ino);
+            entries.push_back(std::move(e));
+        });
+    std::sort(entries.begin(), entries.end(),
+              [](const NpcFileEntry& a, const NpcFileEntry& b) { return a.strRelPath < b.strRelPath; });
+    return entries;
+}
+
+std::vector<CString> ListFolders(const CString& strFolder) {
+    std::vector<CString> rel;
+    Walk(strFolder, [&](const CString& r) { rel.push_back(r); }, [](const CString&, const struct stat&) {});
+    std::sort(rel.begin(), rel.end());
+    std::vector<CString> folders;
+    folders.reserve(rel.size());
+    for (const CString& r : rel) folders.push_back(JoinPath(strFolder, r));
+    return folders;
+}
+
+std::unique_ptr<CNPC> ReadNpcFile(const CString& strPath) {
+    CFile file(strPath.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+    CArchive ar(&file, CArchive::load, CArchive::kDefaultBufferSize);
+    auto pNpc = std::make_unique<CNPC>();
+    pNpc->Serialize(ar);
+    ar.Close();
+    file.Close();
+    return pNpc;
+}
+
+LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFileEntry& entry) {
+    LibraryRow row;
+    row.entry = entry;
+    row.strPath = JoinPath(strFolder, entry.strRelPath);
+    row.strStreetName = npc.GetStreetName();
+    row.strRealName = npc.GetRealName();
+    row.strRace = npc.GetRace();
+    row.bArchetype = npc.GetArchetype() != 0;
+    for (int i = statBody; i <= statReaction; ++i) row.values[static_cast<size_t>(StatColumn(i))] = npc.GetStat(i, valModified);
+    // Essence is shown and compared as the unsigned hundredths FormatEssence shows.
+    row.values[static_cast<size_t>(ColumnId::essence)] = static_cast<WORD>(npc.GetStat(statEssence, valModified));
+    row.values[static_cast<size_t>(ColumnId::initiative)] = npc.GetStat(statDice, valModified);
+    row.values[static_cast<size_t>(ColumnId::combatPool)] = npc.GetPool(poolCombat);
+    row.values[static_cast<size_t>(ColumnId::physical)] = npc.GetDamage(damagePhysical);
+    row.values[static_cast<size_t>(ColumnId::stun)] = npc.GetDamage(damageStun);
+    row.values[static_cast<size_t>(ColumnId::condition)] = npc.GetCondition();
+
+    std::string& s = row.strSearch;
+    s = FoldedPath(entry.strRelPath);
+    row.nSearchPathSize = s.size();
+    for (const CString* p : {&npc.GetStreetName(), &npc.GetRealName(), &npc.GetRace(), &npc.GetDescription(),
+                             &npc.GetRaceNotes(), &npc.GetOtherRaceNotes(), &npc.GetSkills(), &npc.GetCyberware(),
+                             &npc.GetBioware(), &npc.GetGear(), &npc.GetSpells(), &npc.GetPowers()}) {
+        AppendFolded(s, *p);
+    }
+    AppendFolded(s, ConditionText(npc.GetCondition()));
+    s.shrink_to_fit();
+    return row;
+}
+
+LibraryRow MakeDamagedRow(const CString& strFolder, const NpcFileEntry& entry, const std::string& strError) {
+    LibraryRow row;
+    row.entry = entry;
+    row.strPath = JoinPath(strFolder, entry.strRelPath);
+    row.strError = SystemTextToUtf8(strError);
+    row.strSearch = FoldedPath(entry.strRelPath);
+    row.nSearchPathSize = row.strSearch.size();
+    AppendFolded(row.strSearch, SystemNameToCp1252(strError));
+    return row;
+}
+
+void MoveLibraryRow(LibraryRow& row, const CString& strFolder, const NpcFileEntry& now) {
+    std::string search = FoldedPath(now.strRelPath);
+    const size_t nPath = search.size();
+    search.append(row.strSearch, row.nSearchPathSize);
+    row.strSearch = std::move(search);
+    row.nSearchPathSize = nPath;
+    row.entry = now;
+    row.strPath = JoinPath(strFolder, now.strRelPath);
+}
+
+LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry) {
+    std::string error;
+    try {
+        const std::unique_ptr<CNPC> pNpc = ReadNpcFile(JoinPath(strFolder, entry.strRelPath));
+        return MakeLibraryRow(*pNpc, strFolder, entry);
+    } catch (const CMemoryException&) {
+        throw std::bad_alloc();
+    } catch (const CException& e) {
+        error = e.GetErrorMessage();
+    }
+    return MakeDamagedRow(strFolder, entry, error);
+}
+
+std::string LibraryCellText(const LibraryRow& row, ColumnId id) {
+    switch (id) {
+        case ColumnId::file: return SystemTextToUtf8(row.entry.strRelPath);
+        case ColumnId::modified: return FormatTime(row.entry.nModifiedNs);
+        default: break;
+    }
+    if (row.IsDamaged()) return id == ColumnId::streetName ? row.strError : std::string();
+    const int32_t v = row.values[static_cast<size_t>(id)];
+    switch (id) {
+        case ColumnId::streetName: return ToUtf8(row.strStreetName);
+        case ColumnId::realName: return ToUtf8(row.strRealName);
+        case ColumnId::race: return ToUtf8(row.strRace);
+        case ColumnId::archetype: return row.bArchetype ? "yes" : "";
+        case ColumnId::essence: return FormatEssence(static_cast<SHORT>(v));
+        case ColumnId::initiative:
+            return FormatInitiative(static_cast<SHORT>(row.values[static_cast<size_t>(ColumnId::reaction)]),
+                                    static_cast<SHORT>(v));
+        case ColumnId::condition: return ConditionText(v);
+        default: return std::to_string(v);
+    }
+}
+
+int64_t LibrarySortValue(const LibraryRow& row, ColumnId id) {
+    if (id == ColumnId::modified) return row.entry.nModifiedNs;
+    // A damaged row has no numbers: it sorts before every character.
+    if (row.IsDamaged()) return INT64_MIN;
+    const int64_t v = row.values[static_cast<size_t>(id)];
+    if (id == ColumnId::initiative) return row.values[static_cast<size_t>(ColumnId::reaction)] * 65536 + v;
+    return v;
+}
+
+char FoldChar(char ch) {
+    const unsigned char by = static_cast<unsigned char>(ch);
+    if (by >= 'A' && by <= 'Z') return static_cast<char>(by + 0x20);
+    // The accented capitals, but the multiplication sign.
+    if (by >= 0xC0 && by <= 0xDE && by != 0xD7) return static_cast<char>(by + 0x20);
+    switch (by) {
+        case 0x8A: return static_cast<char>(0x9A);  // S with caron
+        case 0x8C: return static_cast<char>(0x9C);  // OE
+        case 0x8E: return static_cast<char>(0x9E);  // Z with caron
+        case 0x9F: return static_cast<char>(0xFF);  // Y with diaeresis
+        default: return ch;
+    }
+}
+
+std::string FoldText(std::string_view cp1252) {
+    std::string out(cp1252);
+    for (char& c : out) c = FoldChar(c);
+    return out;
+}
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = static_cast<unsigned char>(FoldChar(a[i]));
+        const unsigned char y = static_cast<unsigned char>(FoldChar(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return 0;
+}

@@ -1,0 +1,85 @@
+// One row of the Library: what a character file shows in the list, read from the file, and the
+// folder scan that finds the files. Every function here works on its arguments only (no shared
+// state), so a worker thread may call them while the window goes on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/columns.h"
+#include "model/npc.h"
+#include "platform/base/types.h"
+
+// One .npc file found below the folder.
+struct NpcFileEntry {
+    CString strRelPath;        // relative to the folder, parts joined with '/', the system's bytes
+    int64_t nModifiedNs = 0;   // modification time, nanoseconds since 1970-01-01 UTC
+    int64_t nSize = 0;
+    uint64_t nDevice = 0;      // device and inode recognise a file that was renamed
+    uint64_t nInode = 0;
+};
+
+bool operator==(const NpcFileEntry& a, const NpcFileEntry& b);
+
+// Every regular file whose name ends in ".npc" (in any letter case) in the folder and its
+// subfolders, sorted by relative path in byte order. Links to folders are not followed; a subfolder
+// that cannot be read is skipped. Throws CFileException when the folder itself cannot be read.
+std::vector<NpcFileEntry> ListNpcFiles(const CString& strFolder);
+
+// The folder and every subfolder below it (full paths, the folder first), for watching them.
+std::vector<CString> ListFolders(const CString& strFolder);
+
+// The folder and a relative path joined into a full path.
+CString JoinPath(const CString& strFolder, const CString& strRelPath);
+
+struct LibraryRow {
+    NpcFileEntry entry;
+    CString strPath;         // the full path
+    std::string strError;    // UTF-8; not empty: the file could not be read, and this says why
+    CString strStreetName;   // the record's texts, in its code page
+    CString strRealName;
+    CString strRace;
+    bool bArchetype = false;
+    // The numbers of the number columns, and the condition code, by column.
+    std::array<int32_t, kColumnCount> values{};
+    // The file's relative path, then every text of the record and the condition (or the error),
+    // folded to lower case in the code page, for the filter; the path takes the first nSearchPathSize
+    // bytes.
+    std::string strSearch;
+    size_t nSearchPathSize = 0;
+
+    bool IsDamaged() const { return !strError.empty(); }
+};
+
+// The row of a record read from the entry's file.
+LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFileEntry& entry);
+// The row of a file that could not be read: the error text names the file and the cause.
+LibraryRow MakeDamagedRow(const CString& strFolder, const NpcFileEntry& entry, const std::string& strError);
+// Reads the entry's file into a row. A file that cannot be read gives a damaged row; nothing is thrown
+// but memory exhaustion.
+LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry);
+
+// The text of one cell, in UTF-8. A damaged row shows its error as the street name, its file and
+// modification time, and nothing else.
+std::string LibraryCellText(const LibraryRow& row, ColumnId id);
+
+// The value a column sorts by: the number of a number column, Reaction then Dice for the initiative,
+// the condition code, the modification time. Text columns have none (0).
+int64_t LibrarySortValue(const LibraryRow& row, ColumnId id);
+
+// The row under another path (a file renamed): path, entry and search text follow, the rest stays.
+void MoveLibraryRow(LibraryRow& row, const CString& strFolder, const NpcFileEntry& now);
+
+// Reads a character file into a new record. Throws CFileException or CArchiveException.
+std::unique_ptr<CNPC> ReadNpcFile(const CString& strPath);
+
+// Folding to lower case for the filter, in the code page: the ASCII letters and the code page's own
+// letters ("\xCB" (E with diaeresis) becomes "\xEB").
+char FoldChar(char ch);
+std::string FoldText(std::string_view cp1252);
+// Compares two code-page texts without regard to letter case: -1, 0 or 1.
+int CompareNoCase(std::string_view a, std::string_view b);

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "library/library_fixture.h"
+#include "library/library_model.h"
+
+namespace {
+
+// A model over the folder, every file read.
+void Scan(CLibraryModel& model) {
+    std::vector<LibraryRow> rows;
+    for (const NpcFileEntry& e : ListNpcFiles(model.GetFolder())) rows.push_back(ReadLibraryRow(model.GetFolder(), e));
+    model.PutRows(std::move(rows));
+}
+
+std::vector<std::string> Column(const CLibraryModel& model, ColumnId id) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < model.RowCount(); ++i) texts.push_back(LibraryCellText(model.RowAt(i), id));
+    return texts;
+}
+
+using Strings = std::vector<std::string>;
+
+}  // namespace
+
+TEST(LibraryModel, SortsNumbersAsNumbersBothWays) {
+    TempFolder dir;
+    SaveCharacter(dir.File("a.npc"), "Alpha", "Human", 10);
+    SaveCharacter(dir.File("b.npc"), "Bravo", "Human", 9);
+    SaveCharacter(dir.File("c.npc"), "Charlie", "Human", 2);
+    SaveCharacter(dir.File("d.npc"), "Delta", "Human", 21);
+    CLibraryModel model(dir.Path());
+    Scan(model);
+    EXPECT_EQ(Column(model, ColumnId::streetName), (Strings{"Alpha", "Bravo", "Charlie", "Delta"}));
+    model.SortBy(ColumnId::body);
+    EXPECT_EQ(Column(model, ColumnId::body), (Strings{"2", "9", "10", "21"}));
+    model.SortBy(ColumnId::body, false);
+    EXPECT_EQ(Column(model, ColumnId::body), (Strings{"21", "10", "9", "2"}));
+    EXPECT_EQ(model.GetSortColumn(), ColumnId::body);
+    EXPECT_FALSE(model.IsSortAscending());
+}
+
+TEST(LibraryModel, SortKeepsThePreviousOrderAmongEqualRows) {
+    TempFolder dir;
+    SaveCharacter(dir.File("1.npc"), "Zed", "Ork");
+    SaveCharacter(dir.File("2.npc"), "amy", "Elf");
+    SaveCharacter(dir.File("3.npc"), "Bob", "Ork");
+    SaveCharacter(dir.File("4.npc"), "Cyd", "elf");
+    CLibraryModel model(dir.Path());
+    Scan(model);
+    // Names without regard to case.
+    EXPECT_EQ(Column(model, ColumnId::streetName), (Strings{"amy", "Bob", "Cyd", "Zed"}));
+    model.SortBy(ColumnId::race);
+    EXPECT_EQ(Column(model, ColumnId::streetName), (Strings{"amy", "Cyd", "Bob", "Zed"}));
+    model.SortBy(ColumnId::streetName, false);
+    model.SortBy(ColumnId::race);
+    EXPECT_EQ(Column(model, ColumnId::streetName), (Strings{"Cyd", "amy", "Zed", "Bob"}));
+    // Rows added later take the place the same order gives them.
+    SaveCharacter(dir.File("5.npc"), "Dax", "Ork");
+    model.Refresh();
+    EXPECT_EQ(Column(model, ColumnId::streetName), (Strings{"Cyd", "amy", "Zed", "Dax", "Bob"}));
+}
+
+TEST(LibraryModel, SortsEssenceInitiativeConditionAndTimeByTheirValues) {
+    TempFolder dir;
+    struct Char {
+        const char* file;
+        SHORT essence, reaction, dice, physical, stun;
+        time_t time;
+    };
+    const Char chars[] = {{"a.npc", 1000, 9, 1, 0, 0, 3000},
+                          {"b.npc", 455, 10, 1, 10, 0, 1000},
+                          {"c.npc", 600, 9, 3, 0, 10, 2000}};
+    for (const Char& c : chars) {
+        CNPC npc;
+        npc.SetStreetName(c.file);
+        npc.SetStat(statEssence, valModified, c.essence);
+        npc.SetStat(statReaction, valModified, c.reaction);
+        npc.SetStat(statDice, valModified, c.dice);
+        npc.SetDamage(damagePhysical, c.physical);
+        npc.SetDamage(damageStun, c.stun);
+        SaveRecord(dir.File(c.file), npc);
+        SetModifiedTime(dir.File(c.file), c.time);
+    }
+    CLibraryModel model(dir.Path());
+    Scan(model);
+    model.SortBy(ColumnId::essence);
+    EXPECT_EQ(Column(model, ColumnId::essence), (Strings{"4.55", "6.00", "10.00"}));
+    model.SortBy(ColumnId::initiative);
+    EXPECT_EQ(Column(model, ColumnId::initiative), (Strings{"9 + 1d6", "9 + 3d6", "10 + 1d6"}));
+    model.SortBy(ColumnId::condition);  // by severity, not by the words
+    EXPECT_EQ(Column(model, ColumnId::condition), (Strings{"OK", "Unconscious", "Dying"}));
+    model.SortBy(ColumnId::modified);
+    EXPECT_EQ(Column(model, ColumnId::file), (Strings{"b.npc", "c.npc", "a.npc"}));
+}
+
+TEST(LibraryModel, FilterFindsAnyTextOfTheRecordListsIncluded) {
+    TempFolder dir;
+    CNPC npc;
+    npc.SetStreetName("Razor");
+    npc.SetGear("Armor jacket\r\nAres Predator\r\n");
+    SaveRecord(dir.File("street/razor.npc"), npc);
+    CNPC mage;
+    mage.SetStreetName("Hex");
+    mage.SetSpells("Manabolt\r\nStunbolt");
+    mage.SetDescription("Smells of \xC9GLANTINE.");  // E with acute
+    SaveRecord(dir.File("mages/hex.npc"), mage);
+    CNPC fixer;
+    fixer.SetStreetName("Juno");
+    fixer.SetRealName("J\xFCrgen \xCBlling");  // u and E with diaeresis
+    fixer.SetCyberware("Datajack");
+    SaveRecord(dir.File("juno.npc"), fixer);
+    WriteBytes(dir.File("street/broken.npc"), "\x02");
+
+    CLibraryModel model(dir.Path());
+    Scan(model);
+    ASSERT_EQ(model.RowCount(), 4);
+    const std::pair<std::string, Strings> cases[] = {
+        {"predator", {"street/razor.npc"}},
+        {"PREDATOR", {"street/razor.npc"}},
+        {"  ares   pred ", {"street/razor.npc"}},
+        {"stunbolt", {"mages/hex.npc"}},
+        {"\xC3\xA9glantine", {"mages/hex.npc"}},  // UTF-8 as typed: e with acute
+        {"\xC3\xABlling", {"juno.npc"}},          // e with diaeresis finds E with diaeresis
+        {"J\xC3\x9CRGEN", {"juno.npc"}},          // U with diaeresis finds u with diaeresis
+        {"datajack", {"juno.npc"}},
+        {"mages/", {"mages/hex.npc"}},             // the file's path
+        {"street", {"street/razor.npc", "street/broken.npc"}},  // the error sorts as its street name
+        {"end of file", {"street/broken.npc"}},    // the error of a damaged file
+        {"razor predator", {"street/razor.npc"}},
+        {"razor manabolt", {}},
+        {"\xCE\xA9", {}},                           // a character no record can hold
+        {"", {"mages/hex.npc", "juno.npc", "street/razor.npc", "street/broken.npc"}},
+    };
+    for (const auto& [filter, expected] : cases) {
+        model.SetFilter(filter);
+        EXPECT_EQ(model.GetFilter(), filter);
+        EXPECT_EQ(Shown(model), expected) << "filter \"" << filter << "\"";
+        EXPECT_EQ(model.TotalCount(), 4);
+    }
+}
+
+TEST(LibraryModel, FilterTypedAndTakenBackLetterByLetter) {
+    TempFolder dir;
+    SaveCharacter(dir.File("a.npc"), "Razor", "Human", 3, "Ares Predator");
+    SaveCharacter(dir.File("b.npc"), "Rat", "Ork", 3, "Knife");
+    SaveCharacter(dir.File("c.npc"), "Zap", "Elf", 3, "Predator II");
+    CLibraryModel model(dir.Path());
+    Scan(model);
+    const std::string word = "pred raz";
+    std::vector<Strings> seen;
+    for (size_t n = 0; n <= word.size(); ++n) {
+        model.SetFilter(word.substr(0, n));
+        seen.push_back(Shown(model));
+    }
+    EXPECT_EQ(seen.back(), (Strings{"a.npc"}));  // "pred" and "raz": Razor's gear and name
+    for (size_t n = word.size() + 1; n-- > 0;) {
+        model.SetFilter(word.substr(0, n));
+        EXPECT_EQ(Shown(model), seen[n]) << "back to \"" << word.substr(0, n) << "\"";
+    }
+    EXPECT_EQ(Shown(model), (Strings{"b.npc", "a.npc", "c.npc"}));
+    // A word replaced by one that is not narrower shows rows hidden before.
+    model.SetFilter("knife");
+    EXPECT_EQ(Shown(model), (Strings{"b.npc"}));
+    model.SetFilter("knif zap");
+    EXPECT_EQ(Shown(model), Strings{});
+    model.SetFilter("zap");
+    EXPECT_EQ(Shown(model), (Strings{"c.npc"}));
+    model.SetFilter("\xCE\xA9");
+    EXPECT_EQ(model.RowCount(), 0);
+    model.SetFilter("z");
+    EXPECT_EQ(Shown(model), (Strings{"a.npc", "c.npc"}));
+}
+
+TEST(LibraryModel, ADamagedFileIsARowAndTheScanGoesOn) {
+    TempFolder dir;
+    SaveCharacter(dir.File("a.npc"), "Alpha");
+    WriteBytes(dir.File("b.npc"), "not a character at all");
+    SaveCharacter(dir.File("c.npc"), "Charlie");
+    CLibraryModel model(dir.Path());
+    Scan(model);
+    ASSERT_EQ(model.RowCount(), 3);
+    const int at = model.FindRow("b.npc");
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(model.RowAt(at).IsDamaged());
+    EXPECT_NE(model.CellText(at, 0).find(dir.File("b.npc")), std::string::npos) << model.CellText(at, 0);
+    EXPECT_FALSE(model.RowAt(model.FindRow("a.npc")).IsDamaged());
+    EXPECT_FALSE(model.RowAt(model.FindRow("c.npc")).IsDamaged());
+    // The damaged row sorts among the others by number without harm, before every character.
+    model.SortBy(ColumnId::body);
+    EXPECT_EQ(Shown(model).front(), "b.npc");
+}
+
+TEST(LibraryModel, FilesChangedRemovedAndRenamedOnDisk) {
+    TempFolder dir;
+    SaveCharacter(dir.File("a.npc"), "Alpha");
+    SaveCharacter(dir.File("b.npc"), "Bravo");
+    SaveCharacter(dir.File("sub/c.npc"), "Charlie");
+    CLibraryModel model(dir.Path());
+    MirrorObserver mirror(model);
+    model.SetObserver(&mirror);
+    model.Refresh();  // the first refresh reads everything
+    EXPECT_EQ(mirror.Paths(), (Strings{"a.npc", "b.npc", "sub/c.npc"}));
+
+    // Nothing changed: nothing happens.
+    const int nResets = mirror.m_nResets;
+    model.Refresh();
+    EXPECT_EQ(mirror.m_nResets, nResets);
+    EXPECT_EQ(mirror.m_nInserts + mirror.m_nRemoves, 0);
+    EXPECT_TRUE(mirror.m_changed.empty());
+
+    // Changed in place (same sort place): one changed row.
+    SaveCharacter(dir.File("b.npc"), "Bravo", "Dwarf");
+    SetModifiedTime(dir.File("b.npc"), 5000);
+    model.Refresh();
+    EXPECT_EQ(mirror.m_changed, Strings{"b.npc"});
+    EXPECT_EQ(model.CellText(model.FindRow("b.npc"), 2), "Dwarf");
+
+    // Changed so that it moves.
+    SaveCharacter(dir.File("a.npc"), "Zulu");
+    SetModifiedTime(dir.File("a.npc"), 6000);
+    model.Refresh();
+    EXPECT_EQ(mirror.Paths(), (Strings{"b.npc", "sub/c.npc", "a.npc"}));
+    EXPECT_EQ(Shown(model), mirror.Paths());
+
+    // Renamed: the row keeps its content under the new name.
+    std::filesystem::rename(dir.File("sub/c.npc"), dir.File("sub/charlie.npc"));
+    const std::vector<LibraryUpdate> updates = ScanChanges(dir.Path(), model.Entries());
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].kind, LibraryUpdate::renamed);
+    EXPECT_EQ(updates[0].strOldRelPath, "sub/c.npc");
+    EXPECT_EQ(updates[0].entry.strRelPath, "sub/charlie.npc");
+    model.Apply(updates);
+    EXPECT_EQ(mirror.Paths(), (Strings{"b.npc", "sub/charlie.npc", "a.npc"}));
+    EXPECT_EQ(model.FindRow("sub/c.npc"), -1);
+    EXPECT_EQ(model.RowAt(model.FindRow("sub/charlie.npc")).strPath, dir.File("sub/charlie.npc"));
+    model.SetFilter("charlie.npc");  // the new name is searched
+    EXPECT_EQ(Shown(model), Strings{"sub/charlie.npc"});
+    model.SetFilter("");
+
+    // Removed.
+    std::filesystem::remove(dir.File("b.npc"));
+    model.Refresh();
+    EXPECT_EQ(mirror.Paths(), (Strings{"sub/charlie.npc", "a.npc"}));
+    EXPECT_EQ(model.FindFile("b.npc"), nullptr);
+
+    // Added, and damaged after a change.
+    SaveCharacter(dir.File("sub/deep/d.npc"), "Delta");
+    WriteBytes(dir.File("a.npc"), "xx");
+    model.Refresh();
+    EXPECT_EQ(Shown(model), mirror.Paths());
+    ASSERT_GE(model.FindRow("sub/deep/d.npc"), 0);
+    EXPECT_TRUE(model.RowAt(model.FindRow("a.npc")).IsDamaged());
+    EXPECT_EQ(model.TotalCount(), 3);
+}
+
+TEST(LibraryModel, ARenameOverAnotherFileAndARenameWithAChange) {
+    TempFolder dir;
+    SaveCharacter(dir.File("a.npc"), "Alpha");
+    SaveCharacter(dir.File("b.npc"), "Bravo");
+    SaveCharacter(dir.File("c.npc"), "Charlie");
+    CLibraryModel model(dir.Path());
+    MirrorObserver mirror(model);
+    model.SetObserver(&mirror);
+    model.Refresh();
+    std::filesystem::rename(dir.File("a.npc"), dir.File("b.npc"));
+    model.Refresh();
+    EXPECT_EQ(mirror.Paths(), (Strings{"b.npc", "c.npc"}));
+    EXPECT_EQ(model.CellText(model.FindRow("b.npc"), 0), "Alpha");
+    // Renamed and written again: read anew.
+    std::filesystem::rename(dir.File("c.npc"), dir.File("d.npc"));
+    SaveCharacter(dir.File("d.npc"), "Dora");
+    model.Refresh();
+    EXPECT_EQ(mirror.Paths(), (Strings{"b.npc", "d.npc"}));
+    EXPECT_EQ(model.CellText(model.FindRow("d.npc"), 0), "Dora");
+}
+
+TEST(LibraryModel, NotificationsFollowEveryInputCall) {
+    // Random rows put, replaced, renamed and removed under a filter and a sort: a view that only
+    // follows the notifications always shows what the model shows.
+    std::mt19937 random(7);
+    CLibraryModel model("/lib");
+    MirrorObserver mirror(model);
+    model.SetObserver(&mirror);
+    model.SetFilter("b");
+    model.SortBy(ColumnId::body);
+    const char* names[] = {"Bob", "Ann", "Otto", "Zed", "Rob", "Kim"};
+    for (int step = 0; step < 600; ++step) {
+        const std::string rel = "f" + std::to_string(random() % 12) + ".npc";
+        switch (random() % 6) {
+            case 0:
+            case 1:
+            case 2: {
+                CNPC npc;
+                npc.SetStreetName(names[random() % 6]);
+                npc.SetStat(statBody, valModified, static_cast<SHORT>(random() % 4));
+                NpcFileEntry e;
+                e.strRelPath = rel;
+                model.PutRow(MakeLibraryRow(npc, "/lib", e));
+                break;
+            }
+            case 3: model.RemoveFile(rel); break;
+            case 4: {
+                NpcFileEntry e;
+                e.strRelPath = "f" + std::to_string(random() % 12) + ".npc";
+                model.RenameFile(rel, e);
+                break;
+            }
+            default: {
+                std::vector<LibraryRow> rows;
+                for (int i = static_cast<int>(random() % 5); i > 0; --i) {
+                    CNPC npc;
+                    npc.SetStreetName(names[random() % 6]);
+                    NpcFileEntry e;
+                    e.strRelPath = "f" + std::to_string(random() % 12) + ".npc";
+                    rows.push_back(MakeLibraryRow(npc, "/lib", e));
+                }
+                model.PutRows(std::move(rows));
+            }
+        }
+        ASSERT_EQ(mirror.Paths(), Shown(model)) << "step " << step;
+        for (int i = 1; i < model.RowCount(); ++i) {
+            ASSERT_LE(model.RowAt(i - 1).values[static_cast<size_t>(ColumnId::body)],
+                      model.RowAt(i).values[static_cast<size_t>(ColumnId::body)]);
+        }
+        for (int i = 0; i < model.RowCount(); ++i) {
+            ASSERT_NE(model.RowAt(i).strSearch.find('b'), std::string::npos);
+            ASSERT_EQ(model.FindRow(model.RowAt(i).entry.strRelPath), i);
+        }
+    }
+    EXPECT_GT(mirror.m_nInserts, 0);
+    EXPECT_GT(mirror.m_nRemoves, 0);
+    EXPECT_FALSE(mirror.m_changed.empty());
+}
+
+TEST(LibraryModel, ColumnChoiceDecidesTheCells) {
+    TempFolder dir;
+    SaveCharacter(dir.File("a.npc"), "Alpha", "Elf", 4);
+    CLibraryModel model(dir.Path());
+    Scan(model);
+    EXPECT_EQ(model.GetColumns(), AllColumns());
+    model.SetColumns({ColumnId::body, ColumnId::race});
+    EXPECT_EQ(model.CellText(0, 0), "4");
+    EXPECT_EQ(model.CellText(0, 1), "Elf");
+    model.SetColumns({});
+    EXPECT_EQ(model.GetColumns(), AllColumns());
+}

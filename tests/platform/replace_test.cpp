@@ -1,0 +1,132 @@
+// The whole-file replacement and the lock file, on real files, links, FIFOs and a second process.
+#include "platform/base/replace.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Replace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "folkrin-replace-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir / "ro.txt", fs::perms::owner_all, ec);
+        fs::remove_all(dir, ec);
+    }
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+        return names;
+    }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    fs::path dir;
+};
+
+TEST_F(Replace, BeginRefusesWhatIsNoWritableRegularFileAndLeavesNothingBehind) {
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::ofstream(dir / "ro.txt") << "old";
+    fs::permissions(dir / "ro.txt", fs::perms::owner_read | fs::perms::group_read);
+    fs::create_symlink("fifo", dir / "to-fifo");
+    const std::set<std::string> before = Entries();
+    struct Case {
+        const char* name;
+        int err;
+    };
+    const Case cases[] = {
+        {"folder", EISDIR}, {"fifo", ENXIO}, {"to-fifo", ENXIO}, {"ro.txt", EACCES}, {"none/x.txt", ENOENT},
+    };
+    for (const Case& c : cases) {
+        CFileReplacement r;
+        EXPECT_EQ(r.Begin((dir / c.name).string()), c.err) << c.name;
+        EXPECT_FALSE(r.Active()) << c.name;
+        EXPECT_EQ(r.Write("x", 1), EBADF) << c.name;
+        EXPECT_EQ(Entries(), before) << c.name;
+    }
+    EXPECT_EQ(Read(dir / "ro.txt"), "old");
+}
+
+TEST_F(Replace, ACommittedReplacementGoesThroughTheLinkAndAnAbandonedOneChangesNothing) {
+    fs::create_symlink("real.txt", dir / "link.txt");
+    CFileReplacement r;
+    ASSERT_EQ(r.Begin((dir / "link.txt").string()), 0);
+    EXPECT_EQ(r.Target(), (dir / "real.txt").string());
+    ASSERT_EQ(r.Write("first", 5), 0);
+    EXPECT_FALSE(fs::exists(dir / "real.txt"));  // nothing before the commit
+    ASSERT_EQ(r.Commit(), 0);
+    EXPECT_FALSE(r.Active());
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(Read(dir / "real.txt"), "first");
+
+    fs::permissions(dir / "real.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    {
+        CFileReplacement abandoned;
+        ASSERT_EQ(abandoned.Begin((dir / "link.txt").string()), 0);
+        ASSERT_EQ(abandoned.Write("second", 6), 0);
+    }  // destroyed without a commit
+    EXPECT_EQ(Read(dir / "real.txt"), "first");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"link.txt", "real.txt"}));
+    ASSERT_EQ(r.Begin((dir / "link.txt").string()), 0);
+    ASSERT_EQ(r.Write("third", 5), 0);
+    ASSERT_EQ(r.Commit(), 0);
+    EXPECT_EQ(Read(dir / "real.txt"), "third");
+    EXPECT_EQ(fs::status(dir / "real.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);  // kept
+}
+
+TEST_F(Replace, ALockThatAnotherProcessHoldsIsNotTakenUntilItIsGiven) {
+    const std::string lockPath = (dir / "x.lock").string();
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+        char c = 'x';
+        (void)::write(ready[1], &c, 1);
+        (void)::read(release[0], &c, 1);  // until the parent closes its end
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    {
+        CFileLock lock(lockPath, std::chrono::milliseconds(0));
+        EXPECT_FALSE(lock.Held());
+        EXPECT_EQ(lock.Error(), EWOULDBLOCK);
+    }
+    ::close(release[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(ready[0]);
+    CFileLock lock(lockPath, std::chrono::milliseconds(0));
+    EXPECT_TRUE(lock.Held());
+    EXPECT_EQ(lock.Error(), 0);
+}
+
+}  // namespace
