@@ -8,8 +8,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <random>
-#include <thread>
 
 #include "platform/base/system.h"
 #include "platform/base/system_win32.h"
@@ -18,22 +16,11 @@ namespace {
 
 HANDLE HandleOf(sys::FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
-// A fresh temporary file ".<name>.<8 random letters>.tmp" beside the target, created exclusively.
+// A fresh temporary file beside the target, created exclusively.
 int CreateTemporary(const std::string& target, sys::FileHandle* pFile, std::string* pTempName) {
-    const std::string dir = sys::FolderOf(target);
-    std::string base = sys::NameOf(target);
-    if (base.size() > 200) base.resize(200);
-    std::random_device rd;
-    std::mt19937_64 rng((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ ::GetCurrentProcessId());
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    CTemporaryNames names(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = dir + "\\." + base + ".";
-        uint64_t r = rng();
-        for (int i = 0; i < 8; ++i) {
-            name += kDigits[r % 36];
-            r /= 36;
-        }
-        name += ".tmp";
+        std::string name = names.Next();
         std::wstring wide;
         if (!sys::Wide(name, &wide)) return EINVAL;
         HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -183,7 +170,7 @@ CFileLock::CFileLock(const std::string& lockPath, std::chrono::milliseconds nWai
             m_nError = err == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : sys::ErrnoOf(err);
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::Sleep(5);
     }
     m_fd = reinterpret_cast<sys::FileHandle>(h);
 }

@@ -48,6 +48,11 @@ int MakeFolder(const std::string& path);
 // Renames a file; a file already at the new name is replaced where the system does that.
 int Rename(const std::string& from, const std::string& to);
 
+// The path of a file of the program's per-user settings: in $XDG_CONFIG_HOME/folkrin (when that is
+// an absolute path) or ~/.config/folkrin on POSIX, in %APPDATA%\folkrin on Windows; empty when the
+// environment names no such folder.
+std::string UserSettingsPath(const std::string& name);
+
 // The value of an environment variable in UTF-8; empty when unset.
 std::string Environment(const char* pszName);
 std::tm LocalTime(std::time_t t);

@@ -89,6 +89,14 @@ int Rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+std::string UserSettingsPath(const std::string& name) {
+    const std::string xdg = Environment("XDG_CONFIG_HOME");
+    if (!xdg.empty() && xdg[0] == '/') return xdg + "/folkrin/" + name;
+    const std::string home = Environment("HOME");
+    if (!home.empty()) return home + "/.config/folkrin/" + name;
+    return {};
+}
+
 std::string Environment(const char* pszName) {
     const char* value = std::getenv(pszName);
     return value != nullptr ? value : "";

@@ -170,6 +170,12 @@ int Rename(const std::string& from, const std::string& to) {
                : ErrnoOf(::GetLastError());
 }
 
+std::string UserSettingsPath(const std::string& name) {
+    const std::string appData = Environment("APPDATA");
+    if (appData.empty()) return {};
+    return appData + "\\folkrin\\" + name;
+}
+
 std::string Environment(const char* pszName) {
     std::wstring name;
     if (!Wide(pszName, &name)) return {};
