@@ -39,11 +39,7 @@ void WriteText(const std::string& path, const std::string& text) {
 // Characters as a game master keeps them: each race, names, a few lines in the lists.
 Setup MakeSetup() {
     Setup s;
-    const std::string base = process_bench::EnvOr("TMPDIR", "/tmp") + "/folkrin-cli-XXXXXX";
-    std::vector<char> tmpl(base.begin(), base.end());
-    tmpl.push_back('\0');
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    s.folder = tmpl.data();
+    s.folder = process_bench::MakeTempFolder("folkrin-cli");
     std::filesystem::create_directory(s.folder + "/out");
     const int count = std::max(1, std::atoi(process_bench::EnvOr("FOLKRIN_MEASURE_FILES", "10000").c_str()));
     for (int i = 0; i < count; ++i) {
@@ -63,8 +59,8 @@ Setup MakeSetup() {
         s.npcs.push_back(stem + ".npc");
         s.jsons.push_back(stem + ".json");
     }
-    s.tool = process_bench::EnvOr("FOLKRIN_NPC_EXE", process_bench::OwnFolder() + "/../src/cli/folkrin-npc");
-    s.cat = ::access("/usr/bin/cat", X_OK) == 0 ? "/usr/bin/cat" : "/bin/cat";
+    s.tool = process_bench::NpcToolProgram();
+    s.cat = process_bench::CatProgram();
     s.env = process_bench::Environment({});
     return s;
 }

@@ -30,11 +30,7 @@ struct Setup {
 
 Setup MakeSetup() {
     Setup s;
-    const std::string base = process_bench::EnvOr("TMPDIR", "/tmp") + "/folkrin-startup-XXXXXX";
-    std::vector<char> tmpl(base.begin(), base.end());
-    tmpl.push_back('\0');
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    s.folder = tmpl.data();
+    s.folder = process_bench::MakeTempFolder("folkrin-startup");
     const std::string hive = s.folder + "/registry.reg";
     ::setenv("FOLKRIN_REGISTRY", hive.c_str(), 1);
     {

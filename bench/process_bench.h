@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,11 +81,25 @@ inline std::string OwnFolder() {
     return path.substr(0, path.rfind('/'));
 }
 
+// A fresh folder under TMPDIR (or /tmp) whose name starts with the prefix.
+inline std::string MakeTempFolder(const std::string& prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+// The plain program the command-line figures are set beside.
+inline std::string CatProgram() { return ::access("/usr/bin/cat", X_OK) == 0 ? "/usr/bin/cat" : "/bin/cat"; }
+
 // An environment variable, or a fallback.
 inline std::string EnvOr(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
     return v != nullptr && *v != '\0' ? std::string(v) : fallback;
 }
+
+// The folkrin-npc of this build, or the one FOLKRIN_NPC_EXE names.
+inline std::string NpcToolProgram() { return EnvOr("FOLKRIN_NPC_EXE", OwnFolder() + "/../src/cli/folkrin-npc"); }
 
 // Prints the console report and keeps the median real time (in the benchmark's unit) and the
 // median counters of every benchmark, by name without the "_median" suffix.

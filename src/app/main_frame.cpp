@@ -1,20 +1,61 @@
 #include "app/main_frame.h"
 
+#include <filesystem>
+#include <map>
+
+#include "app/archetype_dlg.h"
+#include "app/library_host.h"
+#include "app/regsettings.h"
+#include "library/archetypes.h"
+#include "library/library_row.h"
+#include "editor/npc_sheet.h"
+#include "model/npc.h"
+#include "platform/base/codepage.h"
+#include "platform/base/exceptions.h"
+#include "platform/ui/dispatch.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/winapp.h"
 #include "res/templates.h"
+
+using namespace folkrin_main;
+
+namespace {
+
+CLibraryHost*& Host() {
+    static CLibraryHost* host = nullptr;
+    return host;
+}
+
+// A path as the list keeps it: complete, so that it still names the file from another folder.
+CString CompletePath(const CString& strPath) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(strPath), ec);
+    return ec ? strPath : full.lexically_normal().string();
+}
+
+}  // namespace
+
+void AfxSetLibraryHost(CLibraryHost* pHost) { Host() = pHost; }
+CLibraryHost* AfxGetLibraryHost() { return Host(); }
 
 BEGIN_MESSAGE_MAP(CNPCMainFrame, CNPCMainDlg)
     ON_COMMAND(ID_FILE_NEW, OnNew)
+    ON_COMMAND(ID_FILE_NEW_FROM_ARCHETYPE, OnNewFromArchetype)
     ON_COMMAND(ID_FILE_LOAD, OnLoad)
+    ON_COMMAND_RANGE(ID_FILE_RECENT_FIRST, ID_FILE_RECENT_LAST, OnRecentFile)
     ON_COMMAND(ID_FILE_SAVE, OnSave)
     ON_COMMAND(ID_FILE_SAVE_AS, OnSaveAs)
+    ON_COMMAND(ID_FILE_LIBRARY, OnLibrary)
     ON_COMMAND(ID_FILE_QUIT, OnQuit)
     ON_COMMAND(ID_HELP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
 
 CNPCMainFrame::CNPCMainFrame(const CString& strStartPath, CWnd* pParent) : CNPCMainDlg(strStartPath, pParent) {}
 
-CNPCMainFrame::~CNPCMainFrame() = default;
+CNPCMainFrame::~CNPCMainFrame() {
+    // The Library asks nothing more of a window that is gone.
+    if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->MainWindowClosing(this);
+}
 
 BOOL CNPCMainFrame::OnInitDialog() {
     // The bar comes first, so that the window already has its full height when the stored position
@@ -25,6 +66,9 @@ BOOL CNPCMainFrame::OnInitDialog() {
         menu.Detach();  // the window owns it now
     }
     AfxSetWindowAccelerators(m_hWnd, LoadAccelerators(IDR_MAIN_MENU));
+    if (CMenu* pMenu = GetMenu(); pMenu && AfxGetLibraryHost())
+        pMenu->EnableMenuItem(ID_FILE_LIBRARY, MF_BYCOMMAND | MF_ENABLED);
+    ReadRecentFiles();
     return CNPCMainDlg::OnInitDialog();
 }
 
@@ -34,6 +78,142 @@ void CNPCMainFrame::EnableButtons() {
         pMenu->EnableMenuItem(ID_FILE_SAVE, MF_BYCOMMAND | MF_ENABLED);
         pMenu->EnableMenuItem(ID_FILE_SAVE_AS, MF_BYCOMMAND | MF_ENABLED);
     }
+}
+
+void CNPCMainFrame::LoadNPC(const CString& strPath) {
+    CNPCMainDlg::LoadNPC(strPath);
+    NoteRecentFile(strPath);
+}
+
+void CNPCMainFrame::SaveNPC(const CString& strPath) {
+    CNPCMainDlg::SaveNPC(strPath);
+    NoteRecentFile(strPath);
+    if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->CharacterSaved(CompletePath(strPath));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Recent characters
+
+void CNPCMainFrame::ReadRecentFiles() {
+    CRegSettings store(kRecentKey, HKEY_CURRENT_USER);
+    std::map<CString, CString> values;
+    for (const CString& name : CRecentFiles::ValueNames()) {
+        CString value;
+        if (store.ReadString(name.c_str(), value)) values[name] = value;
+    }
+    m_recent.LoadValues(values);
+    UpdateRecentMenu();
+}
+
+void CNPCMainFrame::WriteRecentFiles() {
+    CRegSettings store(kRecentKey, HKEY_CURRENT_USER);
+    for (const auto& [name, value] : m_recent.SaveValues()) store.WriteString(name.c_str(), value);
+}
+
+void CNPCMainFrame::NoteRecentFile(const CString& strPath) {
+    ReadRecentFiles();
+    m_recent.Add(CompletePath(strPath));
+    WriteRecentFiles();
+    UpdateRecentMenu();
+}
+
+void CNPCMainFrame::ForgetRecentFile(const CString& strPath) {
+    ReadRecentFiles();
+    if (m_recent.Remove(strPath)) WriteRecentFiles();
+    UpdateRecentMenu();
+}
+
+void CNPCMainFrame::UpdateRecentMenu() {
+    CMenu* pBar = GetMenu();
+    CMenu* pRecent = pBar ? pBar->FindPopup(ID_FILE_RECENT_MENU) : nullptr;
+    if (!pRecent) return;
+    while (pRecent->GetMenuItemCount() > 0) pRecent->DeleteMenu(0, MF_BYPOSITION);
+    const std::vector<CString>& files = m_recent.GetFiles();
+    for (size_t i = 0; i < files.size(); ++i) {
+        const UINT nID = ID_FILE_RECENT_FIRST + static_cast<UINT>(i);
+        pRecent->AppendMenu(MF_STRING, nID, RecentMenuText(i, files[i]));
+        pRecent->SetMenuItemStatusTip(nID, MF_BYCOMMAND, SystemNameToCp1252(files[i]));
+    }
+    if (files.empty()) pRecent->AppendMenu(MF_STRING | MF_GRAYED, ID_FILE_RECENT_NONE, "(none)");
+    pBar->EnableMenuItem(ID_FILE_RECENT_MENU, MF_BYCOMMAND | (files.empty() ? MF_GRAYED : MF_ENABLED));
+}
+
+void CNPCMainFrame::OnRecentFile(UINT nID) {
+    const size_t nIndex = nID - ID_FILE_RECENT_FIRST;
+    // The entry picked is the one the menu showed, whatever another instance did meanwhile.
+    if (nIndex >= m_recent.GetFiles().size()) return;
+    const CString strPath = m_recent.GetFiles()[nIndex];
+    if (!SaveModified()) return;
+    try {
+        LoadNPC(strPath);
+    } catch (const CException&) {
+        // Gone or unreadable: the usual error box, and the file leaves the list.
+        ForgetRecentFile(strPath);
+        throw;
+    }
+}
+
+void CNPCMainFrame::OpenCharacter(const CString& strPath) {
+    AfxCallHandler([&] {
+        if (SaveModified()) LoadNPC(strPath);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// New from Archetype
+
+CString CNPCMainFrame::ArchetypeFolder() const {
+    if (CLibraryHost* pHost = AfxGetLibraryHost()) {
+        if (CString strOpen = pHost->LibraryFolder(); !strOpen.empty()) return strOpen;
+    }
+    CString strRemembered;
+    CRegSettings library(kLibraryKey, HKEY_CURRENT_USER);
+    if (library.ReadString(kLibraryFolderName, strRemembered) && !strRemembered.empty()) return strRemembered;
+    return m_strDir;
+}
+
+void CNPCMainFrame::OnNewFromArchetype() {
+    const CString strFolder = ArchetypeFolder();
+    if (strFolder.empty()) {
+        AfxMessageBox(CString(kNoArchetypeFolder) + "\n\n" + kHowToMarkArchetype, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    std::vector<ArchetypeEntry> found;
+    CString strCause;
+    try {
+        found = FindArchetypes(strFolder);
+    } catch (const CFileException& e) {
+        strCause = "\n\n" + SystemNameToCp1252(e.GetErrorMessage());
+    }
+    if (found.empty()) {
+        AfxMessageBox(kNoArchetypeIn + SystemNameToCp1252(strFolder) + " or its subfolders." + strCause + "\n\n" +
+                          kHowToMarkArchetype,
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    CArchetypeDlg dlg(found, strFolder);
+    if (dlg.DoModal() != IDOK || dlg.m_nChosen < 0) return;
+    // The archetype is read before anything is asked: a damaged file changes nothing.
+    std::unique_ptr<CNPC> pArchetype = ReadNpcFile(found[static_cast<size_t>(dlg.m_nChosen)].strPath);
+    std::unique_ptr<CNPC> pNew = NewFromArchetype(*pArchetype);
+    if (!SaveModified()) return;
+    // From here on as New does: the sheet on the new character, no file name, marked modified.
+    delete m_pNPC;
+    m_pNPC = pNew.release();
+    {
+        CNPCCreatePS sheet(kSheetCaption, m_pNPC, m_pSettings, nullptr, 0);
+        sheet.DoModal();
+    }
+    m_strFileName.clear();
+    SetModifiedFlag();
+    UpdateNameFields();
+    EnableButtons();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void CNPCMainFrame::OnLibrary() {
+    if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->ShowLibrary(this, CString());
 }
 
 void CNPCMainFrame::OnQuit() { SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }

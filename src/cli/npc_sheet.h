@@ -1,8 +1,11 @@
 // The character as a readable sheet for a terminal (UTF-8, one line break per line).
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "model/npc.h"
 
 std::string FormatNpcSheet(const CNPC& npc);
+// The same sheet written to a stream as it is made.
+void WriteNpcSheet(std::ostream& out, const CNPC& npc);

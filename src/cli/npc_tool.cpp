@@ -10,6 +10,7 @@
 #include "cli/npc_sheet.h"
 #include "model/npc.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/file.h"
 #include "platform/base/system.h"
 
 namespace {
@@ -46,19 +47,26 @@ int CmdNew(const std::string& path, std::ostream& err) {
 int CmdShow(const std::string& path, std::ostream& out, std::ostream& err) {
     CNPC npc;
     LoadNpcFile(path, npc);
-    return Emit(out, err, FormatNpcSheet(npc));
+    WriteNpcSheet(out, npc);
+    return Emit(out, err, {});
 }
 
 int CmdExport(const std::string& path, std::ostream& out, std::ostream& err) {
     CNPC npc;
     LoadNpcFile(path, npc);
-    return Emit(out, err, NpcToJson(npc));
+    WriteNpcJson(out, npc);
+    return Emit(out, err, {});
 }
 
 int CmdImport(const std::string& jsonPath, const std::string& path, std::ostream& err) {
-    const CString json = ReadWholeFile(jsonPath);
+    // The input is parsed as it is read, so that reading stops at the first byte that cannot belong
+    // to a character (a device such as /dev/zero, or an endless pipe, is not read to its end).
+    CFile json(jsonPath.c_str(), CFile::modeRead);
     std::string error;
-    std::unique_ptr<CNPC> pNpc = NpcFromJson(json, &error);
+    std::unique_ptr<CNPC> pNpc = NpcFromJsonInput(
+        [&json](char* pBuf, size_t nCount) { return static_cast<size_t>(json.Read(pBuf, static_cast<UINT>(nCount))); },
+        kMaxJsonBytes, &error);
+    json.Close();
     if (!pNpc) return FileError(err, "\"" + jsonPath + "\": " + error);
     SaveNpcFile(path, *pNpc);
     return kExitOk;

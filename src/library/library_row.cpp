@@ -10,10 +10,9 @@
 #include <ctime>
 #include <new>
 
-#include "platform/base/archive.h"
+#include "model/npc_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
-#include "platform/base/file.h"
 #include "rules/damage.h"
 #include "rules/derivation.h"
 
@@ -150,12 +149,8 @@ std::vector<CString> ListFolders(const CString& strFolder) {
 }
 
 std::unique_ptr<CNPC> ReadNpcFile(const CString& strPath) {
-    CFile file(strPath.c_str(), CFile::modeRead | CFile::shareDenyWrite);
-    CArchive ar(&file, CArchive::load, CArchive::kDefaultBufferSize);
     auto pNpc = std::make_unique<CNPC>();
-    pNpc->Serialize(ar);
-    ar.Close();
-    file.Close();
+    LoadNpcFile(strPath, *pNpc);
     return pNpc;
 }
 

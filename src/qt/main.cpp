@@ -12,6 +12,7 @@
 
 #include "app/npc_app.h"
 #include "platform/ui/winapp.h"
+#include "print/print_command.h"
 #include "qt/qt_desktop.h"
 #include "res/templates.h"
 
@@ -19,7 +20,9 @@ namespace {
 
 constexpr const char kUsage[] =
     "usage: folkrin [FILE.npc]\n"
+    "       folkrin print --layout sheet|roster|cards -o OUT.pdf FILE-OR-FOLDER...\n"
     "Edits the non-player characters of a tabletop role-playing game; FILE.npc is opened at the start.\n"
+    "folkrin print writes characters to a PDF file, with no window (folkrin print --help).\n"
     "\n"
     "  -h, --help      print this help and exit\n"
     "  --version       print the version and exit\n"
@@ -48,6 +51,8 @@ bool AnswersOnTheTerminal(int argc, char** argv, int* status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // `folkrin print ...` writes a PDF and needs no display (see print/print_command.h).
+    if (argc >= 2 && std::strcmp(argv[1], "print") == 0) return folkrin_print::PrintMain(argc, argv);
     if (int status = 0; AnswersOnTheTerminal(argc, argv, &status)) return status;
     // Qt takes its own options (-platform, -style, ...) out of the arguments; the rest, joined with
     // single spaces by the runner, are the program's command line.

@@ -35,7 +35,7 @@ MenuTemplate MakeMainMenu() {
         Popup("&File",
               {
                   Command(ID_FILE_NEW, "&New\tCtrl+N"),
-                  Command(ID_FILE_NEW_FROM_ARCHETYPE, "New from Arc&hetype...", true),
+                  Command(ID_FILE_NEW_FROM_ARCHETYPE, "New from Arc&hetype..."),
                   Command(ID_FILE_LOAD, "&Load...\tCtrl+O"),
                   // Filled with the recent characters by the window; greyed while there are none.
                   Popup("Recent &Characters", {Command(ID_FILE_RECENT_NONE, "(none)", true)}, ID_FILE_RECENT_MENU, true),
@@ -45,6 +45,7 @@ MenuTemplate MakeMainMenu() {
                   Command(ID_FILE_SAVE_AS, "Save &As...\tCtrl+Shift+S", true),
                   Separator(),
                   // The printing commands go here, between Save As and Library.
+                  // Greyed while the front end has no Library window to offer.
                   Command(ID_FILE_LIBRARY, "Li&brary...\tCtrl+L", true),
                   Separator(),
                   Command(ID_FILE_QUIT, "&Quit\tCtrl+Q"),

@@ -20,6 +20,7 @@ ResourceTable MakeTable() {
         SpellsPageTemplate(),      // 138
         PowersPageTemplate(),      // 139
         CombatPageTemplate(),      // 140
+        ArchetypeDialogTemplate(), // 150
     };
     t.strings = {
         {IDS_ABOUTBOX, "&About Folkrin..."},

@@ -19,6 +19,7 @@ constexpr UINT IDD_NPC_GEAR = 137;
 constexpr UINT IDD_NPC_SPELLS = 138;
 constexpr UINT IDD_NPC_POWERS = 139;
 constexpr UINT IDD_NPC_COMBAT = 140;      // Combat page
+constexpr UINT IDD_NEW_FROM_ARCHETYPE = 150;  // the archetype chooser of New from Archetype
 
 // The system-menu command of the About entry.
 constexpr UINT IDM_ABOUTBOX = 0x0010;
@@ -57,6 +58,10 @@ constexpr int IDC_REALNAME = 1040;
 constexpr int IDC_STREETNAME_EDIT = 1041;
 constexpr int IDC_ARCHETYPE = 1062;
 
+// Archetype chooser controls.
+constexpr int IDC_ARCHETYPE_FOLDER = 1201;
+constexpr int IDC_ARCHETYPE_LIST = 1202;
+
 // The list edits of the six text-list pages.
 constexpr int IDC_SKILLS = 1043;
 constexpr int IDC_CYBERWARE = 1044;
@@ -75,6 +80,7 @@ const DialogTemplate& BiowarePageTemplate();         // 136
 const DialogTemplate& GearPageTemplate();            // 137
 const DialogTemplate& SpellsPageTemplate();          // 138
 const DialogTemplate& PowersPageTemplate();          // 139
+const DialogTemplate& ArchetypeDialogTemplate();     // 150
 // Defined beside the pages that use them (dlg130.cpp, dlg131.cpp, dlg140.cpp).
 const DialogTemplate& StatisticsPageTemplate();      // 130
 const DialogTemplate& RacePageTemplate();            // 131

@@ -1,5 +1,5 @@
-// A fresh temp folder with its own registry hive, the scripted desktop and the program's resources,
-// with helpers to write and read character files.
+// The application's tests: the shared desktop fixture, character files, and the main window opened
+// for a test to drive step by step.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,43 +20,11 @@
 #include "platform/base/file.h"
 #include "platform/testing/scripted_desktop.h"
 #include "res/templates.h"
-#include "../support/npc_files.h"
+#include "support/desktop_test.h"
+#include "support/npc_files.h"
 
-class AppTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/folkrin-app-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        setenv("FOLKRIN_REGISTRY", (m_dir / "registry.reg").c_str(), 1);
-        InstallFolkrinResources();
-    }
-
-    void TearDown() override {
-        unsetenv("FOLKRIN_REGISTRY");
-        std::error_code ec;
-        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(m_dir, ec);
-    }
-
-    // The folder of this test, ending in its separator.
-    CString Dir() const { return m_dir.string() + "/"; }
-    CString Path(const CString& name) const { return Dir() + name; }
-
-    static std::string Bytes(const CString& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    // The settings as the next run would find them.
-    static std::unique_ptr<CRegSettings> Settings() {
-        return std::make_unique<CRegSettings>("Software\\Ostrevan\\Duskwire\\Folkrin", HKEY_CURRENT_USER);
-    }
-
-    CScriptedDesktop m_desktop;
-    CDesktopScope m_scope{&m_desktop};
-    std::filesystem::path m_dir;
-};
+// The tests of the application run on the shared desktop fixture.
+using AppTest = DesktopTest;
 
 // The main window, created without a modal run so that a test can drive it step by step.
 class OpenMainWindow {

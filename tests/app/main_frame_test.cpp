@@ -4,35 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/main_frame.h"
-#include "app_fixture.h"
-#include "platform/ui/menu.h"
+#include "frame_fixture.h"
 
 namespace {
 
 using MainFrameTest = AppTest;
-
-class OpenFrame {
-public:
-    explicit OpenFrame(const CString& startPath = CString()) : m_dlg(startPath, nullptr) { m_dlg.Create(IDD_NPC_MAIN, nullptr); }
-    ~OpenFrame() {
-        if (m_dlg.GetSafeHwnd() != nullptr) m_dlg.DestroyWindow();
-    }
-    CNPCMainFrame& Dlg() { return m_dlg; }
-    CDialogDriver Driver() { return CDialogDriver(&m_dlg); }
-    HWND Hwnd() const { return m_dlg.GetSafeHwnd(); }
-    CString Title() const { return m_dlg.GetSafeHwnd()->Text(); }
-    bool Ended() const { return m_dlg.GetSafeHwnd() == nullptr || m_dlg.GetSafeHwnd()->IsModalEnded(); }
-    BOOL Pick(UINT id) { return InputMenuCommand(Hwnd(), id); }
-    BOOL Key(WORD key, BYTE modifiers = FCONTROL) { return InputAccelerator(Hwnd(), key, modifiers); }
-    bool Greyed(UINT id) {
-        CMenu* bar = m_dlg.GetMenu();
-        return bar && (bar->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED);
-    }
-
-private:
-    CNPCMainFrame m_dlg;
-};
 
 // The entries of a menu as "text" lines, pop-ups with their entries indented, separators as "-".
 void Describe(HMENU menu, const std::string& indent, std::vector<std::string>& out) {
@@ -53,7 +29,7 @@ TEST_F(MainFrameTest, TheBarHasTheFileAndHelpMenusWithSaveGreyedUntilThereIsACha
     const std::vector<std::string> expected = {
         "&File",
         "  &New\tCtrl+N",
-        "  New from Arc&hetype... (greyed)",
+        "  New from Arc&hetype...",
         "  &Load...\tCtrl+O",
         "  Recent &Characters (greyed)",
         "    (none) (greyed)",

@@ -13,7 +13,7 @@ TEST(ResourceTable, EveryDialogOfTheProgramIsThereAndWellFormed) {
         ids.push_back(d.id);
     }
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<UINT>{100, 102, 130, 131, 133, 134, 135, 136, 137, 138, 139, 140}));
+    EXPECT_EQ(ids, (std::vector<UINT>{100, 102, 130, 131, 133, 134, 135, 136, 137, 138, 139, 140, 150}));
     EXPECT_NO_THROW(AfxAddResourceTable(&table));
     CString about;
     EXPECT_TRUE(AfxLoadString(IDS_ABOUTBOX, about));

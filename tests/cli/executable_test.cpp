@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

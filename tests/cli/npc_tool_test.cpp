@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "model/npc_file.h"
 #include "cli/npc_json.h"
 #include "cli/npc_tool.h"
@@ -92,6 +94,13 @@ TEST(NpcTool, ShowPrintsControlCharactersAsQuestionMarks) {
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_TRUE(Contains(r.out, "Street name: Bad?]0;title?Name?\xE2\x82\xAC\n")) << r.out;
     EXPECT_TRUE(Contains(r.out, "Gear:\n  tab\there\n  lone\n  end\n")) << r.out;
+}
+
+// The whole sheet of a full character, line for line: the layout scripts read stays as it is.
+TEST(NpcTool, ShowGivesTheWholeSheetAsBefore) {
+    const ToolRun r = Tool({"show", kData + "/troll.npc"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, ReadBytes(kData + "/troll-show.txt"));
 }
 
 TEST(NpcTool, ExportGivesTheKeysInRecordOrder) {
@@ -325,4 +334,123 @@ TEST(NpcTool, FileFailuresExitWith1NamingFileAndCause) {
     }
     EXPECT_EQ(ReadBytes(readOnly), "ro");
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"cut.npc", "ro.npc"}));
+}
+
+namespace {
+
+// The troll's JSON with the value of one key replaced by raw JSON text.
+std::string TrollWith(const std::string& key, const std::string& rawValue) {
+    Json j = Json::parse(ReadBytes(kData + "/troll.json"));
+    j[key] = "@@";
+    std::string text = j.dump();
+    text.replace(text.find("\"@@\""), 4, rawValue);
+    return text;
+}
+
+}  // namespace
+
+TEST(NpcTool, ImportRefusalsNameTheRealCause) {
+    struct Case {
+        const char* pszName;
+        std::string text;
+        std::string what;
+    };
+    const std::string longText(1 << 20, 'a');
+    const Case cases[] = {
+        {"WholeNumberBeyond64Bits", TrollWith("runMultiplier", "123456789012345678901234567890"),
+         "key \"runMultiplier\": 123456789012345678901234567890 is outside the signed 16-bit range"},
+        {"NegativeBeyond64BitsInAnArray", TrollWith("pools", "[0, -99999999999999999999999, 0, 0]"),
+         "key \"pools\"[1]: -99999999999999999999999 is outside the signed 16-bit range"},
+        {"WholeNumberBeyond64BitsForAText", TrollWith("gear", "123456789012345678901234567890"),
+         "key \"gear\": expected a text, found a whole number beyond 64 bits"},
+        {"NestedBelowTheArrays", TrollWith("damage", std::string(100000, '[') + std::string(100000, ']')),
+         "key \"damage\": nested too deeply"},
+        {"NestedInAnObject", TrollWith("gear", "{\"a\": {\"b\": 1}}"), "key \"gear\": nested too deeply"},
+        {"NulAfterTheObject", ReadBytes(kData + "/troll.json") + std::string(1, '\0') + "rest", "a NUL byte at byte"},
+        {"NulBeforeTheObject", std::string("  \0{}", 5), "a NUL byte at byte 3;"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(NpcFromJson(c.text, &error), nullptr) << c.pszName;
+        EXPECT_TRUE(Contains(error, c.what)) << c.pszName << ": " << error;
+    }
+}
+
+TEST(NpcTool, ImportQuotesNoMoreThanABitOfABadText) {
+    // The parser quotes the token it stopped in; a text of a megabyte is not printed whole.
+    const std::string text = TrollWith("gear", "\"" + std::string(1 << 20, 'a') + "\xC3\"");
+    std::string error;
+    EXPECT_EQ(NpcFromJson(text, &error), nullptr);
+    EXPECT_TRUE(Contains(error, "not valid JSON")) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 400u);
+}
+
+TEST(NpcTool, ImportCountsTheElementsOfALongArray) {
+    std::string many = "[1";
+    for (int i = 1; i < 100000; ++i) many += ",1";
+    many += "]";
+    std::string error;
+    EXPECT_EQ(NpcFromJson(TrollWith("pools", many), &error), nullptr);
+    EXPECT_TRUE(Contains(error, "key \"pools\": expected an array of 4 whole numbers, found an array of 100000")) << error;
+}
+
+TEST(NpcTool, ImportReadsNoMoreThanItsBound) {
+    const std::string troll = ReadBytes(kData + "/troll.json");
+    // An input that ends within the bound is read whole; one byte more is refused.
+    for (const uint64_t nMax : {uint64_t{troll.size()}, uint64_t{troll.size() - 1}}) {
+        size_t nDone = 0;
+        std::string error;
+        const auto pNpc = NpcFromJsonInput(
+            [&](char* pBuf, size_t nCount) {
+                const size_t n = std::min(nCount, troll.size() - nDone);
+                std::copy_n(troll.data() + nDone, n, pBuf);
+                nDone += n;
+                return n;
+            },
+            nMax, &error);
+        EXPECT_EQ(pNpc != nullptr, nMax == troll.size()) << nMax << ": " << error;
+        if (nMax < troll.size()) {
+            EXPECT_TRUE(Contains(error, "goes on beyond")) << error;
+        }
+    }
+    // An input that goes on for ever (white space, which the parser skips) ends at the bound.
+    const uint64_t nMax = uint64_t{1} << 20;
+    uint64_t nRead = 0;
+    std::string error;
+    const auto pNpc = NpcFromJsonInput(
+        [&](char* pBuf, size_t nCount) {
+            std::fill_n(pBuf, nCount, ' ');
+            nRead += nCount;
+            return nCount;
+        },
+        nMax, &error);
+    EXPECT_EQ(pNpc, nullptr);
+    EXPECT_TRUE(Contains(error, "the input goes on beyond 1 MiB")) << error;
+    EXPECT_LE(nRead, nMax + (1 << 16)) << "reading stops at the bound";
+}
+
+TEST(NpcTool, PathFailuresSayWhatIsWrongWithThePath) {
+    TempFolder dir;
+    ASSERT_EQ(::symlink("b.npc", dir.File("a.npc").c_str()), 0);
+    ASSERT_EQ(::symlink("a.npc", dir.File("b.npc").c_str()), 0);
+    const std::string longName = dir.File(std::string(300, 'n') + ".npc");
+    struct Case {
+        std::vector<std::string> args;
+        const char* pszCause;
+    };
+    const Case cases[] = {
+        {{"new", longName}, "is too long"},
+        {{"show", longName}, "is too long"},
+        {{"import", kData + "/troll.json", longName}, "is too long"},
+        {{"show", dir.File("a.npc")}, "loop of symbolic links"},
+        {{"import", kData + "/troll.json", dir.File("a.npc")}, "loop of symbolic links"},
+        {{"import", longName, dir.File("x.npc")}, "is too long"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Tool(c.args);
+        EXPECT_EQ(r.status, kExitFile) << c.args[0];
+        EXPECT_TRUE(Contains(r.err, c.pszCause)) << r.err;
+        EXPECT_FALSE(Contains(r.err, "missing or is not a folder")) << r.err;
+    }
+    EXPECT_EQ(dir.Entries(), (std::set<std::string>{"a.npc", "b.npc"}));
 }

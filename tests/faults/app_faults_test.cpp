@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "app/app_fixture.h"
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "model/npc_file.h"
 #include "faults/fault_support.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "app/app_fixture.h"
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "model/npc_file.h"
 #include "faults/fault_support.h"
 #include "platform/base/registry.h"

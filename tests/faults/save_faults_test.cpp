@@ -3,7 +3,7 @@
 // untouched and can be saved elsewhere (or in the same place once there is room).
 #include <gtest/gtest.h>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "model/npc_file.h"
 #include "cli/npc_json.h"
 #include "faults/fault_support.h"

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "model/npc_file.h"
 #include "cli/npc_json.h"
 #include "faults/fault_support.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "layering/layers.h"
 
 namespace {

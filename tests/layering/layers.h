@@ -31,8 +31,9 @@ inline const LayerTable kLayers = {
      {"\"app/", "\"editor/", "\"res/", "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/",
       "\"platform/base/"}},
     {"cli", {"\"cli/", "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/base/", "<nlohmann/"}},
+    {"print", {"\"print/", "\"sheet/", "\"cli/npc_tool.h\"", "\"rules/", "\"model/", "\"platform/base/", "<Q"}},
     {"qt",
-     {"\"qt/", "\"app/", "\"editor/", "\"res/", "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/",
+     {"\"qt/", "\"print/", "\"app/", "\"editor/", "\"res/", "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/",
       "\"platform/base/", "<Q"}},
 };
 

@@ -10,19 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "library/library_model.h"
 #include "model/npc.h"
+#include "model/npc_file.h"
 #include "platform/base/archive.h"
 #include "platform/base/file.h"
 
 inline void SaveRecord(const std::string& path, CNPC& npc) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-    CArchive ar(&file, CArchive::store);
-    npc.Serialize(ar);
-    ar.Close();
-    file.Close();
+    SaveNpcFile(path, npc);
 }
 
 // A character with the given names, race and modified Body.

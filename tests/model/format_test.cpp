@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "model/npc.h"
 #include "platform/base/archive.h"
 #include "platform/base/exceptions.h"

@@ -24,7 +24,7 @@
 #include "qt/text.h"
 #include "qt/windows.h"
 #include "res/templates.h"
-#include "../support/npc_files.h"
+#include "support/npc_files.h"
 
 namespace qt_support {
 

@@ -56,7 +56,15 @@ std::string CFileException::GetErrorMessage() const {
     switch (m_cause) {
         case none: text = "No error occurred with " + f + "."; break;
         case fileNotFound: text = f + " was not found."; break;
-        case badPath: text = f + " is not a valid path: a part of it is missing or is not a folder."; break;
+        case badPath:
+            if (m_lOsError == ENAMETOOLONG) {
+                text = f + " is not a valid path: the path, or a name in it, is too long for the system.";
+            } else if (m_lOsError == ELOOP) {
+                text = f + " is not a valid path: it runs through a loop of symbolic links, or through too many of them.";
+            } else {
+                text = f + " is not a valid path: a part of it is missing or is not a folder.";
+            }
+            break;
         case tooManyOpenFiles: text = f + " could not be opened: too many files are open."; break;
         case accessDenied:
             text = "Access to " + f + (m_lOsError == EISDIR ? " was denied: it is a folder, not a file." : " was denied.");

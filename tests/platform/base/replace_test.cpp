@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "../support/system.h"
+#include "support/system.h"
 
 namespace fs = std::filesystem;
 

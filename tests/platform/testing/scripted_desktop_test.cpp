@@ -1,7 +1,7 @@
 // The scripted desktop fails loudly on anything nobody scripted.
 #include <gtest/gtest.h>
 
-#include "platform_fixture.h"
+#include "support/platform_fixture.h"
 
 using namespace fktest;
 

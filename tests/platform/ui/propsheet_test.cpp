@@ -1,7 +1,7 @@
 // Property sheets with two small pages: lazy creation, OK, Cancel, Apply, SetModified, destruction.
 #include <gtest/gtest.h>
 
-#include "platform_fixture.h"
+#include "support/platform_fixture.h"
 
 using namespace fktest;
 using Lines = std::vector<std::string>;

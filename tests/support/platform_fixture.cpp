@@ -1,4 +1,4 @@
-#include "platform_fixture.h"
+#include "support/platform_fixture.h"
 
 namespace fktest {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "../support/system.h"
+#include "support/system.h"
 #include "app/regsettings.h"
 
 namespace fs = std::filesystem;

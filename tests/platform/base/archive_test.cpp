@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "archive/alloc_probe.h"
-#include "archive/temp_folder.h"
+#include "alloc_probe.h"
+#include "support/temp_folder.h"
 #include "platform/base/archive.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "../support/system.h"
+#include "support/system.h"
 #include "platform/base/registry.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform_fixture.h"
+#include "support/platform_fixture.h"
 
 using namespace fktest;
 using Lines = std::vector<std::string>;

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/base/archive.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform_fixture.h"
+#include "support/platform_fixture.h"
 
 namespace fktest {
 namespace {

@@ -1,4 +1,4 @@
-#include "archive/alloc_probe.h"
+#include "alloc_probe.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Control behaviour through the program's calls and the input calls.
 #include <gtest/gtest.h>
 
-#include "platform_fixture.h"
+#include "support/platform_fixture.h"
 
 using namespace fktest;
 using Lines = std::vector<std::string>;

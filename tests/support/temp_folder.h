@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../support/system.h"
+#include "support/system.h"
 
 class TempFolder {
 public:

@@ -1,0 +1,31 @@
+// What the main window asks of the Library window, which the front end provides (the Library is a
+// view over the headless model of src/library, drawn by the front end). Without a host, the menu's
+// Library... entry stays greyed.
+#pragma once
+
+#include "platform/base/types.h"
+
+class CNPCMainFrame;
+
+// Where the Library keeps its settings: the folder it shows (value "Folder"), its columns and its
+// window's geometry, in a subkey of the program's key.
+inline constexpr const char kLibraryKey[] = "Software\\Ostrevan\\Duskwire\\Folkrin\\Library";
+inline constexpr const char kLibraryFolderName[] = "Folder";
+
+class CLibraryHost {
+public:
+    virtual ~CLibraryHost() = default;
+    // Opens the Library window, or brings it forward; an empty folder: the remembered one, or the
+    // person chooses one. The main window opens the characters the Library asks it to.
+    virtual void ShowLibrary(CNPCMainFrame* pMainWindow, const CString& strFolder) = 0;
+    // The folder the Library shows, empty while no Library window is open.
+    virtual CString LibraryFolder() const = 0;
+    // The main window has written this character file.
+    virtual void CharacterSaved(const CString& strPath) = 0;
+    // The main window is going: the Library stops asking it to open anything.
+    virtual void MainWindowClosing(CNPCMainFrame* pMainWindow) = 0;
+};
+
+// The host in use (null: none). It must outlive the main window.
+void AfxSetLibraryHost(CLibraryHost* pHost);
+CLibraryHost* AfxGetLibraryHost();

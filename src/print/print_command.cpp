@@ -1,0 +1,242 @@
+#include "print/print_command.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QMarginsF>
+#include <QPdfWriter>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <new>
+#include <optional>
+#include <ostream>
+
+#include "model/npc_file.h"
+#include "cli/npc_tool.h"
+#include "model/npc.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/file.h"
+
+namespace folkrin_print {
+
+namespace {
+
+constexpr const char kProgram[] = "folkrin";
+
+int UsageError(std::ostream& err, const std::string& message) {
+    err << kProgram << ": " << message << "\n" << PrintUsage();
+    return kExitUsage;
+}
+
+void FileProblem(std::ostream& err, const std::string& message) { err << kProgram << ": " << message << "\n"; }
+
+std::optional<Layout> LayoutNamed(const std::string& name) {
+    if (name == "sheet") return Layout::Sheet;
+    if (name == "roster") return Layout::Roster;
+    if (name == "cards") return Layout::Cards;
+    return std::nullopt;
+}
+
+bool HasNpcExtension(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".npc";
+}
+
+struct Options {
+    Layout layout = Layout::Sheet;
+    Paper paper = Paper::A4;
+    std::string output;
+    std::vector<std::string> inputs;
+};
+
+// Reads the options; returns an error text for a usage error, or an empty text.
+std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
+    bool bLayout = false;
+    bool bPaper = false;
+    bool bOptionsDone = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (bOptionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
+            if (arg.empty()) return "a file name is empty";
+            o.inputs.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            bOptionsDone = true;
+            continue;
+        }
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        if (name != "--layout" && name != "--paper" && name != "-o" && name != "--output") {
+            return "unknown option \"" + arg + "\"";
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) return name + " needs a value";
+            value = args[++i];
+        }
+        if (name == "--layout") {
+            const std::optional<Layout> layout = LayoutNamed(*value);
+            if (!layout) return "the layout \"" + *value + "\" is not sheet, roster or cards";
+            o.layout = *layout;
+            bLayout = true;
+        } else if (name == "--paper") {
+            const std::optional<Paper> paper = PaperNamed(*value);
+            if (!paper) return "the paper \"" + *value + "\" is not a4 or letter";
+            o.paper = *paper;
+            bPaper = true;
+        } else {
+            if (value->empty()) return "the output file name is empty";
+            o.output = *value;
+        }
+    }
+    if (!bLayout) return "--layout is missing";
+    if (o.output.empty()) return "-o OUT.pdf is missing";
+    if (o.inputs.empty()) return "no character file or folder is given";
+    if (!bPaper) o.paper = DefaultPaper();
+    return {};
+}
+
+QString TitleOf(Layout layout, const std::vector<SheetContent>& characters) {
+    switch (layout) {
+        case Layout::Sheet:
+            if (characters.size() == 1) return QString::fromStdString(characters.front().streetName);
+            return QStringLiteral("Character sheets");
+        case Layout::Roster: return QStringLiteral("Roster");
+        case Layout::Cards: return QStringLiteral("Cards");
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string PrintUsage() {
+    return "usage: folkrin print --layout sheet|roster|cards [--paper a4|letter] -o OUT.pdf FILE-OR-FOLDER...\n"
+           "  sheet   one character per sheet, on as many pages as it needs\n"
+           "  roster  ten compact blocks to a page\n"
+           "  cards   nine 63 x 88 mm cards to a page, with cut marks\n"
+           "A folder prints every .npc file below it. The paper follows the locale unless --paper is given.\n";
+}
+
+std::vector<std::string> NpcFilesBelow(const std::string& folder) {
+    std::vector<std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+        std::error_code ec;
+        if (it->is_regular_file(ec) && HasNpcExtension(it->path())) files.push_back(it->path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::unique_ptr<CNPC> LoadCharacter(const std::string& path) {
+    auto npc = std::make_unique<CNPC>();
+    LoadNpcFile(path, *npc);
+    return npc;
+}
+
+QByteArray PdfOf(Layout layout, Paper paper, const std::vector<SheetContent>& characters, const QString& title) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(PageSizeOf(paper));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setCreator(QStringLiteral("Folkrin"));
+        writer.setTitle(title);
+        if (Render(writer, layout, characters) < 0) return {};
+    }
+    buffer.close();
+    return bytes;
+}
+
+int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+        out << PrintUsage();
+        return kExitOk;
+    }
+    Options options;
+    if (const std::string problem = ParseOptions(args, options); !problem.empty()) return UsageError(err, problem);
+
+    int status = kExitOk;
+    std::vector<std::unique_ptr<CNPC>> records;
+    auto load = [&](const std::string& path) {
+        try {
+            records.push_back(LoadCharacter(path));
+        } catch (const CException& e) {
+            FileProblem(err, e.GetErrorMessage());
+            status = kExitFile;
+        } catch (const std::bad_alloc&) {
+            FileProblem(err, "\"" + path + "\" could not be read: out of memory");
+            status = kExitFile;
+        }
+    };
+    for (const std::string& input : options.inputs) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(input, ec)) {
+            load(input);
+            continue;
+        }
+        try {
+            const std::vector<std::string> files = NpcFilesBelow(input);
+            if (files.empty()) {
+                FileProblem(err, "\"" + input + "\" holds no .npc file.");
+                status = kExitFile;
+            }
+            for (const std::string& file : files) load(file);
+        } catch (const std::filesystem::filesystem_error& e) {
+            const std::string where = e.path1().empty() ? input : e.path1().string();
+            FileProblem(err, "the folder \"" + where + "\" could not be read: " + e.code().message() + ".");
+            status = kExitFile;
+        }
+    }
+    if (records.empty()) {
+        FileProblem(err, "no character could be read; \"" + options.output + "\" was not written.");
+        return kExitFile;
+    }
+
+    std::vector<SheetContent> characters;
+    characters.reserve(records.size());
+    for (const auto& record : records) characters.push_back(MakeSheetContent(*record));
+    const QByteArray pdf = PdfOf(options.layout, options.paper, characters, TitleOf(options.layout, characters));
+    if (pdf.isEmpty()) {
+        FileProblem(err, "the pages could not be drawn; \"" + options.output + "\" was not written.");
+        return kExitFile;
+    }
+    try {
+        // The file is put in place whole when it is closed; a failed write leaves nothing behind.
+        CFile file(options.output.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+        file.Write(pdf.constData(), static_cast<UINT>(pdf.size()));
+        file.Close();
+    } catch (const CException& e) {
+        FileProblem(err, e.GetErrorMessage());
+        return kExitFile;
+    }
+    return status;
+}
+
+int PrintMain(int argc, char** argv) {
+    // Printing needs no display: without one, Qt draws offscreen.
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    }
+    // A file-size limit makes the write fail with an error rather than end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Qt sees only the program name: every other argument belongs to the command.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
+    return RunPrintCommand(args, std::cout, std::cerr);
+}
+
+}  // namespace folkrin_print

@@ -1,0 +1,41 @@
+// `folkrin print`: characters to a PDF file in the sheet, roster or card layout, with no display.
+//
+//   folkrin print --layout sheet|roster|cards [--paper a4|letter] -o OUT.pdf FILE-OR-FOLDER...
+//
+// A folder stands for every .npc file below it, in the order of their paths. Exit statuses as
+// folkrin-npc's: 0 on success; 1 when a file cannot be read or written (each damaged input is named
+// on stderr and the others still print); 2 for a usage error. Nothing is written on failure.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "print/paper.h"
+#include "print/print_layout.h"
+#include "sheet/sheet_content.h"
+
+namespace folkrin_print {
+
+// args are the arguments after "print". Needs Qt's GUI application object.
+int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+std::string PrintUsage();
+
+// The subcommand as main() runs it (argv[1] is "print"): without a display Qt renders offscreen.
+int PrintMain(int argc, char** argv);
+
+// The characters in the layout on the paper, as the bytes of a PDF file; empty if it fails.
+QByteArray PdfOf(Layout layout, Paper paper, const std::vector<SheetContent>& characters, const QString& title);
+
+// The .npc files below the folder (in subfolders too), sorted by path. Throws
+// std::filesystem::filesystem_error when the folder cannot be read.
+std::vector<std::string> NpcFilesBelow(const std::string& folder);
+
+// The record of a character file; throws the platform's file and archive exceptions.
+std::unique_ptr<CNPC> LoadCharacter(const std::string& path);
+
+}  // namespace folkrin_print

@@ -1,0 +1,217 @@
+// New from Archetype through the scripted desktop: the archetypes of the Library folder (or the
+// remembered save folder) by street name and race, the copy with the flag cleared and both names
+// "New", the Edit sheet opened as New opens it, Cancel, the save prompt, and the message when there
+// is no archetype.
+#include <string>
+#include <vector>
+
+#include "app/library_host.h"
+#include "frame_fixture.h"
+
+namespace {
+
+using NewFromArchetypeTest = AppTest;
+
+void WriteCharacter(const CString& path, const CString& streetName, const CString& race, bool bArchetype,
+                    const CString& gear = "Ares Predator") {
+    CNPC npc;
+    npc.SetStreetName(streetName);
+    npc.SetRealName(streetName + " the Real");
+    npc.SetRace(race);
+    npc.SetGear(gear);
+    npc.SetStat(0, 0, 6);
+    npc.SetArchetype(bArchetype ? TRUE : FALSE);
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    npc.Serialize(ar);
+    ar.Close();
+    file.Close();
+}
+
+// A library host that only says which folder it shows.
+class FolderHost : public CLibraryHost {
+public:
+    CString folder;
+    void ShowLibrary(CNPCMainFrame*, const CString&) override {}
+    CString LibraryFolder() const override { return folder; }
+    void CharacterSaved(const CString&) override {}
+    void MainWindowClosing(CNPCMainFrame*) override {}
+};
+
+class ArchetypeFolderTest : public NewFromArchetypeTest {
+protected:
+    void SetUp() override {
+        NewFromArchetypeTest::SetUp();
+        std::filesystem::create_directories(m_dir / "cast" / "gangs");
+        WriteCharacter(Cast("samurai.npc"), "Street Samurai", "Human", true, "Ares Predator\r\nKatana");
+        WriteCharacter(Cast("gangs/ganger.npc"), "Ganger", "Ork", true);
+        WriteCharacter(Cast("razor.npc"), "Razor", "Elf", false);
+        // The remembered save folder is the cast's (read with the window's position).
+        auto settings = Settings();
+        settings->WritePoint("Main", POINT{100, 100});
+        settings->WriteString("NPC Save Dir", Cast(""));
+    }
+    CString Cast(const CString& name) const { return Path("cast/" + name); }
+};
+
+TEST_F(ArchetypeFolderTest, TheChoiceListsTheArchetypesByStreetNameAndRace) {
+    OpenFrame w;
+    std::vector<CString> items;
+    CString label;
+    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [&](CDialogDriver& d) {
+        label = d.Text(IDC_ARCHETYPE_FOLDER);
+        items = d.Window()->FindChild(IDC_ARCHETYPE_LIST)->Items();
+        EXPECT_FALSE(d.IsEnabled(IDOK));  // nothing chosen yet
+        d.Cancel();
+    });
+    ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+    m_desktop.ExpectDone();
+    EXPECT_EQ(items, (std::vector<CString>{"Ganger (Ork)", "Street Samurai (Human)"}));
+    EXPECT_EQ(label, "Archetypes in " + Cast("") + ":");
+    // Cancel changes nothing and asks nothing.
+    EXPECT_EQ(w.Dlg().GetNPC(), nullptr);
+    EXPECT_TRUE(m_desktop.MessageBoxes().empty());
+}
+
+TEST_F(ArchetypeFolderTest, APickedArchetypeGivesANewCopyWithTheFlagClearedAndTheSheetOpenAsNewOpensIt) {
+    OpenFrame w;
+    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [](CDialogDriver& d) { d.Pick(IDC_ARCHETYPE_LIST, "Street Samurai (Human)").Ok(); });
+    struct Seen {
+        CString caption, realName, streetName;
+        int archetype = -1;
+        int activeTab = -1;
+    } seen;
+    m_desktop.QueueSheet([&](CDialogDriver& s) {
+        seen.caption = s.Caption();
+        seen.activeTab = s.ActiveTab();
+        seen.realName = s.Text(IDC_REALNAME);
+        seen.streetName = s.Text(IDC_STREETNAME_EDIT);
+        seen.archetype = s.Check(IDC_ARCHETYPE);
+        s.Ok();
+    });
+    ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+    m_desktop.ExpectDone();
+    EXPECT_EQ(seen.caption, "New");
+    EXPECT_EQ(seen.activeTab, 0);
+    EXPECT_EQ(seen.realName, "New");
+    EXPECT_EQ(seen.streetName, "New");
+    EXPECT_EQ(seen.archetype, BST_UNCHECKED);
+
+    // As after New: no file name, so the title has no mark, but the character counts as changed.
+    EXPECT_EQ(w.Title(), "Duskwire NPC");
+    EXPECT_TRUE(w.Dlg().IsModified());
+    EXPECT_EQ(w.Driver().Text(IDC_STREETNAME), "New");
+    EXPECT_TRUE(w.Driver().IsEnabled(IDC_SAVE));
+    EXPECT_FALSE(w.Greyed(ID_FILE_SAVE));
+
+    // Saved, it is the archetype with the flag cleared and the names "New", every other field kept.
+    m_desktop.QueueSaveFile(Path("new-samurai.npc"));
+    ASSERT_TRUE(w.Pick(ID_FILE_SAVE));
+    std::unique_ptr<CNPC> saved = ReadNPC(Path("new-samurai.npc"));
+    std::unique_ptr<CNPC> expected = ReadNPC(Cast("samurai.npc"));
+    expected->SetArchetype(FALSE);
+    expected->SetStreetName("New");
+    expected->SetRealName("New");
+    {
+        CFile file(Path("expected.npc").c_str(), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store);
+        expected->Serialize(ar);
+        ar.Close();
+        file.Close();
+    }
+    EXPECT_EQ(Bytes(Path("new-samurai.npc")), Bytes(Path("expected.npc")));
+    EXPECT_EQ(saved->GetGear(), "Ares Predator\r\nKatana");
+    EXPECT_EQ(saved->GetRace(), "Human");
+    EXPECT_FALSE(saved->GetArchetype());
+    // The archetype's own file is untouched.
+    EXPECT_TRUE(ReadNPC(Cast("samurai.npc"))->GetArchetype());
+}
+
+TEST_F(ArchetypeFolderTest, TheSheetLeftWithCancelStillLeavesAnUnsavedNewCharacter) {
+    OpenFrame w;
+    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [](CDialogDriver& d) { d.Pick(IDC_ARCHETYPE_LIST, 0).Ok(); });
+    m_desktop.QueueSheet([](CDialogDriver& s) { s.Cancel(); });
+    ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+    EXPECT_TRUE(w.Dlg().IsModified());
+    EXPECT_EQ(w.Driver().Text(IDC_STREETNAME), "New");
+    m_desktop.QueueMessageBox(IDCANCEL, "Do you want to save New");
+    ASSERT_TRUE(w.Pick(ID_FILE_QUIT));
+    m_desktop.ExpectDone();
+    EXPECT_FALSE(w.Ended());
+}
+
+TEST_F(ArchetypeFolderTest, UnsavedChangesAreAskedAboutAfterTheChoiceAndCancelKeepsThem) {
+    WriteCharacter(Path("Bob.npc"), "Bobby", "Dwarf", false);
+    OpenFrame w;
+    w.LoadThroughDialog(m_desktop, Path("Bob.npc"));
+    m_desktop.QueueSheet([](CDialogDriver& s) { s.Ok(); });
+    w.Driver().Click(IDC_EDIT);
+    ASSERT_EQ(w.Title(), "Duskwire NPC - Bob.npc *");
+
+    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [](CDialogDriver& d) { d.Pick(IDC_ARCHETYPE_LIST, 0).Ok(); });
+    m_desktop.QueueMessageBox(IDCANCEL, "Do you want to save Bobby");
+    ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+    m_desktop.ExpectDone();  // no sheet after Cancel
+    EXPECT_EQ(w.Title(), "Duskwire NPC - Bob.npc *");
+    EXPECT_EQ(w.Driver().Text(IDC_STREETNAME), "Bobby");
+
+    // Yes saves first, then the new character comes.
+    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [](CDialogDriver& d) { d.Pick(IDC_ARCHETYPE_LIST, 0).Ok(); });
+    m_desktop.QueueMessageBox(IDYES, "Do you want to save Bobby");
+    m_desktop.QueueSheet([](CDialogDriver& s) { s.Ok(); });
+    ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+    m_desktop.ExpectDone();
+    EXPECT_EQ(w.Driver().Text(IDC_STREETNAME), "New");
+    EXPECT_EQ(w.Title(), "Duskwire NPC");
+    EXPECT_EQ(w.Dlg().GetDirectory(), Dir());  // New leaves the folder alone, so Save As proposes it
+}
+
+TEST_F(ArchetypeFolderTest, TheLibrarysFolderComesBeforeTheRememberedOnes) {
+    std::filesystem::create_directories(m_dir / "other");
+    WriteCharacter(Path("other/mage.npc"), "Mage", "Elf", true);
+    OpenFrame w;
+    EXPECT_EQ(w.Dlg().ArchetypeFolder(), Cast(""));
+    CRegSettings(kLibraryKey, HKEY_CURRENT_USER).WriteString(kLibraryFolderName, Path("other"));
+    EXPECT_EQ(w.Dlg().ArchetypeFolder(), Path("other"));
+    FolderHost host;
+    host.folder = Path("cast/gangs");
+    AfxSetLibraryHost(&host);
+    EXPECT_EQ(w.Dlg().ArchetypeFolder(), Path("cast/gangs"));
+    std::vector<CString> items;
+    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [&](CDialogDriver& d) {
+        items = d.Window()->FindChild(IDC_ARCHETYPE_LIST)->Items();
+        d.Cancel();
+    });
+    ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+    AfxSetLibraryHost(nullptr);
+    m_desktop.ExpectDone();
+    EXPECT_EQ(items, std::vector<CString>{"Ganger (Ork)"});
+}
+
+TEST_F(NewFromArchetypeTest, WithoutAnArchetypeAMessageSaysWhereItLookedAndHowToMarkOne) {
+    struct Case {
+        const char* name;
+        bool bFolder;
+        CString expectedStart;
+    };
+    std::filesystem::create_directories(m_dir / "plain");
+    WriteCharacter(Path("plain/razor.npc"), "Razor", "Elf", false);
+    for (const Case& c : {Case{"no folder", false, "No archetype was found: there is no Library folder"},
+                          Case{"none in the folder", true, "No archetype was found in " + Path("plain") + " or its subfolders."}}) {
+        SCOPED_TRACE(c.name);
+        CRegSettings(kLibraryKey, HKEY_CURRENT_USER).WriteString(kLibraryFolderName, c.bFolder ? Path("plain") : CString());
+        OpenFrame w;
+        const size_t boxes = m_desktop.MessageBoxes().size();
+        m_desktop.QueueMessageBox(IDOK, c.expectedStart);
+        ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+        m_desktop.ExpectDone();  // no chooser, no sheet
+        ASSERT_EQ(m_desktop.MessageBoxes().size(), boxes + 1);
+        const MessageBoxCall& box = m_desktop.MessageBoxes().back();
+        EXPECT_EQ(box.text.rfind(c.expectedStart, 0), 0u) << box.text;
+        EXPECT_NE(box.text.find("tick \"Archetype:\" on the Description page"), CString::npos) << box.text;
+        EXPECT_EQ(box.type & MB_ICONMASK, MB_ICONINFORMATION);
+        EXPECT_EQ(w.Dlg().GetNPC(), nullptr);
+    }
+}
+
+}  // namespace
