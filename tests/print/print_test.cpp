@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/temp_folder.h"
+#include "support/temp_folder.h"
 #include "model/npc_file.h"
 #include "platform/base/codepage.h"
 #include "sheet/sheet_content.h"
