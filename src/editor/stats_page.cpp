@@ -236,16 +236,7 @@ void CNPCCreate2PP::FollowNaturalSpin(CEdit& natEdit, CSpinButtonCtrl& natSpin, 
                                       SHORT& nAnchor) {
     if (!m_bInitialized) return;
     if (natEdit.GetWindowTextLength() == 0) return;
-    const SHORT n = PosOf(natSpin);
-    const SHORT d = static_cast<SHORT>(static_cast<WORD>(n) - static_cast<WORD>(nAnchor));
-    int nLower = 0;
-    int nUpper = 0;
-    modSpin.GetRange(nLower, nUpper);
-    // Runs the modified field's handlers, with all they set off, before the anchor moves.
-    modSpin.SetPos(SpinArg(ShiftModified(PosOf(modSpin), nAnchor, n, static_cast<SHORT>(nLower),
-                                         static_cast<SHORT>(nUpper))));
-    nAnchor = static_cast<SHORT>(static_cast<WORD>(nAnchor) + static_cast<WORD>(d));
-    MarkStatsEdited();
+    FollowNatural(PosOf(natSpin), modSpin, nAnchor);
 }
 
 void CNPCCreate2PP::FollowNaturalText(CEdit& natEdit, CSpinButtonCtrl& modSpin, SHORT& nAnchor) {
@@ -253,11 +244,15 @@ void CNPCCreate2PP::FollowNaturalText(CEdit& natEdit, CSpinButtonCtrl& modSpin, 
     CString text;
     natEdit.GetWindowText(text);
     if (text.empty()) return;
-    const SHORT n = static_cast<SHORT>(SpinTextToInt(text));
+    FollowNatural(static_cast<SHORT>(SpinTextToInt(text)), modSpin, nAnchor);
+}
+
+void CNPCCreate2PP::FollowNatural(SHORT n, CSpinButtonCtrl& modSpin, SHORT& nAnchor) {
     const SHORT d = static_cast<SHORT>(static_cast<WORD>(n) - static_cast<WORD>(nAnchor));
     int nLower = 0;
     int nUpper = 0;
     modSpin.GetRange(nLower, nUpper);
+    // Runs the modified field's handlers, with all they set off, before the anchor moves.
     modSpin.SetPos(SpinArg(ShiftModified(PosOf(modSpin), nAnchor, n, static_cast<SHORT>(nLower),
                                          static_cast<SHORT>(nUpper))));
     nAnchor = static_cast<SHORT>(static_cast<WORD>(nAnchor) + static_cast<WORD>(d));

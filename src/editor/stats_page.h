@@ -44,6 +44,9 @@ protected:
     void MarkStatsEdited();
     void FollowNaturalSpin(CEdit& natEdit, CSpinButtonCtrl& natSpin, CSpinButtonCtrl& modSpin, SHORT& nAnchor);
     void FollowNaturalText(CEdit& natEdit, CSpinButtonCtrl& modSpin, SHORT& nAnchor);
+    // Both follow-ups: the modified spin keeps its distance from the new natural value n, then the
+    // anchor moves to n.
+    void FollowNatural(SHORT n, CSpinButtonCtrl& modSpin, SHORT& nAnchor);
     void UpdateReaction();
     void UpdateCombatPage();
     // OnUsesMagic for the page's own set-up: the race-defaults copy is kept.

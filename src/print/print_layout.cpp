@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -57,7 +58,14 @@ public:
     }
 
     const QFont& Font(FontId id) const { return m_fonts[id]; }
-    double Width(FontId id, const QString& text) const { return m_metrics[id].horizontalAdvance(text) / m_perPoint; }
+    // Widths are kept: the same words and labels come back on every block.
+    double Width(FontId id, const QString& text) const {
+        QHash<QString, double>& known = m_widths[id];
+        if (const auto it = known.constFind(text); it != known.constEnd()) return *it;
+        const double width = m_metrics[id].horizontalAdvance(text) / m_perPoint;
+        if (known.size() < 50000) known.insert(text, width);
+        return width;
+    }
     double Ascent(FontId id) const { return m_metrics[id].ascent() / m_perPoint; }
     double LineHeight(FontId id) const { return m_metrics[id].lineSpacing() / m_perPoint; }
     QString Elided(FontId id, const QString& text, double width) const {
@@ -69,6 +77,7 @@ private:
     double m_perPoint;
     std::array<QFont, kFontCount> m_fonts;
     std::vector<QFontMetricsF> m_metrics;
+    mutable std::array<QHash<QString, double>, kFontCount> m_widths;
 };
 
 // One drawing step: a text from its baseline start (x, y), a box outline or a filled box (x, y, w,
@@ -328,8 +337,9 @@ private:
         if (m_y + HeadHeight() + LineHeight() > m_limit) NextColumn();
         AddText(Current(), m_fonts, fHeading, ColumnX(), m_y, section.title);
         m_y += HeadHeight();
+        // A section begun above the balancing mark is finished in its column where the page allows.
         for (const QString& text : section.lines) {
-            if (m_y + LineHeight() > m_limit) {
+            if (m_y + LineHeight() > Bottom()) {
                 NextColumn();
                 AddText(Current(), m_fonts, fHeading, ColumnX(), m_y, section.title + QStringLiteral(" (continued)"));
                 m_y += HeadHeight();

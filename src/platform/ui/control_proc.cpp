@@ -248,18 +248,39 @@ int ComboAdd(HWND h, int at, const CString& item, bool bSorted) {
     return index;
 }
 
+LRESULT CopyText(const CString& text, WPARAM size, LPARAM buffer) {
+    char* buf = reinterpret_cast<char*>(buffer);
+    if (!buf || size == 0) return 0;
+    size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(buf, text.data(), n);
+    buf[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
 }  // namespace
 
-LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowState& s = PlatformAccess::S(h);
+bool TextMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const WindowState& s = PlatformAccess::S(h);
     switch (message) {
         case WM_SETTEXT:
             SetTextByProgram(h, lParam ? CString(reinterpret_cast<const char*>(lParam)) : CString());
-            return TRUE;
+            result = TRUE;
+            return true;
         case WM_GETTEXT:
-            return CopyText(s.text, wParam, lParam);
+            result = CopyText(s.text, wParam, lParam);
+            return true;
         case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(s.text.size());
+            result = static_cast<LRESULT>(s.text.size());
+            return true;
+        default:
+            return false;
+    }
+}
+
+LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowState& s = PlatformAccess::S(h);
+    if (LRESULT result = 0; TextMessage(h, message, wParam, lParam, result)) return result;
+    switch (message) {
         case WM_SETICON: {
             HICON old = s.iconBig;
             s.iconBig = reinterpret_cast<HICON>(lParam);
