@@ -10,6 +10,18 @@
 
 namespace test_system {
 
+// A path from a file name in UTF-8, as the program keeps them (on Windows the narrow forms of the
+// standard library would read it in the ANSI code page instead).
+inline std::filesystem::path Utf8Path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The UTF-8 form of a path.
+inline std::string Utf8Of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // A new, empty folder in the system's temporary folder, named prefix followed by random letters, that
 // only its owner may enter.
 inline std::string MakeTempFolder(const std::string& prefix) {

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sys {
 
@@ -43,6 +44,27 @@ enum class PathKind { missing, regular, folder, other };
 int KindOf(const std::string& path, PathKind* pKind);
 // Whether anything at all is at the path, a broken symbolic link included.
 bool AnythingAt(const std::string& path);
+// What a look at a file (links followed) tells: its kind, and for a regular file its size, the time
+// of its last change and what identifies it on its volume (device and inode, or volume serial number
+// and file index), which stays when the file is renamed.
+struct FileFacts {
+    PathKind kind = PathKind::missing;
+    int64_t nModifiedNs = 0;  // nanoseconds since 1970-01-01 UTC
+    int64_t nSize = 0;
+    uint64_t nDevice = 0;
+    uint64_t nInode = 0;
+};
+// Fails with the errno of the failure (ENOENT when nothing is there).
+int FactsOf(const std::string& path, FileFacts* pFacts);
+
+// An entry of a folder: its name, and whether it is a folder itself (a link to a folder is not).
+struct FolderEntry {
+    std::string name;
+    bool bFolder = false;
+};
+// The entries of a folder, without "." and "..", in the order the system gives them.
+int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries);
+
 // Creates one folder (only its owner may enter it, where the system has such permissions).
 int MakeFolder(const std::string& path);
 // Renames a file; a file already at the new name is replaced where the system does that.

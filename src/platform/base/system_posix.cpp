@@ -1,6 +1,7 @@
 // The system seam on POSIX systems (see system.h).
 #include "platform/base/system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -81,6 +82,36 @@ int KindOf(const std::string& path, PathKind* pKind) {
 bool AnythingAt(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+int FactsOf(const std::string& path, FileFacts* pFacts) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    pFacts->kind = S_ISREG(st.st_mode) ? PathKind::regular : S_ISDIR(st.st_mode) ? PathKind::folder : PathKind::other;
+    pFacts->nModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    pFacts->nSize = static_cast<int64_t>(st.st_size);
+    pFacts->nDevice = static_cast<uint64_t>(st.st_dev);
+    pFacts->nInode = static_cast<uint64_t>(st.st_ino);
+    return 0;
+}
+
+int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries) {
+    pEntries->clear();
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return errno;
+    const int fd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        bool bFolder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat ls {};
+            bFolder = ::fstatat(fd, e->d_name, &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(ls.st_mode);
+        }
+        pEntries->push_back({name, bFolder});
+    }
+    ::closedir(dir);
+    return 0;
 }
 
 int MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno; }

@@ -155,6 +155,51 @@ bool AnythingAt(const std::string& path) {
     return AttributesOf(path, &attributes) == 0;
 }
 
+int FactsOf(const std::string& path, FileFacts* pFacts) {
+    std::wstring wide;
+    if (!Wide(path, &wide)) return EINVAL;
+    HANDLE h = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
+    BY_HANDLE_FILE_INFORMATION info {};
+    const bool ok = ::GetFileInformationByHandle(h, &info) != 0;
+    const DWORD err = ::GetLastError();
+    ::CloseHandle(h);
+    if (!ok) return ErrnoOf(err);
+    pFacts->kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::folder
+                   : (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0  ? PathKind::other
+                                                                           : PathKind::regular;
+    // FILETIME counts 100 ns since 1601-01-01.
+    const int64_t ticks = (static_cast<int64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                          info.ftLastWriteTime.dwLowDateTime;
+    pFacts->nModifiedNs = (ticks - 116444736000000000LL) * 100;
+    pFacts->nSize = (static_cast<int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    pFacts->nDevice = info.dwVolumeSerialNumber;
+    pFacts->nInode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return 0;
+}
+
+int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries) {
+    pEntries->clear();
+    std::wstring wide;
+    if (!Wide(path, &wide)) return EINVAL;
+    if (!wide.empty() && wide.back() != L'\\' && wide.back() != L'/') wide += L'\\';
+    wide += L'*';
+    WIN32_FIND_DATAW found {};
+    HANDLE h = ::FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const bool bFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                             (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        pEntries->push_back({Narrow(name), bFolder});
+    } while (::FindNextFileW(h, &found));
+    const DWORD err = ::GetLastError();
+    ::FindClose(h);
+    return err == ERROR_NO_MORE_FILES ? 0 : ErrnoOf(err);
+}
+
 int MakeFolder(const std::string& path) {
     std::wstring wide;
     if (!Wide(path, &wide)) return EINVAL;
