@@ -6,7 +6,8 @@
 // and a single cat of all the files at once, beside which stand
 //   folkrin-npc export F1.npc ... Fn.npc > /dev/null   (JSON Lines, one process; goal within 2 times)
 //   the headless Library listing the same files in this process: folder listed, every file read
-//   into its row, the rows put into the model and sorted (goal within 3 times).
+//   into its row, the rows put into the model and sorted (goal within 3 times);
+// and one keystroke in the Library's filter over all the rows beside a 60 Hz frame (goal within it).
 // The import saves as the program does: a temporary file flushed to disk, then renamed over the
 // target; cat only writes.
 //
@@ -159,6 +160,29 @@ void BM_LibraryListing(benchmark::State& state) {
     }
 }
 
+// Typing into the Library's filter over all the rows, a letter at a time, then taking the letters
+// back: the mean time of one keystroke (the model's part; the view redraws only the rows shown).
+void BM_LibraryFilterKeystroke(benchmark::State& state) {
+    const Setup& s = TheSetup();
+    const std::string folder = s.folder + "/cast";
+    CLibraryModel model(folder);
+    std::vector<LibraryRow> rows;
+    for (const NpcFileEntry& e : ListNpcFiles(folder)) rows.push_back(ReadLibraryRow(folder, e));
+    model.PutRows(std::move(rows));
+    const std::string typed = "runner 99";
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t n = 1; n <= typed.size(); ++n) model.SetFilter(typed.substr(0, n));
+        for (size_t n = typed.size(); n-- > 0;) model.SetFilter(typed.substr(0, n));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (model.RowCount() != static_cast<int>(s.npcs.size())) {
+            state.SkipWithError("the filter did not come back to every row");
+            return;
+        }
+        state.SetIterationTime(seconds / static_cast<double>(2 * typed.size()));
+    }
+}
+
 #define FILES_BENCH(name, command)                                                                          \
     BENCHMARK_CAPTURE(BM_Files, name, command)                                                              \
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
@@ -171,6 +195,8 @@ FILES_BENCH(show, toolShow);
 BENCHMARK(BM_ExportAllAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LibraryListing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibraryFilterKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CatAllAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -203,6 +229,8 @@ int main(int argc, char** argv) {
                               "ms", 2.0);
     process_bench::PrintRatio("Library listing (headless) / one cat", time("BM_LibraryListing"),
                               time("BM_CatAllAtOnce"), "ms", 3.0);
+    process_bench::PrintRatio("Library filter keystroke / a 60 Hz frame", time("BM_LibraryFilterKeystroke"),
+                              1000.0 / 60.0, "ms", 1.0);
 
     std::error_code ec;
     std::filesystem::remove_all(TheSetup().folder, ec);

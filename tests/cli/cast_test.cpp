@@ -98,6 +98,16 @@ TEST(NpcCast, ExportOfSeveralFilesPrintsOneObjectALine) {
     EXPECT_TRUE(Contains(lines[0], "\"Bouncer at the Rusty Anchor.\\r\\nOwes money")) << lines[0];
 }
 
+TEST(NpcCast, AFileNameThatIsNotUtf8StillGivesValidJson) {
+    TempFolder dir;
+    SaveCharacter(dir.File("latin\xE9.npc"), "Alpha");  // a name written in another encoding
+    const ToolRun r = Tool({"export", dir.Path()});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Json::parse(lines[0])["file"], dir.File("latin\xEF\xBF\xBD.npc"));  // U+FFFD
+}
+
 TEST(NpcCast, AFolderIsEveryCharacterBelowItInAStableOrder) {
     TempFolder dir;
     SaveCharacter(dir.File("cast/b.npc"), "Bravo");
