@@ -13,6 +13,7 @@
 #include "app/npc_app.h"
 #include "platform/ui/winapp.h"
 #include "print/print_command.h"
+#include "qt/print_host.h"
 #include "qt/qt_desktop.h"
 #include "res/templates.h"
 
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
     InstallFolkrinResources();
     folkrin_qt::QtDesktop desktop;
     desktop.Install();
+    // The main window's printing entries draw with Qt's printing.
+    folkrin_qt::QtPrintHost printHost;
+    AfxSetPrintHost(&printHost);
     if (const QIcon icon = desktop.IconOf(LoadIconA(IDR_MAINFRAME)); !icon.isNull()) QApplication::setWindowIcon(icon);
 
     if (const char* shot = std::getenv("FOLKRIN_SCREENSHOT"); shot && *shot)
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
     CWinApp* volatile pApp = &theApp;
     (void)pApp;
     const int result = AfxWinMain(argc, argv);
+    AfxSetPrintHost(nullptr);
     desktop.Uninstall();
     return result;
 }
