@@ -6,6 +6,7 @@
 #include <new>
 #include <ostream>
 
+#include "cli/npc_cast.h"
 #include "cli/npc_io.h"
 #include "model/npc_file.h"
 #include "cli/npc_json.h"
@@ -80,7 +81,8 @@ std::string NpcToolUsage() {
     return "usage: folkrin-npc new FILE           write a default character to FILE (a new file)\n"
            "       folkrin-npc show FILE          print the character as a readable sheet\n"
            "       folkrin-npc export FILE        print the character as JSON\n"
-           "       folkrin-npc import JSON FILE   write FILE from a character in JSON\n"
+           "       folkrin-npc import JSON FILE   write FILE from a character in JSON\n" +
+           CastUsage() +
            "       folkrin-npc --help             print this help\n"
            "       folkrin-npc --version          print the version\n";
 }
@@ -96,6 +98,7 @@ int RunNpcTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (args.size() != 1) return UsageError(err, "--version takes no arguments");
         return Emit(out, err, std::string(kProgram) + " " + FOLKRIN_VERSION + "\n");
     }
+    if (IsCastCommand(args)) return RunCastCommand(args, out, err);
     const size_t nWanted = cmd == "import" ? 3 : 2;
     if (cmd != "new" && cmd != "show" && cmd != "export" && cmd != "import") {
         return UsageError(err, "unknown command \"" + cmd + "\"");

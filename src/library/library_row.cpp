@@ -120,19 +120,32 @@ CString JoinPath(const CString& strFolder, const CString& strRelPath) {
     return strFolder + "/" + strRelPath;
 }
 
+namespace {
+
+NpcFileEntry EntryOf(const CString& rel, const struct stat& st) {
+    NpcFileEntry e;
+    e.strRelPath = rel;
+    e.nModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    e.nSize = static_cast<int64_t>(st.st_size);
+    e.nDevice = static_cast<uint64_t>(st.st_dev);
+    e.nInode = static_cast<uint64_t>(st.st_ino);
+    return e;
+}
+
+}  // namespace
+
+bool GetNpcFileEntry(const CString& strPath, NpcFileEntry& entry) {
+    struct stat st {};
+    if (::stat(strPath.c_str(), &st) != 0) return false;
+    entry = EntryOf(strPath, st);
+    return true;
+}
+
 std::vector<NpcFileEntry> ListNpcFiles(const CString& strFolder) {
     std::vector<NpcFileEntry> entries;
     Walk(
         strFolder, [](const CString&) {},
-        [&](const CString& rel, const struct stat& st) {
-            NpcFileEntry e;
-            e.strRelPath = rel;
-            e.nModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-            e.nSize = static_cast<int64_t>(st.st_size);
-            e.nDevice = static_cast<uint64_t>(st.st_dev);
-            e.nInode = static_cast<uint64_t>(st.st_ino);
-            entries.push_back(std::move(e));
-        });
+        [&](const CString& rel, const struct stat& st) { entries.push_back(EntryOf(rel, st)); });
     std::sort(entries.begin(), entries.end(),
               [](const NpcFileEntry& a, const NpcFileEntry& b) { return a.strRelPath < b.strRelPath; });
     return entries;
@@ -221,7 +234,9 @@ LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry) {
 std::string LibraryCellText(const LibraryRow& row, ColumnId id) {
     switch (id) {
         case ColumnId::file: return SystemTextToUtf8(row.entry.strRelPath);
-        case ColumnId::modified: return FormatTime(row.entry.nModifiedNs);
+        case ColumnId::modified:
+            // A file that could not even be looked at has no time.
+            return row.IsDamaged() && row.entry.nModifiedNs == 0 ? std::string() : FormatTime(row.entry.nModifiedNs);
         default: break;
     }
     if (row.IsDamaged()) return id == ColumnId::streetName ? row.strError : std::string();

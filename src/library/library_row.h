@@ -30,6 +30,10 @@ bool operator==(const NpcFileEntry& a, const NpcFileEntry& b);
 // that cannot be read is skipped. Throws CFileException when the folder itself cannot be read.
 std::vector<NpcFileEntry> ListNpcFiles(const CString& strFolder);
 
+// The entry of one file named by its path (the relative path is the path as given). False when the
+// file cannot be looked at; errno says why.
+bool GetNpcFileEntry(const CString& strPath, NpcFileEntry& entry);
+
 // The folder and every subfolder below it (full paths, the folder first), for watching them.
 std::vector<CString> ListFolders(const CString& strFolder);
 
@@ -74,7 +78,7 @@ int64_t LibrarySortValue(const LibraryRow& row, ColumnId id);
 // The row under another path (a file renamed): path, entry and search text follow, the rest stays.
 void MoveLibraryRow(LibraryRow& row, const CString& strFolder, const NpcFileEntry& now);
 
-// Reads a character file into a new record. Throws CFileException or CArchiveException.
+// Reads a character file into a new record (LoadNpcFile). Throws CFileException or CArchiveException.
 std::unique_ptr<CNPC> ReadNpcFile(const CString& strPath);
 
 // Folding to lower case for the filter, in the code page: the ASCII letters and the code page's own

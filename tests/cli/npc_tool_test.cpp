@@ -12,30 +12,10 @@
 #include "model/npc_file.h"
 #include "cli/npc_json.h"
 #include "cli/npc_tool.h"
+#include "cli/tool_run.h"
 #include "model/npc.h"
 
 using Json = nlohmann::ordered_json;
-
-namespace {
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun Tool(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunNpcTool(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-const std::string kData = FOLKRIN_TEST_DATA;
-
-bool Contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
-
-}  // namespace
 
 TEST(NpcTool, NewWritesTheDefaultCharacter) {
     TempFolder dir;
@@ -319,7 +299,7 @@ TEST(NpcTool, FileFailuresExitWith1NamingFileAndCause) {
         {{"export", dir.File("none.npc")}, dir.File("none.npc"), "not found"},
         {{"show", truncated}, truncated, "end of file"},
         {{"export", truncated}, truncated, "end of file"},
-        {{"export", dir.Path()}, dir.Path(), "denied"},
+        {{"show", dir.Path()}, dir.Path(), "denied"},  // export takes a folder as its characters
         {{"new", dir.File("no/folder.npc")}, dir.File("no/folder.npc"), "not a valid path"},
         {{"import", dir.File("none.json"), dir.File("x.npc")}, dir.File("none.json"), "not found"},
         {{"import", kData + "/troll.json", readOnly}, readOnly, "denied"},

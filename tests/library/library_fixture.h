@@ -14,8 +14,7 @@
 #include "library/library_model.h"
 #include "model/npc.h"
 #include "model/npc_file.h"
-#include "platform/base/archive.h"
-#include "platform/base/file.h"
+#include "platform/base/exceptions.h"
 
 inline void SaveRecord(const std::string& path, CNPC& npc) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -23,6 +23,9 @@ if(NOT page MATCHES "\n\\.TH \"${NAME}\" \"1\" [^\n]*\"Folkrin ${number}\"")
   message(FATAL_ERROR "the header of ${PAGE} does not carry the version ${number}")
 endif()
 
+# Brackets (optional parts, "[--csv]") would open a bracket argument in a CMake list: spaces instead.
+string(REPLACE "[" " " help "${help}")
+string(REPLACE "]" " " help "${help}")
 set(words "")
 string(REGEX MATCHALL "(^|[][ ,|=(\n])--?[A-Za-z][A-Za-z0-9-]*" options "${help}")
 string(REGEX MATCHALL "FOLKRIN_[A-Z0-9_]+" variables "${help}")

@@ -1,0 +1,279 @@
+#include "cli/npc_cast.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <set>
+
+#include "cli/npc_json.h"
+#include "cli/npc_lines.h"
+#include "cli/npc_table.h"
+#include "cli/npc_tool.h"
+#include "library/library_row.h"
+#include "model/npc_file.h"
+#include "platform/base/codepage.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/file.h"
+
+namespace {
+
+constexpr const char kProgram[] = "folkrin-npc";
+// A line of JSON Lines longer than this is no character; reading stops there.
+constexpr size_t kMaxLineBytes = size_t{16} << 20;
+
+int UsageError(std::ostream& err, const std::string& message) {
+    err << kProgram << ": " << message << "\n" << NpcToolUsage();
+    return kExitUsage;
+}
+
+void Report(std::ostream& err, const std::string& message) { err << kProgram << ": " << message << "\n"; }
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The options of a command (arguments starting with "--") apart from its operands.
+struct Arguments {
+    std::set<std::string> options;
+    std::vector<std::string> operands;
+};
+
+Arguments Split(const std::vector<std::string>& args) {
+    Arguments a;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i].rfind("--", 0) == 0) {
+            a.options.insert(args[i]);
+        } else {
+            a.operands.push_back(args[i]);
+        }
+    }
+    return a;
+}
+
+// The files the operands stand for: a file as given, a folder as every .npc below it (joined to the
+// folder's name). A folder that cannot be read is reported and sets bFailed.
+std::vector<CString> ExpandOperands(const std::vector<std::string>& operands, std::ostream& err, bool& bFailed) {
+    std::vector<CString> files;
+    for (const std::string& operand : operands) {
+        if (!IsFolder(operand)) {
+            files.push_back(operand);
+            continue;
+        }
+        try {
+            for (const NpcFileEntry& e : ListNpcFiles(operand)) files.push_back(JoinPath(operand, e.strRelPath));
+        } catch (const CFileException& e) {
+            Report(err, e.GetErrorMessage());
+            bFailed = true;
+        }
+    }
+    return files;
+}
+
+int Finish(std::ostream& out, std::ostream& err, bool bFailed) {
+    out.flush();
+    if (!out) {
+        Report(err, "the output could not be written");
+        return kExitFile;
+    }
+    return bFailed ? kExitFile : kExitOk;
+}
+
+int CmdExportLines(const std::vector<std::string>& operands, std::ostream& out, std::ostream& err) {
+    bool bFailed = false;
+    for (const CString& path : ExpandOperands(operands, err, bFailed)) {
+        try {
+            CNPC npc;
+            LoadNpcFile(path, npc);
+            out << NpcToJsonLine(npc, path);
+        } catch (const CMemoryException&) {
+            throw;
+        } catch (const CException& e) {
+            Report(err, e.GetErrorMessage());
+            bFailed = true;
+        }
+        if (!out) break;
+    }
+    return Finish(out, err, bFailed);
+}
+
+int CmdTable(const std::vector<std::string>& operands, bool bCsv, std::ostream& out, std::ostream& err) {
+    bool bFailed = false;
+    std::vector<LibraryRow> rows;
+    for (const CString& path : ExpandOperands(operands, err, bFailed)) {
+        NpcFileEntry entry;
+        if (!GetNpcFileEntry(path, entry)) entry.strRelPath = path;  // the reading names the cause
+        rows.push_back(ReadLibraryRow(CString(), entry));
+        if (rows.back().IsDamaged()) {
+            Report(err, rows.back().strError);
+            bFailed = true;
+        }
+    }
+    out << (bCsv ? FormatLibraryCsv(rows, AllColumns()) : FormatLibraryTable(rows, AllColumns()));
+    return Finish(out, err, bFailed);
+}
+
+// A line's character: the "file" key an export adds is left out, every other key goes to the JSON
+// reader of the import, which names what it refuses.
+std::unique_ptr<CNPC> CharacterOfLine(std::string_view line, std::string* pError) {
+    using Json = nlohmann::ordered_json;
+    std::set<std::string> seen;
+    std::string duplicate;
+    const Json::parser_callback_t dropFile = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (event != Json::parse_event_t::key || depth != 1 || !parsed.is_string()) return true;
+        const std::string& key = parsed.get_ref<const std::string&>();
+        if (!seen.insert(key).second && duplicate.empty()) duplicate = key;
+        return key != "file";
+    };
+    Json j;
+    try {
+        j = Json::parse(line.begin(), line.end(), dropFile);
+    } catch (const Json::exception&) {
+        return NpcFromJson(line, pError);  // refuses it, in its own words
+    }
+    if (!j.is_object()) return NpcFromJson(line, pError);
+    if (!duplicate.empty()) {
+        *pError = "key " + Quoted(duplicate) + " appears more than once";
+        return nullptr;
+    }
+    return NpcFromJson(j.dump(), pError);
+}
+
+class LineImport {
+public:
+    LineImport(std::string linesPath, std::string folder, bool bForce, std::ostream& err)
+        : m_linesPath(std::move(linesPath)), m_folder(std::move(folder)), m_bForce(bForce), m_err(err) {}
+
+    int Run() {
+        if (!IsFolder(m_folder)) {
+            Report(m_err, Quoted(m_folder) + " is not a folder; import --lines writes into a folder.");
+            return kExitFile;
+        }
+        CFile file(m_linesPath.c_str(), CFile::modeRead);
+        std::string pending;
+        char buf[65536];
+        size_t nLine = 0;
+        for (;;) {
+            const UINT n = file.Read(buf, sizeof buf);
+            pending.append(buf, n);
+            size_t start = 0;
+            for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+                Line(++nLine, std::string_view(pending).substr(start, end - start));
+            }
+            pending.erase(0, start);
+            if (n == 0) break;
+            if (pending.size() > kMaxLineBytes) {
+                Refuse(nLine + 1, "longer than " + std::to_string(kMaxLineBytes >> 20) +
+                                      " MB, no character; the rest of the file is not read");
+                return kExitFile;
+            }
+        }
+        if (!pending.empty()) Line(++nLine, pending);
+        file.Close();
+        return m_bFailed ? kExitFile : kExitOk;
+    }
+
+private:
+    void Refuse(size_t nLine, const std::string& why) {
+        Report(m_err, Quoted(m_linesPath) + " line " + std::to_string(nLine) + ": " + why);
+        m_bFailed = true;
+    }
+
+    void Line(size_t nLine, std::string_view text) {
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (text.find_first_not_of(" \t") == std::string_view::npos) return;  // blank lines carry nothing
+        std::string error;
+        const std::unique_ptr<CNPC> pNpc = CharacterOfLine(text, &error);
+        if (!pNpc) return Refuse(nLine, error);
+        const CString& street = pNpc->GetStreetName();
+        const std::string key = "key \"streetName\": ";
+        if (street.empty()) return Refuse(nLine, key + "an empty street name gives no file name");
+        if (street.find_first_of(std::string("/\\\0", 3)) != CString::npos) {
+            return Refuse(nLine, key + Quoted(Cp1252ToUtf8(street)) +
+                                     " holds a path separator or a zero byte and cannot name a file in the folder");
+        }
+        const CString target = JoinPath(m_folder, ProposedFileName(street));
+        if (const auto it = m_written.find(target); it != m_written.end()) {
+            return Refuse(nLine, key + Quoted(target) + " was written from line " + std::to_string(it->second) +
+                                     " already");
+        }
+        struct stat st {};
+        if (!m_bForce && ::lstat(target.c_str(), &st) == 0) {
+            return Refuse(nLine, key + Quoted(target) + " already exists; only --force replaces it");
+        }
+        try {
+            SaveNpcFile(target, *pNpc);
+        } catch (const CMemoryException&) {
+            throw;
+        } catch (const CException& e) {
+            return Refuse(nLine, e.GetErrorMessage());
+        }
+        m_written.emplace(target, nLine);
+    }
+
+    std::string m_linesPath;
+    std::string m_folder;
+    bool m_bForce;
+    std::ostream& m_err;
+    bool m_bFailed = false;
+    std::map<CString, size_t> m_written;
+};
+
+}  // namespace
+
+CString ProposedFileName(const CString& strStreetName) { return Cp1252ToSystemName(strStreetName) + ".npc"; }
+
+bool IsCastCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return false;
+    const std::string& cmd = args[0];
+    if (cmd == "table") return true;
+    const Arguments a = Split(args);
+    if (cmd == "import") return a.options.count("--lines") != 0;
+    if (cmd == "export") return a.operands.size() > 1 || (a.operands.size() == 1 && IsFolder(a.operands[0]));
+    return false;
+}
+
+std::string CastUsage() {
+    return "       folkrin-npc export FILE-OR-FOLDER...\n"
+           "                          several characters (every .npc below a folder) as JSON Lines:\n"
+           "                          one object a line, with its \"file\"\n"
+           "       folkrin-npc import --lines JSONL FOLDER [--force]\n"
+           "                          write one .npc per line into FOLDER, named from the street name;\n"
+           "                          an existing file only with --force\n"
+           "       folkrin-npc table [--csv] FILE-OR-FOLDER...\n"
+           "                          print the Library's columns as an aligned table or as CSV\n";
+}
+
+int RunCastCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const std::string& cmd = args[0];
+    const Arguments a = Split(args);
+    const std::set<std::string> allowed = cmd == "table"    ? std::set<std::string>{"--csv"}
+                                          : cmd == "import" ? std::set<std::string>{"--lines", "--force"}
+                                                            : std::set<std::string>{};
+    for (const std::string& option : a.options) {
+        if (allowed.count(option) == 0) return UsageError(err, cmd + ": unknown option \"" + option + "\"");
+    }
+    for (const std::string& operand : a.operands) {
+        if (operand.empty()) return UsageError(err, "a file name is empty");
+    }
+    try {
+        if (cmd == "import") {
+            if (a.operands.size() != 2) return UsageError(err, "import --lines takes a file of lines and a folder");
+            return LineImport(a.operands[0], a.operands[1], a.options.count("--force") != 0, err).Run();
+        }
+        if (a.operands.empty()) return UsageError(err, cmd + " takes one file name or more (or folders)");
+        if (cmd == "table") return CmdTable(a.operands, a.options.count("--csv") != 0, out, err);
+        return CmdExportLines(a.operands, out, err);
+    } catch (const CException& e) {
+        Report(err, e.GetErrorMessage());
+        return kExitFile;
+    } catch (const std::bad_alloc&) {
+        Report(err, "out of memory");
+        return kExitFile;
+    }
+}

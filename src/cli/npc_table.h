@@ -1,0 +1,18 @@
+// The Library's columns for many characters, as a table for a terminal or as CSV.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "library/columns.h"
+#include "library/library_row.h"
+
+// A line of titles, then one line per row: columns separated by two spaces, each as wide as its
+// widest cell, numbers to the right. Line breaks and tabs inside a cell show as spaces. A damaged row
+// is its error text alone (it names the file). UTF-8, "\n" line ends.
+std::string FormatLibraryTable(const std::vector<LibraryRow>& rows, const std::vector<ColumnId>& columns);
+
+// CSV as RFC 4180 has it: a header line of titles, then one record per row, CR LF line ends, a field
+// quoted when it holds a comma, a quote, CR or LF (quotes doubled). A damaged row has its error as
+// the street name, as in the Library. UTF-8.
+std::string FormatLibraryCsv(const std::vector<LibraryRow>& rows, const std::vector<ColumnId>& columns);
