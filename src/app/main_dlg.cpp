@@ -128,6 +128,7 @@ void CNPCMainDlg::SetPathName(const CString& strPath) {
 
 void CNPCMainDlg::LoadSettings() {
     if (m_pSettings == nullptr) return;
+    CRegistrySession session;  // the settings file is read once for all the values
     POINT pt;
     // Without a stored position the save folder is not restored either.
     if (!m_pSettings->ReadPoint(kPositionName, pt)) return;
@@ -141,6 +142,7 @@ void CNPCMainDlg::SaveSettings() {
     if (m_pSettings == nullptr) return;
     // A minimised window keeps the rectangle it had before it was minimised.
     if (!IsIconic()) GetWindowRect(&m_rcWindow);
+    CRegistrySession session;  // one wait at most for another program's lock, for all the values
     m_pSettings->WritePoint(kPositionName, POINT{m_rcWindow.left, m_rcWindow.top});
     if (!m_strDir.empty()) m_pSettings->WriteString(kSaveDirName, m_strDir);
 }

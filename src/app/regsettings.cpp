@@ -36,6 +36,7 @@ BOOL CRegSettings::ReadFourBytes(const CString& name, BYTE (&buf)[4]) {
 BOOL CRegSettings::ReadPoint(LPCTSTR lpszName, POINT& pt) {
     pt = POINT{0, 0};
     CString name = lpszName ? lpszName : "";
+    CRegistrySession session;  // both coordinates from one reading of the hive
     BYTE x[4];
     if (!ReadFourBytes(name + ":X", x)) return FALSE;
     BYTE y[4];
@@ -82,6 +83,7 @@ BOOL CRegSettings::ReadString(LPCTSTR lpszName, CString& strValue) {
 
 BOOL CRegSettings::WritePoint(LPCTSTR lpszName, POINT pt) {
     CString name = lpszName ? lpszName : "";
+    CRegistrySession session;  // one wait at most for the lock, for both coordinates
     BOOL x = WriteDWord((name + ":X").c_str(), static_cast<DWORD>(pt.x));
     BOOL y = WriteDWord((name + ":Y").c_str(), static_cast<DWORD>(pt.y));
     return x && y ? TRUE : FALSE;

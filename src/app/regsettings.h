@@ -1,6 +1,8 @@
 // The settings that outlive a run: named values under one registry key, with typed reads and writes.
 // A point is kept as two 32-bit values named after it with ":X" and ":Y" appended. Failures are only
-// FALSE results with empty outputs; nothing is shown and nothing is thrown.
+// FALSE results with empty outputs; nothing is shown and nothing is thrown. The two values of a point
+// are read, or written, as one registry operation (CRegistrySession); callers that read or write
+// several values at once hold a session of their own around them.
 #pragma once
 
 #include "platform/base/registry.h"

@@ -229,6 +229,104 @@ TEST_F(HiveFaults, AnInstanceThatHangsWithTheLockDoesNotFreezeClosing) {
     EXPECT_TRUE(AsideFiles().empty());
 }
 
+// How often a text occurs in another.
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + what.size())) ++n;
+    return n;
+}
+
+// Closing the Edit sheet (one point) and then the main window (a point and the folder) while another
+// instance hangs with the lock: each close waits for it once, and says once on stderr that the
+// settings were not saved.
+TEST_F(HiveFaults, EachCloseWaitsOnceForAnInstanceThatHangsWithTheLockAndSaysSo) {
+    ASSERT_TRUE(Settings()->WritePoint("Main", POINT{11, 22}));
+    LockHolder holder(m_hive, 60000);
+    ASSERT_TRUE(holder.Held());
+    const std::string errPath = m_dir.File("stderr.txt");
+    const int status = RunInChild(
+        [&] {
+            const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0 || ::dup2(fd, 2) < 0) return 2;
+            CScriptedDesktop desktop;
+            CDesktopScope scope(&desktop);
+            const std::string folder = m_dir.File("c");
+            ::mkdir(folder.c_str(), 0755);
+            CNPC npc;
+            SaveNpcFile(folder + "/Bob.npc", npc);
+            OpenMainWindow w(folder + "/Bob.npc");
+            const size_t start = AfxGetRegistryCounters().lockWaitsRunOut;
+            desktop.QueueSheet([&](CDialogDriver& sheet) { sheet.Cancel(); });
+            w.Driver().Click(IDC_EDIT);
+            const size_t sheetWaits = AfxGetRegistryCounters().lockWaitsRunOut - start;
+            MoveTo(desktop, w.Hwnd(), 500, 60);
+            w.Driver().Close();
+            desktop.ExpectDone();
+            const size_t mainWaits = AfxGetRegistryCounters().lockWaitsRunOut - start - sheetWaits;
+            if (sheetWaits != 1) return 10 + static_cast<int>(sheetWaits);
+            if (mainWaits != 1) return 20 + static_cast<int>(mainWaits);
+            return w.Ended() ? 0 : 3;
+        },
+        30);
+    EXPECT_EQ(status, 0) << "1x: the Edit sheet's close waited x times; 2x: the main window's close waited x times";
+    const std::string err = ReadBytes(errPath);
+    EXPECT_EQ(Occurrences(err, "the settings were not saved"), 2u) << err;
+    EXPECT_EQ(Occurrences(err, m_hive), 2u) << "the message names the settings file: " << err;
+    const POINT pt = ReadPointOr("Main", POINT{0, 0});
+    EXPECT_EQ(pt.x, 11);  // what was stored before stays
+    EXPECT_EQ(pt.y, 22);
+}
+
+// A settings file of several megabytes, most of it another program's keys: the program starts with
+// the stored position and folder, reading the file once to open the store and once to restore the
+// settings, and once more when it closes; every other value stays.
+TEST_F(HiveFaults, AHiveOfSeveralMegabytesIsReadOncePerOperation) {
+    std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Ostrevan\\Duskwire\\Folkrin]\r\n"
+                       "\"Main:X\"=dword:000001a4\r\n\"Main:Y\"=dword:00000040\r\n\"NPC Save Dir\"=\"" +
+                       m_dir.Path() + "/\"\r\n";
+    for (int i = 0; i < 25000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "\r\n[HKEY_CURRENT_USER\\Software\\Other\\Key " + n + "]\r\n\"Text " + n +
+                "\"=\"a value of some length for the other program\"\r\n\"Bytes\"=hex:00,01,02,03,04,05,06,07,\\\r\n"
+                "  08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a,1b,1c,1d,1e,1f\r\n";
+    }
+    ASSERT_GT(text.size(), 4000000u);
+    WriteBytes(m_hive, text);
+    const int status = RunInChild(
+        [&] {
+            CScriptedDesktop desktop;
+            CDesktopScope scope(&desktop);
+            const size_t start = AfxGetRegistryCounters().parses;
+            OpenMainWindow w;
+            const size_t opened = AfxGetRegistryCounters().parses;
+            RECT rc;
+            w.Dlg().GetWindowRect(&rc);
+            if (rc.left != 420 || rc.top != 64) return 2;
+            MoveTo(desktop, w.Hwnd(), 500, 80);
+            w.Driver().Close();
+            desktop.ExpectDone();
+            const size_t closed = AfxGetRegistryCounters().parses;
+            if (opened - start != 2) return 10 + static_cast<int>(opened - start);
+            if (closed - opened != 1) return 20 + static_cast<int>(closed - opened);
+            return w.Ended() ? 0 : 3;
+        },
+        60);
+    EXPECT_NE(status, -1) << "the program did not start and close within a minute";
+    EXPECT_EQ(status, 0) << "1x: x parses at start; 2x: x parses at close";
+    EXPECT_TRUE(AsideFiles().empty());
+    const POINT pt = ReadPointOr("Main", POINT{0, 0});
+    EXPECT_EQ(pt.x, 500);
+    EXPECT_EQ(pt.y, 80);
+    HKEY h = nullptr;
+    ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Software\\Other\\Key 24999", &h), ERROR_SUCCESS);
+    BYTE buf[64];
+    DWORD size = sizeof buf;
+    ASSERT_EQ(RegQueryValueExA(h, "Bytes", nullptr, nullptr, buf, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 32u);
+    EXPECT_EQ(buf[31], 0x1f);
+    RegCloseKey(h);
+}
+
 // Children released at the same moment: each blocks reading a pipe that the parent then closes.
 class StartingGun {
 public:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -29,6 +32,101 @@ namespace {
 // ---------------------------------------------------------------------------------------------------
 // The hive in memory.
 
+AfxRegistryCounters g_counters;
+
+// Names are compared as AfxCompareNoCase compares them: upper case in the code page, up to the
+// first zero byte.
+unsigned char Upper(char c) {
+    static const auto kTable = [] {
+        std::array<unsigned char, 256> t {};
+        for (size_t i = 0; i < t.size(); ++i) t[i] = AfxToUpper1252(static_cast<unsigned char>(i));
+        return t;
+    }();
+    return kTable[static_cast<unsigned char>(c)];
+}
+
+unsigned char FoldedAt(std::string_view s, size_t i) { return i < s.size() ? Upper(s[i]) : 0; }
+
+bool SameName(std::string_view a, std::string_view b) {
+    for (size_t i = 0;; ++i) {
+        const unsigned char x = FoldedAt(a, i);
+        if (x != FoldedAt(b, i)) return false;
+        if (x == 0) return true;
+    }
+}
+
+void FoldInto(std::string& out, std::string_view s) {
+    out.clear();
+    for (size_t i = 0; i < s.size() && s[i] != '\0'; ++i) out += static_cast<char>(Upper(s[i]));
+}
+
+// A list of named entries in their order, found by name without regard to letter case. A short list
+// is searched entry by entry; a longer one gets a hash index, so that a lookup examines a bounded
+// number of entries however long the list is. Every lookup counts the entries it examines.
+template <class T, std::string T::*Name>
+class NamedList {
+public:
+    const std::vector<T>& Items() const { return m_items; }
+    std::vector<T>& Items() { return m_items; }
+
+    T* Find(std::string_view name) {
+        if (m_index.empty()) {
+            for (T& item : m_items) {
+                ++g_counters.parseSteps;
+                if (SameName(item.*Name, name)) return &item;
+            }
+            return nullptr;
+        }
+        thread_local std::string folded;
+        FoldInto(folded, name);
+        const size_t bucket = m_index.bucket(folded);
+        for (auto it = m_index.begin(bucket); it != m_index.end(bucket); ++it) {
+            ++g_counters.parseSteps;
+            if (it->first == folded) return &m_items[it->second];
+        }
+        return nullptr;
+    }
+    // Appends an entry whose name Find did not find.
+    T& Append(T item) {
+        m_items.push_back(std::move(item));
+        if (!m_index.empty()) {
+            Index(m_items.size() - 1);
+        } else if (m_items.size() > kShort) {
+            for (size_t i = 0; i < m_items.size(); ++i) Index(i);
+        }
+        return m_items.back();
+    }
+    bool Erase(std::string_view name) {
+        T* item = Find(name);
+        if (item == nullptr) return false;
+        m_items.erase(m_items.begin() + (item - m_items.data()));
+        m_index.clear();
+        if (m_items.size() > kShort) {
+            for (size_t i = 0; i < m_items.size(); ++i) Index(i);
+        }
+        return true;
+    }
+    void Reserve(size_t n) {
+        m_items.reserve(n);
+        if (n > kShort) m_index.reserve(n);
+    }
+    void Clear() {
+        m_items.clear();
+        m_index.clear();
+    }
+
+private:
+    static constexpr size_t kShort = 8;
+    void Index(size_t i) {
+        std::string folded;
+        FoldInto(folded, m_items[i].*Name);
+        m_index.emplace(std::move(folded), i);
+    }
+
+    std::vector<T> m_items;
+    std::unordered_map<std::string, size_t> m_index;  // folded name → position, for long lists
+};
+
 struct Value {
     std::string name;
     DWORD type = REG_NONE;
@@ -37,84 +135,112 @@ struct Value {
 
 struct Key {
     std::string path;
-    std::vector<Value> values;
+    NamedList<Value, &Value::name> values;
+
+    // A new value, or the replacement of the value of that name (in any letter case) in its place.
+    void Set(Value v) {
+        if (Value* old = values.Find(v.name)) {
+            *old = std::move(v);
+        } else {
+            values.Append(std::move(v));
+        }
+    }
 };
 
 struct Hive {
-    std::vector<Key> keys;  // in file order
+    NamedList<Key, &Key::path> keys;
 
-    Key* Find(const std::string& path) {
-        for (Key& k : keys) {
-            if (AfxCompareNoCase(k.path, path) == 0) return &k;
-        }
-        return nullptr;
+    Key* Find(std::string_view path) { return keys.Find(path); }
+    // The key of that path, added at the end when missing.
+    Key& Get(std::string_view path) {
+        if (Key* k = keys.Find(path)) return *k;
+        return keys.Append(Key{std::string(path), {}});
     }
+    void Clear() { keys.Clear(); }
 };
 
-Value* FindValue(Key& key, const std::string& name) {
-    for (Value& v : key.values) {
-        if (AfxCompareNoCase(v.name, name) == 0) return &v;
-    }
-    return nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------------
-// REGEDIT4 text.
+// REGEDIT4 text, written and read in one pass.
 
 const char kHeader[] = "REGEDIT4";
 
-std::string Escape(const std::string& s) {
-    std::string out;
+void AppendEscaped(std::string& out, std::string_view s) {
     for (char c : s) {
         if (c == '\\' || c == '"') out += '\\';
         out += c;
     }
-    return out;
 }
 
-bool PrintableText(const std::string& s) {
+bool PrintableText(std::string_view s) {
     for (char c : s) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
     }
     return true;
 }
 
-std::string HexList(const std::string& data) {
-    std::string out;
-    char buf[4];
+void AppendHexList(std::string& out, std::string_view data) {
+    static const char kHex[] = "0123456789abcdef";
     for (size_t i = 0; i < data.size(); ++i) {
-        std::snprintf(buf, sizeof buf, "%02x", static_cast<unsigned char>(data[i]));
+        const auto b = static_cast<unsigned char>(data[i]);
         if (i) out += ',';
-        out += buf;
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
     }
-    return out;
 }
 
-std::string FormatValue(const Value& v) {
-    std::string line = v.name.empty() ? std::string("@") : "\"" + Escape(v.name) + "\"";
-    line += '=';
+void AppendValue(std::string& out, const Value& v) {
+    if (v.name.empty()) {
+        out += '@';
+    } else {
+        out += '"';
+        AppendEscaped(out, v.name);
+        out += '"';
+    }
+    out += '=';
+    char buf[24];
     if (v.type == REG_SZ && !v.data.empty() && v.data.back() == '\0') {
-        std::string text = v.data.substr(0, v.data.size() - 1);
-        if (text.find('\0') == std::string::npos && PrintableText(text)) return line + "\"" + Escape(text) + "\"";
+        const std::string_view text(v.data.data(), v.data.size() - 1);
+        if (text.find('\0') == std::string_view::npos && PrintableText(text)) {
+            out += '"';
+            AppendEscaped(out, text);
+            out += '"';
+            return;
+        }
     }
     if (v.type == REG_DWORD && v.data.size() == 4) {
         uint32_t x = 0;
         for (int i = 3; i >= 0; --i) x = (x << 8) | static_cast<unsigned char>(v.data[static_cast<size_t>(i)]);
-        char buf[20];
         std::snprintf(buf, sizeof buf, "dword:%08x", x);
-        return line + buf;
+        out += buf;
+        return;
     }
-    if (v.type == REG_BINARY) return line + "hex:" + HexList(v.data);
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
-    return line + buf + HexList(v.data);
+    if (v.type == REG_BINARY) {
+        out += "hex:";
+    } else {
+        std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
+        out += buf;
+    }
+    AppendHexList(out, v.data);
 }
 
 std::string Serialize(const Hive& hive) {
-    std::string out = std::string(kHeader) + "\r\n";
-    for (const Key& k : hive.keys) {
-        out += "\r\n[" + k.path + "]\r\n";
-        for (const Value& v : k.values) out += FormatValue(v) + "\r\n";
+    size_t size = sizeof kHeader + 2;
+    for (const Key& k : hive.keys.Items()) {
+        size += k.path.size() + 6;
+        for (const Value& v : k.values.Items()) size += 2 * v.name.size() + 3 * v.data.size() + 24;
+    }
+    std::string out;
+    out.reserve(size);
+    out += kHeader;
+    out += "\r\n";
+    for (const Key& k : hive.keys.Items()) {
+        out += "\r\n[";
+        out += k.path;
+        out += "]\r\n";
+        for (const Value& v : k.values.Items()) {
+            AppendValue(out, v);
+            out += "\r\n";
+        }
     }
     return out;
 }
@@ -127,7 +253,7 @@ int HexDigit(char c) {
 }
 
 // A quoted text starting at s[pos] == '"'; pos ends after the closing quote.
-bool ParseQuoted(const std::string& s, size_t& pos, std::string& out) {
+bool ParseQuoted(std::string_view s, size_t& pos, std::string& out) {
     if (pos >= s.size() || s[pos] != '"') return false;
     ++pos;
     out.clear();
@@ -144,8 +270,9 @@ bool ParseQuoted(const std::string& s, size_t& pos, std::string& out) {
     return false;
 }
 
-bool ParseHexList(const std::string& s, std::string& out) {
+bool ParseHexList(std::string_view s, std::string& out) {
     out.clear();
+    out.reserve(s.size() / 3 + 1);
     size_t i = 0;
     auto skipSpace = [&] {
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
@@ -155,7 +282,7 @@ bool ParseHexList(const std::string& s, std::string& out) {
     for (;;) {
         skipSpace();
         if (i >= s.size()) return false;  // a comma with nothing after it
-        int hi = i < s.size() ? HexDigit(s[i]) : -1;
+        int hi = HexDigit(s[i]);
         int lo = i + 1 < s.size() ? HexDigit(s[i + 1]) : -1;
         if (hi < 0 || lo < 0) return false;
         out += static_cast<char>(hi * 16 + lo);
@@ -167,7 +294,7 @@ bool ParseHexList(const std::string& s, std::string& out) {
     }
 }
 
-bool ParseData(const std::string& s, Value& v) {
+bool ParseData(std::string_view s, Value& v) {
     if (!s.empty() && s[0] == '"') {
         size_t pos = 0;
         std::string text;
@@ -175,11 +302,12 @@ bool ParseData(const std::string& s, Value& v) {
         while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
         if (pos != s.size()) return false;
         v.type = REG_SZ;
-        v.data = text + '\0';
+        v.data = std::move(text);
+        v.data += '\0';
         return true;
     }
-    if (s.compare(0, 6, "dword:") == 0) {
-        std::string hex = s.substr(6);
+    if (s.substr(0, 6) == "dword:") {
+        std::string_view hex = s.substr(6);
         if (hex.empty() || hex.size() > 8) return false;
         uint32_t x = 0;
         for (char c : hex) {
@@ -192,13 +320,13 @@ bool ParseData(const std::string& s, Value& v) {
         for (size_t i = 0; i < 4; ++i) v.data[i] = static_cast<char>((x >> (8 * i)) & 0xFF);
         return true;
     }
-    if (s.compare(0, 4, "hex:") == 0) {
+    if (s.substr(0, 4) == "hex:") {
         v.type = REG_BINARY;
         return ParseHexList(s.substr(4), v.data);
     }
-    if (s.compare(0, 4, "hex(") == 0) {
+    if (s.substr(0, 4) == "hex(") {
         size_t close = s.find("):", 4);
-        if (close == std::string::npos || close == 4 || close > 12) return false;
+        if (close == std::string_view::npos || close == 4 || close > 12) return false;
         uint32_t t = 0;
         for (size_t i = 4; i < close; ++i) {
             int d = HexDigit(s[i]);
@@ -211,56 +339,28 @@ bool ParseData(const std::string& s, Value& v) {
     return false;
 }
 
-// Parses a hive; false when the text is not a hive this layer can read.
-bool Parse(const std::string& text, Hive& hive) {
-    hive.keys.clear();
-    if (text.empty()) return true;
-    // Lines, joining hex continuations ("\" at the end of a line).
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    std::string pending;
-    bool continuing = false;
-    while (pos <= text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (continuing) {
-            size_t b = line.find_first_not_of(" \t");
-            line = pending + (b == std::string::npos ? std::string() : line.substr(b));
+// Reads one logical line (hex continuations joined) into the hive; false when it is not a line of a
+// hive this layer can read.
+class HiveReader {
+public:
+    explicit HiveReader(Hive& hive) : m_hive(hive) {}
+
+    bool Line(std::string_view line) {
+        if (!m_bHeader) {
+            if (line.empty()) return true;  // blank lines before the header
+            if (line != kHeader) return false;
+            m_bHeader = true;
+            return true;
         }
-        if (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos) {
-            line.pop_back();
-            pending = line;
-            continuing = true;
-        } else {
-            continuing = false;
-            lines.push_back(line);
-        }
-        if (nl == std::string::npos) break;
-        pos = nl + 1;
-    }
-    if (continuing) return false;
-    size_t i = 0;
-    while (i < lines.size() && lines[i].empty()) ++i;
-    if (i >= lines.size()) return true;
-    if (lines[i] != kHeader) return false;
-    Key* current = nullptr;
-    for (++i; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.empty() || line[0] == ';') continue;
+        if (line.empty() || line[0] == ';') return true;
         if (line[0] == '[') {
             size_t close = line.rfind(']');
-            if (close == std::string::npos || close < 2 || line[1] == '-') return false;
-            if (line.find_first_not_of(" \t", close + 1) != std::string::npos) return false;
-            std::string path = line.substr(1, close - 1);
-            current = hive.Find(path);
-            if (!current) {
-                hive.keys.push_back(Key{path, {}});
-                current = &hive.keys.back();
-            }
-            continue;
+            if (close == std::string_view::npos || close < 2 || line[1] == '-') return false;
+            if (line.find_first_not_of(" \t", close + 1) != std::string_view::npos) return false;
+            m_current = &m_hive.Get(line.substr(1, close - 1));
+            return true;
         }
-        if (!current) return false;
+        if (!m_current) return false;
         Value v;
         size_t p = 0;
         if (line[0] == '@') {
@@ -270,13 +370,55 @@ bool Parse(const std::string& text, Hive& hive) {
         }
         if (p >= line.size() || line[p] != '=') return false;
         if (!ParseData(line.substr(p + 1), v)) return false;
-        if (Value* old = FindValue(*current, v.name)) {
-            *old = v;
-        } else {
-            current->values.push_back(v);
-        }
+        m_current->Set(std::move(v));
+        return true;
     }
-    return true;
+
+private:
+    Hive& m_hive;
+    Key* m_current = nullptr;  // the key the lines below a "[path]" line belong to
+    bool m_bHeader = false;
+};
+
+// Parses a hive; false when the text is not a hive this layer can read. Every byte is looked at a
+// fixed number of times, and every key and value is found through an index: the time grows with
+// the size of the text, not with its square.
+bool Parse(const std::string& text, Hive& hive) {
+    ++g_counters.parses;
+    hive.Clear();
+    if (text.empty()) return true;
+    // As many keys as lines that open one, at most: the index is made once at its full size.
+    size_t nKeys = 0;
+    for (size_t at = text.find("\n["); at != std::string::npos; at = text.find("\n[", at + 2)) ++nKeys;
+    hive.keys.Reserve(nKeys);
+    HiveReader reader(hive);
+    std::string joined;  // a hex value continued over several lines ("\" at their ends), so far
+    bool continuing = false;
+    size_t pos = 0;
+    for (;;) {
+        const size_t nl = text.find('\n', pos);
+        std::string_view line(text.data() + pos, (nl == std::string::npos ? text.size() : nl) - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (continuing) {
+            const size_t b = line.find_first_not_of(" \t");
+            if (b != std::string_view::npos) {
+                joined.append(line.substr(b));
+                g_counters.parseSteps += line.size() - b;
+            }
+        }
+        const std::string_view whole = continuing ? std::string_view(joined) : line;
+        if (!whole.empty() && whole.back() == '\\' && (continuing || whole.find("=hex") != std::string_view::npos)) {
+            if (!continuing) joined.assign(line);
+            joined.pop_back();
+            continuing = true;
+        } else {
+            continuing = false;
+            if (!reader.Line(whole)) return false;
+        }
+        if (nl == std::string::npos) break;
+        pos = nl + 1;
+    }
+    return !continuing;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -315,12 +457,12 @@ ReadState ReadFile(const std::string& path, std::string& text) {
 }
 
 ReadState LoadHive(const std::string& path, Hive& hive) {
-    hive.keys.clear();
+    hive.Clear();
     std::string text;
     ReadState st = ReadFile(path, text);
     if (st != ReadState::Ok) return st;
     if (!Parse(text, hive)) {
-        hive.keys.clear();
+        hive.Clear();
         return ReadState::Corrupt;
     }
     return ReadState::Ok;
@@ -376,19 +518,110 @@ LONG ReplaceError(int err) {
     }
 }
 
+void ReportLockFailure(const std::string& path, int err) {
+    if (err == EWOULDBLOCK) {
+        ++g_counters.lockWaitsRunOut;
+        std::fprintf(stderr, "folkrin: the settings were not saved: another program kept %s locked for %lld s\n",
+                     path.c_str(), static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kLockWait).count()));
+    } else {
+        std::fprintf(stderr, "folkrin: the settings were not saved: %s.lock cannot be opened: %s\n", path.c_str(),
+                     std::strerror(err));
+    }
+}
+
+// The operation in progress (CRegistrySession): the hive as read once for all of its calls, and the
+// lock, taken at its first write and held to its end.
+struct Session {
+    int depth = 0;
+    std::string path;  // the hive the snapshot and the lock belong to
+    bool loaded = false;
+    ReadState state = ReadState::Missing;
+    Hive hive;
+    std::optional<CFileLock> lock;
+    bool lockFailed = false;
+
+    // The session's view of the hive at path (a hive named by another path starts afresh).
+    void Use(const std::string& p) {
+        if (p == path) return;
+        path = p;
+        loaded = false;
+        hive.Clear();
+        lock.reset();
+        lockFailed = false;
+    }
+    void End() {
+        path.clear();
+        loaded = false;
+        hive.Clear();
+        lock.reset();
+        lockFailed = false;
+    }
+};
+
+Session& TheSession() {
+    static Session session;
+    return session;
+}
+
+// The hive at path for reading: the session's snapshot while a session runs, else read now into
+// local. Unreadable or corrupt hives read as empty.
+Hive& ReadHive(const std::string& path, Hive& local) {
+    Session& s = TheSession();
+    if (s.depth == 0) {
+        LoadHive(path, local);
+        return local;
+    }
+    s.Use(path);
+    if (!s.loaded) {
+        s.state = LoadHive(path, s.hive);
+        s.loaded = true;
+    }
+    return s.hive;
+}
+
 // One change under the lock: re-read, change, replace. The change returns an error code, or
-// ERROR_SUCCESS with *changed false when nothing needs writing.
+// ERROR_SUCCESS with *changed false when nothing needs writing. Within a session the lock is taken
+// once and the hive read once, for all of its changes.
 LONG Transact(const std::function<LONG(Hive&, bool&)>& change) {
     std::string path = AfxGetRegistryPath();
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
     if (!MakeDirs(DirName(path))) return ERROR_PATH_NOT_FOUND;
-    CFileLock lock(path + ".lock", kLockWait);
-    if (!lock.Held()) return ERROR_ACCESS_DENIED;
+    Session& s = TheSession();
+    const bool inSession = s.depth > 0;
+    std::optional<CFileLock> ownLock;
+    if (inSession) {
+        s.Use(path);
+        if (s.lockFailed) return ERROR_ACCESS_DENIED;  // the session has waited once already
+        if (!s.lock) {
+            s.lock.emplace(path + ".lock", kLockWait);
+            if (!s.lock->Held()) {
+                ReportLockFailure(path, s.lock->Error());
+                s.lock.reset();
+                s.lockFailed = true;
+                return ERROR_ACCESS_DENIED;
+            }
+            s.loaded = false;  // read before the lock: another program may have written since
+        }
+    } else {
+        ownLock.emplace(path + ".lock", kLockWait);
+        if (!ownLock->Held()) {
+            ReportLockFailure(path, ownLock->Error());
+            return ERROR_ACCESS_DENIED;
+        }
+    }
     // A read-only hive, or one that is no file, stays as it is: the replacement does not begin.
     CFileReplacement replacement;
     if (int err = replacement.Begin(path); err != 0) return ReplaceError(err);
-    Hive hive;
-    switch (LoadHive(replacement.Target(), hive)) {
+    Hive local;
+    Hive* hive = &local;
+    ReadState state;
+    if (inSession && s.loaded) {
+        hive = &s.hive;
+        state = s.state;
+    } else {
+        state = LoadHive(replacement.Target(), local);
+    }
+    switch (state) {
         case ReadState::Ok:
         case ReadState::Missing:
             break;
@@ -396,15 +629,26 @@ LONG Transact(const std::function<LONG(Hive&, bool&)>& change) {
             return ERROR_ACCESS_DENIED;  // never replace what could not be read
         case ReadState::Corrupt:
             if (!KeepAside(replacement.Target())) return ERROR_CANTWRITE;
-            hive.keys.clear();
+            hive->Clear();
             break;
     }
+    if (inSession && hive == &local) {
+        s.hive = std::move(local);
+        s.state = state;
+        s.loaded = true;
+        hive = &s.hive;
+    }
     bool changed = true;
-    LONG rc = change(hive, changed);
-    if (rc != ERROR_SUCCESS || !changed) return rc;
-    const std::string text = Serialize(hive);
-    if (replacement.Write(text.data(), text.size()) != 0 || replacement.Commit() != 0) return ERROR_CANTWRITE;
-    return ERROR_SUCCESS;
+    LONG rc = change(*hive, changed);
+    if (rc == ERROR_SUCCESS && changed) {
+        const std::string text = Serialize(*hive);
+        if (replacement.Write(text.data(), text.size()) != 0 || replacement.Commit() != 0) rc = ERROR_CANTWRITE;
+    }
+    if (inSession) {
+        if (rc == ERROR_SUCCESS && changed) s.state = ReadState::Ok;  // the hive now holds what was written
+        if (rc != ERROR_SUCCESS) s.loaded = false;  // the snapshot may hold a change the file does not
+    }
+    return rc;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -466,11 +710,10 @@ HKEY NewHandle(const std::string& path) {
 
 bool KeyExists(const std::string& path) {
     if (IsRoot(path)) return true;
-    Hive hive;
     std::string p = AfxGetRegistryPath();
     if (p.empty()) return false;
-    LoadHive(p, hive);
-    return hive.Find(path) != nullptr;
+    Hive local;
+    return ReadHive(p, local).Find(path) != nullptr;
 }
 
 }  // namespace
@@ -507,7 +750,7 @@ LONG OpenKey(HKEY hKey, LPCSTR lpSubKey, HKEY* phkResult, bool bCreate) {
                 changed = false;
                 for (const std::string& k : chain) {
                     if (!hive.Find(k)) {
-                        hive.keys.push_back(Key{k, {}});
+                        hive.Get(k);
                         changed = true;
                     }
                 }
@@ -543,11 +786,11 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD
         if (!path) return ERROR_INVALID_HANDLE;
         std::string file = AfxGetRegistryPath();
         if (file.empty()) return ERROR_FILE_NOT_FOUND;
-        Hive hive;
-        LoadHive(file, hive);  // unreadable or corrupt: as if empty
+        Hive local;
+        Hive& hive = ReadHive(file, local);  // unreadable or corrupt: as if empty
         Key* key = hive.Find(*path);
         if (!key) return ERROR_FILE_NOT_FOUND;
-        Value* v = FindValue(*key, lpValueName ? lpValueName : "");
+        Value* v = key->values.Find(lpValueName ? lpValueName : "");
         if (!v) return ERROR_FILE_NOT_FOUND;
         if (lpType) *lpType = v->type;
         DWORD size = static_cast<DWORD>(v->data.size());
@@ -584,18 +827,18 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
                 while (start <= path->size()) {
                     size_t bs = path->find('\\', start);
                     built = path->substr(0, bs);
-                    if (!IsRoot(built) && !hive.Find(built)) hive.keys.push_back(Key{built, {}});
+                    if (!IsRoot(built)) hive.Get(built);
                     if (bs == std::string::npos) break;
                     start = bs + 1;
                 }
                 key = hive.Find(*path);
                 if (!key) return ERROR_INVALID_PARAMETER;  // values directly under a root
             }
-            if (Value* old = FindValue(*key, nv.name)) {
-                old->type = nv.type;
+            if (Value* old = key->values.Find(nv.name)) {
+                old->type = nv.type;  // the name keeps the letter case it has
                 old->data = nv.data;
             } else {
-                key->values.push_back(nv);
+                key->Set(nv);
             }
             return ERROR_SUCCESS;
         });
@@ -613,16 +856,20 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
             changed = false;
             Key* key = hive.Find(*path);
             if (!key) return ERROR_FILE_NOT_FOUND;
-            for (auto it = key->values.begin(); it != key->values.end(); ++it) {
-                if (AfxCompareNoCase(it->name, name) == 0) {
-                    key->values.erase(it);
-                    changed = true;
-                    return ERROR_SUCCESS;
-                }
-            }
-            return ERROR_FILE_NOT_FOUND;
+            if (!key->values.Erase(name)) return ERROR_FILE_NOT_FOUND;
+            changed = true;
+            return ERROR_SUCCESS;
         });
     } catch (const std::bad_alloc&) {
         return ERROR_OUTOFMEMORY;
     }
 }
+
+CRegistrySession::CRegistrySession() { ++TheSession().depth; }
+
+CRegistrySession::~CRegistrySession() {
+    Session& s = TheSession();
+    if (--s.depth == 0) s.End();
+}
+
+AfxRegistryCounters AfxGetRegistryCounters() { return g_counters; }

@@ -57,3 +57,27 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
 
 // The hive file in use (after the environment variables above).
 CString AfxGetRegistryPath();
+
+// Several registry calls as one operation, from the construction of a session to its destruction
+// (sessions nest; the outermost one counts). The hive is read and parsed once for all the calls,
+// and the first write takes the lock once, waiting at most about 2 s for another program, and keeps
+// it to the end: the writes after it neither wait again nor let another program's write in between.
+// When the lock could not be taken, every write of the session fails at once. Each wait for the lock
+// that runs out says on stderr that the settings were not saved.
+class CRegistrySession {
+public:
+    CRegistrySession();
+    ~CRegistrySession();
+    CRegistrySession(const CRegistrySession&) = delete;
+    CRegistrySession& operator=(const CRegistrySession&) = delete;
+};
+
+// What the hive has cost this process so far, for tests of how that grows with the hive: the hives
+// parsed, the steps of parsing and looking up (entries examined in name lookups, bytes joined from
+// continued lines), and the waits for another program's lock that ran out.
+struct AfxRegistryCounters {
+    size_t parses = 0;
+    size_t parseSteps = 0;
+    size_t lockWaitsRunOut = 0;
+};
+AfxRegistryCounters AfxGetRegistryCounters();

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -323,6 +325,86 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
             EXPECT_EQ(v, static_cast<DWORD>(i * 10 + k));
         }
     }
+    RegCloseKey(h);
+}
+
+// A hive of n entries in one of several shapes, with a value "Last" = dword n in the key "Software\Last"
+// at its end, so that reading it shows that the whole hive was parsed.
+std::string HiveOfShape(const std::string& shape, int n) {
+    std::string text = "REGEDIT4\r\n";
+    if (shape == "keys") {
+        for (int i = 0; i < n; ++i) text += "\r\n[HKEY_CURRENT_USER\\Software\\K" + std::to_string(i) + "]\r\n\"v\"=dword:00000001\r\n";
+    } else if (shape == "values") {
+        text += "\r\n[HKEY_CURRENT_USER\\Software\\Many]\r\n";
+        for (int i = 0; i < n; ++i) text += "\"Value " + std::to_string(i) + "\"=\"some text\"\r\n";
+    } else if (shape == "repeated keys") {
+        // The same few keys again and again, in changing letter case.
+        for (int i = 0; i < n; ++i) {
+            text += "\r\n[HKEY_CURRENT_USER\\Software\\" + std::string(i % 2 ? "SAME" : "same") + std::to_string(i % 3) +
+                    "]\r\n\"v" + std::to_string(i % 5) + "\"=dword:00000002\r\n";
+        }
+    } else if (shape == "continued hex") {
+        text += "\r\n[HKEY_CURRENT_USER\\Software\\Blob]\r\n\"b\"=hex:00";
+        for (int i = 0; i < n; ++i) text += ",01,02,03,04,05,06,07,\\\r\n  08";
+        text += "\r\n";
+    }
+    char last[16];
+    std::snprintf(last, sizeof last, "%08x", static_cast<unsigned>(n));
+    return text + "\r\n[HKEY_CURRENT_USER\\Software\\Last]\r\n\"Last\"=dword:" + last + "\r\n";
+}
+
+// The parse of a hive eight times as large costs about eight times the steps, not sixty-four.
+TEST_F(RegistryTest, ParsingWorkGrowsWithTheHiveNotWithItsSquare) {
+    fs::create_directories(hive.parent_path());
+    for (const char* shape : {"keys", "values", "repeated keys", "continued hex"}) {
+        size_t steps[2] = {};
+        const int sizes[2] = {2000, 16000};
+        for (int i = 0; i < 2; ++i) {
+            WriteAll(hive, HiveOfShape(shape, sizes[i]));
+            const AfxRegistryCounters before = AfxGetRegistryCounters();
+            HKEY h = nullptr;
+            ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, "Software\\Last", &h), ERROR_SUCCESS) << shape;
+            const AfxRegistryCounters after = AfxGetRegistryCounters();
+            EXPECT_EQ(after.parses - before.parses, 1u) << shape;
+            steps[i] = after.parseSteps - before.parseSteps;
+            CRegistrySession session;
+            DWORD v = 0;
+            DWORD size = 4;
+            ASSERT_EQ(RegQueryValueExA(h, "Last", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS)
+                << shape;
+            EXPECT_EQ(v, static_cast<DWORD>(sizes[i])) << shape;
+            RegCloseKey(h);
+        }
+        EXPECT_LT(steps[1], 16 * std::max<size_t>(steps[0], 1)) << shape << ": " << steps[0] << " then " << steps[1];
+    }
+}
+
+// Within a session the hive is parsed once, however many values are read and written.
+TEST_F(RegistryTest, ASessionParsesTheHiveOnceForAllItsCalls) {
+    HKEY h = Create();
+    ASSERT_EQ(SetDWord(h, "A", 1), ERROR_SUCCESS);
+    const AfxRegistryCounters before = AfxGetRegistryCounters();
+    {
+        CRegistrySession session;
+        for (const char* name : {"A", "B", "A"}) {
+            DWORD v = 0;
+            DWORD size = 4;
+            (void)RegQueryValueExA(h, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size);
+        }
+        ASSERT_EQ(SetDWord(h, "B", 2), ERROR_SUCCESS);  // re-reads once, under the lock
+        ASSERT_EQ(SetDWord(h, "C", 3), ERROR_SUCCESS);
+        ASSERT_EQ(RegDeleteValueA(h, "A"), ERROR_SUCCESS);
+        DWORD v = 0;
+        DWORD size = 4;
+        ASSERT_EQ(RegQueryValueExA(h, "C", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+        EXPECT_EQ(v, 3u);
+    }
+    EXPECT_EQ(AfxGetRegistryCounters().parses - before.parses, 2u);
+    // What the session wrote is in the file.
+    const std::string text = ReadAll(hive);
+    EXPECT_EQ(text.find("\"A\"="), std::string::npos) << text;
+    EXPECT_NE(text.find("\"B\"=dword:00000002"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"C\"=dword:00000003"), std::string::npos) << text;
     RegCloseKey(h);
 }
 
