@@ -65,21 +65,25 @@ void CNPCCreate1PP::LoadFromNPC() {
     const int nIndex = m_cbRace.FindStringExact(0, m_pNPC->GetRace());
     if (nIndex != CB_ERR) {
         m_cbRace.SetCurSel(nIndex);
-        SetRaceControls(m_pNPC->GetRunMultiplier(), m_pNPC->GetNaturalArmor(), m_pNPC->GetRaceNotes().c_str());
+        SetRaceControls(m_pNPC->GetRunMultiplier(), m_pNPC->GetNaturalArmor(), m_pNPC->GetRaceNotes());
         m_bRaceValuesShown = FALSE;
     } else {
         m_cbRace.SetCurSel(-1);
         m_cbRace.SetWindowText(m_pNPC->GetRace());
-        SetRaceControls(m_pNPC->GetRunMultiplier(), m_pNPC->GetNaturalArmor(), m_pNPC->GetRaceNotes().c_str());
+        SetRaceControls(m_pNPC->GetRunMultiplier(), m_pNPC->GetNaturalArmor(), m_pNPC->GetRaceNotes());
         m_bRaceValuesShown = TRUE;
     }
     m_editOtherRaceNotes.SetWindowText(m_pNPC->GetOtherRaceNotes());
 }
 
 void CNPCCreate1PP::SetRaceControls(SHORT nRunMultiplier, SHORT nNaturalArmor, LPCTSTR lpszNotes) {
+    SetRaceControls(nRunMultiplier, nNaturalArmor, CString(lpszNotes ? lpszNotes : ""));
+}
+
+void CNPCCreate1PP::SetRaceControls(SHORT nRunMultiplier, SHORT nNaturalArmor, const CString& strNotes) {
     m_spinRunMultiplier.SetPos(SpinArg(nRunMultiplier));
     m_spinNaturalArmor.SetPos(SpinArg(nNaturalArmor));
-    m_editRaceNotes.SetWindowText(lpszNotes ? lpszNotes : "");
+    m_editRaceNotes.SetWindowText(strNotes);
     SetModified(TRUE);
 }
 

@@ -34,6 +34,8 @@ public:
                                      SHORT nIntelligence, SHORT nWillpower, SHORT nModifiedBody);
     // Puts a running multiplier, a natural body armor and race notes on screen.
     void SetRaceControls(SHORT nRunMultiplier, SHORT nNaturalArmor, LPCTSTR lpszNotes);
+    // The same with a record's notes, which may hold a NUL byte (kept whole by the notes' edit).
+    void SetRaceControls(SHORT nRunMultiplier, SHORT nNaturalArmor, const CString& strNotes);
 
     BOOL AreRaceValuesShown() const { return m_bRaceValuesShown; }
 

@@ -5,6 +5,7 @@
 //   FOLKRIN_QUIT_AFTER_MS=n     ends the program after n milliseconds, without saving anything
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,10 @@ bool AnswersOnTheTerminal(int argc, char** argv, int* status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a write that goes past it fail with an error, so a save or a settings
+    // write fails as any other does (the error box, the temporary file removed, the character kept)
+    // instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // `folkrin print ...` writes a PDF and needs no display (see print/print_command.h).
     if (argc >= 2 && std::strcmp(argv[1], "print") == 0) return folkrin_print::PrintMain(argc, argv);
     if (int status = 0; AnswersOnTheTerminal(argc, argv, &status)) return status;

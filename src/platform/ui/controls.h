@@ -69,7 +69,10 @@ public:
     // CB_FINDSTRINGEXACT: the first item equal to the text without regard to case, searching from the
     // item after nIndexStart and wrapping round (-1 searches from the top); CB_ERR when none.
     int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
-    int FindStringExact(int nIndexStart, const CString& find) const { return FindStringExact(nIndexStart, find.c_str()); }
+    // An item's text ends at its first NUL byte, so a text that holds one is no item's.
+    int FindStringExact(int nIndexStart, const CString& find) const {
+        return find.find('\0') != CString::npos ? CB_ERR : FindStringExact(nIndexStart, find.c_str());
+    }
     int FindString(int nIndexStart, LPCTSTR lpszFind) const;  // prefix, same search order
     // CB_SETCURSEL: selects the item and copies its text into the edit field; -1 clears both. An index
     // out of range clears both and returns CB_ERR. No notification.

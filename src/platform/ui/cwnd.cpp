@@ -117,6 +117,8 @@ BOOL CWnd::Attach(HWND hWnd) {
 
 HWND CWnd::Detach() {
     HWND h = m_hWnd;
+    m_strWholeText.clear();
+    m_strWholeShown.clear();
     if (IsWindow(h)) {
         auto& s = PlatformAccess::S(h);
         s.handles.erase(std::remove(s.handles.begin(), s.handles.end(), this), s.handles.end());
@@ -135,8 +137,23 @@ BOOL CWnd::SubclassDlgItem(int nID, CWnd* pParent) {
 bool CWnd::CanAttachTo(WindowKind) const { return true; }
 
 void CWnd::SetWindowText(LPCTSTR lpszString) {
+    m_strWholeText.clear();
+    m_strWholeShown.clear();
     if (!m_hWnd) return;
     ::SendMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszString ? lpszString : ""));
+}
+
+void CWnd::SetWindowText(const CString& str) {
+    const size_t nul = str.find('\0');
+    if (nul == CString::npos || !m_hWnd) {
+        SetWindowText(str.c_str());
+        return;
+    }
+    // Kept before the text is set, so that a change notification it raises reads the whole text.
+    m_strWholeText = str;
+    m_strWholeShown = str.substr(0, nul);
+    ::SendMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(str.c_str()));
+    if (m_hWnd) m_strWholeShown = m_hWnd->Text();
 }
 
 int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
@@ -148,9 +165,14 @@ int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
     return static_cast<int>(n);
 }
 
-void CWnd::GetWindowText(CString& rString) const { rString = m_hWnd ? m_hWnd->Text() : CString(); }
+void CWnd::GetWindowText(CString& rString) const { rString = GetWindowTextString(); }
 
-CString CWnd::GetWindowTextString() const { return m_hWnd ? m_hWnd->Text() : CString(); }
+CString CWnd::GetWindowTextString() const {
+    if (!m_hWnd) return CString();
+    const CString& text = m_hWnd->Text();
+    if (!m_strWholeText.empty() && text == m_strWholeShown) return m_strWholeText;
+    return text;
+}
 
 int CWnd::GetWindowTextLength() const { return m_hWnd ? static_cast<int>(m_hWnd->Text().size()) : 0; }
 

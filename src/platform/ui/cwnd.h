@@ -168,9 +168,12 @@ public:
     // Whether an object of this class may stand for a window of that kind (DDX_Control checks it).
     virtual bool CanAttachTo(WindowKind kind) const;
 
-    // Text: a control's text or a dialog's caption.
+    // Text: a control's text or a dialog's caption. A window's text ends at its first NUL byte. A
+    // text given with one (a file's texts may hold them) is kept whole beside the window, and read
+    // back whole for as long as the window holds what it was given: a text nobody edited loses no
+    // byte. Once the text is changed, the window's own text is read.
     void SetWindowText(LPCTSTR lpszString);
-    void SetWindowText(const CString& str) { SetWindowText(str.c_str()); }
+    void SetWindowText(const CString& str);
     int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
     void GetWindowText(CString& rString) const;
     CString GetWindowTextString() const;
@@ -237,6 +240,10 @@ public:
     afx_msg void OnClose();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    CString m_strWholeText;   // a text given with a NUL byte, whole (empty: none)
+    CString m_strWholeShown;  // what the window held of it once it was given
 };
 
 // ---------------------------------------------------------------------------------------------------
