@@ -16,6 +16,7 @@
 #include "platform/ui/winapp.h"
 #include "print/print_command.h"
 #include "qt/library_window.h"
+#include "qt/print_host.h"
 #include "qt/qt_desktop.h"
 #include "qt/text.h"
 #include "res/templates.h"
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
     InstallFolkrinResources();
     folkrin_qt::QtDesktop desktop;
     desktop.Install();
+    // The main window's printing entries draw with Qt's printing.
+    folkrin_qt::QtPrintHost printHost;
+    AfxSetPrintHost(&printHost);
     if (const QIcon icon = desktop.IconOf(LoadIconA(IDR_MAINFRAME)); !icon.isNull()) QApplication::setWindowIcon(icon);
 
     if (const char* shot = std::getenv("FOLKRIN_SCREENSHOT"); shot && *shot)
@@ -123,6 +127,7 @@ int main(int argc, char** argv) {
     (void)pApp;
     const int result = AfxWinMain(argc, argv);
     AfxSetLibraryHost(nullptr);
+    AfxSetPrintHost(nullptr);
     desktop.Uninstall();
     return result;
 }
