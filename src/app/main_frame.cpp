@@ -5,6 +5,7 @@
 
 #include "app/archetype_dlg.h"
 #include "app/library_host.h"
+#include "app/print_host.h"
 #include "app/regsettings.h"
 #include "library/archetypes.h"
 #include "library/library_row.h"
@@ -13,6 +14,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
 #include "platform/ui/dispatch.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/winapp.h"
 #include "res/templates.h"
@@ -45,6 +47,9 @@ BEGIN_MESSAGE_MAP(CNPCMainFrame, CNPCMainDlg)
     ON_COMMAND_RANGE(ID_FILE_RECENT_FIRST, ID_FILE_RECENT_LAST, OnRecentFile)
     ON_COMMAND(ID_FILE_SAVE, OnSave)
     ON_COMMAND(ID_FILE_SAVE_AS, OnSaveAs)
+    ON_COMMAND(ID_FILE_PRINT, OnPrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
+    ON_COMMAND(ID_FILE_EXPORT_PDF, OnExportPdf)
     ON_COMMAND(ID_FILE_LIBRARY, OnLibrary)
     ON_COMMAND(ID_FILE_QUIT, OnQuit)
     ON_COMMAND(ID_HELP_ABOUT, OnAbout)
@@ -77,6 +82,10 @@ void CNPCMainFrame::EnableButtons() {
     if (CMenu* pMenu = GetMenu()) {
         pMenu->EnableMenuItem(ID_FILE_SAVE, MF_BYCOMMAND | MF_ENABLED);
         pMenu->EnableMenuItem(ID_FILE_SAVE_AS, MF_BYCOMMAND | MF_ENABLED);
+        if (AfxGetPrintHost() != nullptr) {
+            for (UINT nID : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_EXPORT_PDF})
+                pMenu->EnableMenuItem(nID, MF_BYCOMMAND | MF_ENABLED);
+        }
     }
 }
 
@@ -216,6 +225,29 @@ void CNPCMainFrame::OnNewFromArchetype() {
 
 void CNPCMainFrame::OnLibrary() {
     if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->ShowLibrary(this, CString());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Printing: the current character, as its sheet unless the person picks another layout.
+
+void CNPCMainFrame::OnPrint() {
+    CPrintHost* pHost = AfxGetPrintHost();
+    if (pHost && m_pNPC) pHost->Print(this, {m_pNPC}, PrintLayoutKind::Sheet);
+}
+
+void CNPCMainFrame::OnPrintPreview() {
+    CPrintHost* pHost = AfxGetPrintHost();
+    if (pHost && m_pNPC) pHost->PrintPreview(this, {m_pNPC}, PrintLayoutKind::Sheet);
+}
+
+void CNPCMainFrame::OnExportPdf() {
+    CPrintHost* pHost = AfxGetPrintHost();
+    if (!pHost || !m_pNPC) return;
+    // Proposed: the street name, in the folder the program remembers.
+    const CString strInitial = m_strDir + ProposedPdfName(m_pNPC->GetStreetName());
+    CFileDialog dlg(FALSE, kPdfExt, strInitial.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES,
+                    kPdfFilter, nullptr);
+    if (dlg.DoModal() == IDOK) pHost->ExportPdf({m_pNPC}, PrintLayoutKind::Sheet, dlg.GetPathName());
 }
 
 void CNPCMainFrame::OnQuit() { SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }

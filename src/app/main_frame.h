@@ -40,6 +40,9 @@ protected:
 
     afx_msg void OnNewFromArchetype();
     afx_msg void OnRecentFile(UINT nID);
+    afx_msg void OnPrint();
+    afx_msg void OnPrintPreview();
+    afx_msg void OnExportPdf();
     afx_msg void OnLibrary();
     afx_msg void OnQuit();
     afx_msg void OnAbout();
@@ -51,6 +54,8 @@ protected:
 
 // The messages of New from Archetype when no archetype is found: where it looked, how to mark one.
 namespace folkrin_main {
+inline constexpr const char kPdfFilter[] = "PDF Files (*.pdf)|*.pdf||";
+inline constexpr const char kPdfExt[] = "pdf";
 inline constexpr const char kNoArchetypeFolder[] =
     "No archetype was found: there is no Library folder and no save folder to look in yet.";
 inline constexpr const char kNoArchetypeIn[] = "No archetype was found in ";

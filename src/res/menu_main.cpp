@@ -44,7 +44,11 @@ MenuTemplate MakeMainMenu() {
                   Command(ID_FILE_SAVE, "&Save\tCtrl+S", true),
                   Command(ID_FILE_SAVE_AS, "Save &As...\tCtrl+Shift+S", true),
                   Separator(),
-                  // The printing commands go here, between Save As and Library.
+                  // Greyed until there is a character, and while the front end cannot print.
+                  Command(ID_FILE_PRINT, "&Print...\tCtrl+P", true),
+                  Command(ID_FILE_PRINT_PREVIEW, "Print Pre&view...", true),
+                  Command(ID_FILE_EXPORT_PDF, "&Export PDF...", true),
+                  Separator(),
                   // Greyed while the front end has no Library window to offer.
                   Command(ID_FILE_LIBRARY, "Li&brary...\tCtrl+L", true),
                   Separator(),
@@ -63,6 +67,7 @@ AcceleratorTable MakeMainAccelerators() {
         {FVIRTKEY | FCONTROL, 'O', ID_FILE_LOAD},
         {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
         {FVIRTKEY | FCONTROL | FSHIFT, 'S', ID_FILE_SAVE_AS},
+        {FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT},
         {FVIRTKEY | FCONTROL, 'L', ID_FILE_LIBRARY},
         {FVIRTKEY | FCONTROL, 'Q', ID_FILE_QUIT},
     };

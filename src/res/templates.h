@@ -41,7 +41,10 @@ constexpr UINT ID_FILE_RECENT_MENU = 32790;
 constexpr UINT ID_FILE_RECENT_NONE = 32791;
 constexpr UINT ID_FILE_RECENT_FIRST = 32800;
 constexpr UINT ID_FILE_RECENT_LAST = ID_FILE_RECENT_FIRST + 9;
-// Printing commands take ids from 32820 on.
+// Printing: the system print dialog, its preview, and the current character's sheet as a PDF file.
+constexpr UINT ID_FILE_PRINT = 32820;
+constexpr UINT ID_FILE_PRINT_PREVIEW = 32821;
+constexpr UINT ID_FILE_EXPORT_PDF = 32822;
 
 // Main window controls.
 constexpr int IDC_NEW = 1028;

@@ -37,6 +37,10 @@ TEST_F(MainFrameTest, TheBarHasTheFileAndHelpMenusWithSaveGreyedUntilThereIsACha
         "  &Save\tCtrl+S (greyed)",
         "  Save &As...\tCtrl+Shift+S (greyed)",
         "  -",
+        "  &Print...\tCtrl+P (greyed)",
+        "  Print Pre&view... (greyed)",
+        "  &Export PDF... (greyed)",
+        "  -",
         "  Li&brary...\tCtrl+L (greyed)",
         "  -",
         "  &Quit\tCtrl+Q",
@@ -48,9 +52,9 @@ TEST_F(MainFrameTest, TheBarHasTheFileAndHelpMenusWithSaveGreyedUntilThereIsACha
     // Every key the menu shows is bound to its command, and every bound command shows its key.
     HACCEL keys = w.Hwnd()->Accelerators();
     ASSERT_NE(keys, nullptr);
-    for (UINT id : {ID_FILE_NEW, ID_FILE_LOAD, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_LIBRARY, ID_FILE_QUIT})
+    for (UINT id : {ID_FILE_NEW, ID_FILE_LOAD, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_LIBRARY, ID_FILE_QUIT})
         EXPECT_NE(AfxFindAccelerator(keys, id), nullptr) << id;
-    EXPECT_EQ(keys->entries.size(), 6u);
+    EXPECT_EQ(keys->entries.size(), 7u);
 
     WriteNPC(Path("Bob.npc"), "Bobby");
     m_desktop.QueueOpenFile(Path("Bob.npc"));

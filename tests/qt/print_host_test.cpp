@@ -1,0 +1,126 @@
+// Printing on the Qt desktop: the preview's pages follow its layout choice, the print dialog carries
+// the choice, and Export PDF writes the pages or fails with the file named.
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "model/npc.h"
+#include "platform/base/exceptions.h"
+#include "qt/print_host.h"
+
+using namespace folkrin_qt;
+
+namespace {
+
+std::vector<std::unique_ptr<CNPC>> Cast(int count) {
+    std::vector<std::unique_ptr<CNPC>> cast;
+    for (int i = 0; i < count; ++i) {
+        cast.push_back(std::make_unique<CNPC>());
+        cast.back()->SetStreetName("Runner " + std::to_string(i));
+    }
+    return cast;
+}
+
+std::vector<const CNPC*> Pointers(const std::vector<std::unique_ptr<CNPC>>& cast) {
+    std::vector<const CNPC*> out;
+    for (const auto& npc : cast) out.push_back(npc.get());
+    return out;
+}
+
+QString Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+class PrintHostTest : public QObject {
+    Q_OBJECT
+private slots:
+    void previewPagesFollowTheLayoutChoice();
+    void printDialogOffersTheLayoutChoice();
+    void exportWritesThePdf();
+    void exportThatCannotWriteNamesTheFile();
+};
+
+void PrintHostTest::previewPagesFollowTheLayoutChoice() {
+    const auto cast = Cast(11);
+    std::vector<SheetContent> contents;
+    for (const auto& npc : cast) contents.push_back(MakeSheetContent(*npc));
+    QPrinter printer(QPrinter::HighResolution);
+    PreparePrinter(printer, contents);
+    const auto preview = MakePrintPreview(printer, contents, PrintLayoutKind::Sheet, nullptr);
+    auto* choice = preview->findChild<QComboBox*>(QStringLiteral("layoutChoice"));
+    QVERIFY(choice);
+    QCOMPARE(choice->count(), 3);
+    QCOMPARE(choice->itemText(0), QStringLiteral("Sheet"));
+    QCOMPARE(choice->itemText(1), QStringLiteral("Roster"));
+    QCOMPARE(choice->itemText(2), QStringLiteral("Cards"));
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    QVERIFY(pages);
+    preview->show();
+    pages->updatePreview();
+    QCOMPARE(pages->pageCount(), 11);  // one sheet each
+    choice->setCurrentIndex(1);
+    QCOMPARE(pages->pageCount(), 2);  // ten blocks to a page
+    choice->setCurrentIndex(2);
+    QCOMPARE(pages->pageCount(), 2);  // nine cards to a page
+    if (const QByteArray dir = qgetenv("FOLKRIN_PRINT_SHOTS"); !dir.isEmpty()) {
+        preview->resize(900, 700);
+        choice->setCurrentIndex(1);
+        QTest::qWait(200);
+        preview->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/print-preview.png"));
+    }
+    preview->close();
+}
+
+void PrintHostTest::printDialogOffersTheLayoutChoice() {
+    QPrinter printer(QPrinter::HighResolution);
+    QComboBox* choice = nullptr;
+    const auto dialog = MakePrintDialog(printer, PrintLayoutKind::Cards, &choice, nullptr);
+    QVERIFY(choice);
+    QCOMPARE(choice->currentText(), QStringLiteral("Cards"));
+    QCOMPARE(ChosenLayout(choice), PrintLayoutKind::Cards);
+    QCOMPARE(choice->window(), static_cast<QWidget*>(dialog.get()));
+    choice->setCurrentIndex(1);
+    QCOMPARE(ChosenLayout(choice), PrintLayoutKind::Roster);
+}
+
+void PrintHostTest::exportWritesThePdf() {
+    QTemporaryDir dir;
+    const auto cast = Cast(11);
+    QtPrintHost host;
+    const QString sheet = dir.filePath(QStringLiteral("one.pdf"));
+    host.ExportPdf({cast[3].get()}, PrintLayoutKind::Sheet, sheet.toStdString());
+    QVERIFY(Run(QStringLiteral("pdfinfo"), {sheet}).contains(QRegularExpression(QStringLiteral("Pages: +1\n"))));
+    QVERIFY(Run(QStringLiteral("pdftotext"), {sheet, QStringLiteral("-")}).contains(QStringLiteral("Runner 3")));
+    const QString roster = dir.filePath(QStringLiteral("all.pdf"));
+    host.ExportPdf(Pointers(cast), PrintLayoutKind::Roster, roster.toStdString());
+    QVERIFY(Run(QStringLiteral("pdfinfo"), {roster}).contains(QRegularExpression(QStringLiteral("Pages: +2\n"))));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no temporary file is left
+}
+
+void PrintHostTest::exportThatCannotWriteNamesTheFile() {
+    QTemporaryDir dir;
+    const auto cast = Cast(1);
+    QtPrintHost host;
+    const std::string path = dir.filePath(QStringLiteral("no/such/folder/x.pdf")).toStdString();
+    try {
+        host.ExportPdf({cast[0].get()}, PrintLayoutKind::Sheet, path);
+        QFAIL("the write did not fail");
+    } catch (const CFileException& e) {
+        QVERIFY2(e.GetErrorMessage().find(path) != std::string::npos, e.GetErrorMessage().c_str());
+    }
+}
+
+QTEST_MAIN(PrintHostTest)
+#include "print_host_test.moc"
