@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -36,14 +35,13 @@ AfxRegistryCounters g_counters;
 
 // Names are compared as AfxCompareNoCase compares them: upper case in the code page, up to the
 // first zero byte.
-unsigned char Upper(char c) {
-    static const auto kTable = [] {
-        std::array<unsigned char, 256> t {};
-        for (size_t i = 0; i < t.size(); ++i) t[i] = AfxToUpper1252(static_cast<unsigned char>(i));
-        return t;
-    }();
-    return kTable[static_cast<unsigned char>(c)];
-}
+const std::array<unsigned char, 256> kUpper = [] {
+    std::array<unsigned char, 256> t {};
+    for (size_t i = 0; i < t.size(); ++i) t[i] = AfxToUpper1252(static_cast<unsigned char>(i));
+    return t;
+}();
+
+inline unsigned char Upper(char c) { return kUpper[static_cast<unsigned char>(c)]; }
 
 unsigned char FoldedAt(std::string_view s, size_t i) { return i < s.size() ? Upper(s[i]) : 0; }
 
@@ -55,44 +53,52 @@ bool SameName(std::string_view a, std::string_view b) {
     }
 }
 
-void FoldInto(std::string& out, std::string_view s) {
-    out.clear();
-    for (size_t i = 0; i < s.size() && s[i] != '\0'; ++i) out += static_cast<char>(Upper(s[i]));
+// A hash of the compared form of a name (FNV-1a).
+size_t FoldedHash(std::string_view s) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : s) {
+        if (c == '\0') break;
+        h = (h ^ Upper(c)) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h ^ (h >> 29));
 }
 
 // A list of named entries in their order, found by name without regard to letter case. A short list
-// is searched entry by entry; a longer one gets a hash index, so that a lookup examines a bounded
-// number of entries however long the list is. Every lookup counts the entries it examines.
+// is searched entry by entry; a longer one gets a hash index (open addressing, at most half full),
+// so that a lookup examines a bounded number of entries however long the list is. Every lookup
+// counts the entries it examines.
 template <class T, std::string T::*Name>
 class NamedList {
 public:
     const std::vector<T>& Items() const { return m_items; }
-    std::vector<T>& Items() { return m_items; }
 
     T* Find(std::string_view name) {
-        if (m_index.empty()) {
+        if (m_slots.empty()) {
             for (T& item : m_items) {
                 ++g_counters.parseSteps;
                 if (SameName(item.*Name, name)) return &item;
             }
             return nullptr;
         }
-        thread_local std::string folded;
-        FoldInto(folded, name);
-        const size_t bucket = m_index.bucket(folded);
-        for (auto it = m_index.begin(bucket); it != m_index.end(bucket); ++it) {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = FoldedHash(name) & mask;; i = (i + 1) & mask) {
             ++g_counters.parseSteps;
-            if (it->first == folded) return &m_items[it->second];
+            if (m_slots[i] == 0) return nullptr;
+            T& item = m_items[m_slots[i] - 1];
+            if (SameName(item.*Name, name)) return &item;
         }
-        return nullptr;
     }
     // Appends an entry whose name Find did not find.
     T& Append(T item) {
         m_items.push_back(std::move(item));
-        if (!m_index.empty()) {
-            Index(m_items.size() - 1);
+        if (!m_slots.empty()) {
+            if (2 * m_items.size() > m_slots.size()) {
+                Rehash(2 * m_slots.size());
+            } else {
+                Index(m_items.size() - 1);
+            }
         } else if (m_items.size() > kShort) {
-            for (size_t i = 0; i < m_items.size(); ++i) Index(i);
+            Rehash(4 * kShort);
         }
         return m_items.back();
     }
@@ -100,31 +106,37 @@ public:
         T* item = Find(name);
         if (item == nullptr) return false;
         m_items.erase(m_items.begin() + (item - m_items.data()));
-        m_index.clear();
-        if (m_items.size() > kShort) {
-            for (size_t i = 0; i < m_items.size(); ++i) Index(i);
-        }
+        if (!m_slots.empty()) Rehash(m_slots.size());
         return true;
     }
     void Reserve(size_t n) {
         m_items.reserve(n);
-        if (n > kShort) m_index.reserve(n);
+        if (n <= kShort) return;
+        size_t size = 4 * kShort;
+        while (size < 2 * n) size *= 2;
+        if (size > m_slots.size()) Rehash(size);
     }
     void Clear() {
         m_items.clear();
-        m_index.clear();
+        m_slots.clear();
     }
 
 private:
     static constexpr size_t kShort = 8;
-    void Index(size_t i) {
-        std::string folded;
-        FoldInto(folded, m_items[i].*Name);
-        m_index.emplace(std::move(folded), i);
+
+    void Rehash(size_t size) {
+        m_slots.assign(size, 0);
+        for (size_t i = 0; i < m_items.size(); ++i) Index(i);
+    }
+    void Index(size_t pos) {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = FoldedHash(m_items[pos].*Name) & mask;
+        while (m_slots[i] != 0) i = (i + 1) & mask;
+        m_slots[i] = static_cast<uint32_t>(pos + 1);
     }
 
     std::vector<T> m_items;
-    std::unordered_map<std::string, size_t> m_index;  // folded name → position, for long lists
+    std::vector<uint32_t> m_slots;  // position + 1 of an entry, 0 for none; a power of two in size
 };
 
 struct Value {
@@ -258,14 +270,14 @@ bool ParseQuoted(std::string_view s, size_t& pos, std::string& out) {
     ++pos;
     out.clear();
     while (pos < s.size()) {
-        char c = s[pos++];
-        if (c == '"') return true;
-        if (c == '\\') {
-            if (pos >= s.size()) return false;
-            out += s[pos++];
-        } else {
-            out += c;
-        }
+        size_t stop = pos;
+        while (stop < s.size() && s[stop] != '"' && s[stop] != '\\') ++stop;
+        if (stop == s.size()) return false;
+        out.append(s.substr(pos, stop - pos));
+        pos = stop + 1;
+        if (s[stop] == '"') return true;
+        if (pos >= s.size()) return false;  // a backslash at the end
+        out += s[pos++];
     }
     return false;
 }
