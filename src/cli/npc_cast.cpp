@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,8 +22,9 @@
 namespace {
 
 constexpr const char kProgram[] = "folkrin-npc";
-// A line of JSON Lines longer than this is no character; reading stops there.
-constexpr size_t kMaxLineBytes = size_t{16} << 20;
+// A line of JSON Lines longer than this is no character (the bound of a single import); reading
+// stops there.
+constexpr size_t kMaxLineBytes = size_t{1} << 30;
 
 int UsageError(std::ostream& err, const std::string& message) {
     err << kProgram << ": " << message << "\n" << NpcToolUsage();
@@ -118,10 +120,76 @@ int CmdTable(const std::vector<std::string>& operands, bool bCsv, std::ostream& 
     return Finish(out, err, bFailed);
 }
 
+// The deepest nesting of arrays and objects in JSON text (texts skipped).
+size_t NestingDepth(std::string_view json) {
+    size_t depth = 0;
+    size_t deepest = 0;
+    bool bInText = false;
+    bool bEscape = false;
+    for (const char c : json) {
+        if (bInText) {
+            if (bEscape) {
+                bEscape = false;
+            } else if (c == '\\') {
+                bEscape = true;
+            } else if (c == '"') {
+                bInText = false;
+            }
+        } else if (c == '"') {
+            bInText = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// The end of the JSON text token starting at i (a quote), or npos when it does not end.
+size_t TextEnd(std::string_view json, size_t i) {
+    for (++i; i < json.size(); ++i) {
+        if (json[i] == '\\') {
+            ++i;
+        } else if (json[i] == '"') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The line without the "file" member when it comes first, as the export writes it: {"file":"...",
+// and the rest. Empty when the line does not start so.
+std::string WithoutLeadingFile(std::string_view line) {
+    const auto skip = [&](size_t i) { return line.find_first_not_of(" \t\r", i); };
+    size_t i = skip(0);
+    if (i == std::string_view::npos || line[i] != '{') return std::string();
+    i = skip(i + 1);
+    if (i == std::string_view::npos || line.compare(i, 6, "\"file\"") != 0) return std::string();
+    i = skip(i + 6);
+    if (i == std::string_view::npos || line[i] != ':') return std::string();
+    i = skip(i + 1);
+    if (i == std::string_view::npos || line[i] != '"') return std::string();
+    i = TextEnd(line, i);
+    if (i == std::string_view::npos) return std::string();
+    i = skip(i);
+    if (i == std::string_view::npos || line[i] != ',') return std::string();
+    std::string rest = "{";
+    rest.append(line.substr(i + 1));
+    return rest;
+}
+
 // A line's character: the "file" key an export adds is left out, every other key goes to the JSON
 // reader of the import, which names what it refuses.
 std::unique_ptr<CNPC> CharacterOfLine(std::string_view line, std::string* pError) {
     using Json = nlohmann::ordered_json;
+    // A character is an object of values and arrays: anything deeper is refused before it is built.
+    if (NestingDepth(line) > 2) {
+        *pError = "nested deeper than the keys of a character (an object holding arrays)";
+        return nullptr;
+    }
+    // As the export writes it: the reader sees the rest of the line unchanged.
+    if (const std::string rest = WithoutLeadingFile(line); !rest.empty()) return NpcFromJson(rest, pError);
     std::set<std::string> seen;
     std::string duplicate;
     const Json::parser_callback_t dropFile = [&](int depth, Json::parse_event_t event, Json& parsed) {

@@ -496,7 +496,7 @@ void StaticView::SyncAll() {
     // A label of the template shows its '&' as a mnemonic would; a text the program puts into a static
     // of its own (a name) is shown exactly as it is.
     const bool bMnemonics = m_hWnd->Id() == IDC_STATIC && !(m_hWnd->Style() & SS_NOPREFIX);
-    setText(LabelText(m_hWnd->Text(), bMnemonics));
+    setText(LabelText(ShownPart(m_hWnd->Text()), bMnemonics));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -329,7 +329,7 @@ std::vector<std::pair<QAbstractButton*, int>> SetUpMessageBox(QMessageBox& box, 
     const std::vector<int> buttons = AfxMessageBoxButtons(nType);
     box.setObjectName(QStringLiteral("messageBox"));
     box.setWindowTitle(FromCodePage(caption));
-    box.setText(FromCodePage(text));
+    box.setText(FromCodePage(ShownPart(text)));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(IconOfType(nType));
     std::vector<std::pair<QAbstractButton*, int>> made;

@@ -85,6 +85,8 @@ EditSplice ComputeEditSplice(const CString& oldText, const QString& shownNow, bo
     return splice;
 }
 
+CString ShownPart(const CString& text) { return text.size() <= kMaxShownBytes ? text : text.substr(0, kMaxShownBytes); }
+
 QString LabelText(const CString& text, bool bMnemonics) {
     const QString shown = FromCodePage(text);
     if (!bMnemonics) return shown;

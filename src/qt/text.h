@@ -43,6 +43,12 @@ struct EditSplice {
 };
 EditSplice ComputeEditSplice(const CString& oldText, const QString& shownNow, bool bMultiLine);
 
+// The part of a text that a label or a message box shows. Neither shows more than a screen holds, so
+// of a longer text (a street name of many megabytes) only the start is converted and laid out, and
+// showing it costs little beside the text itself.
+inline constexpr size_t kMaxShownBytes = size_t{64} * 1024;
+CString ShownPart(const CString& text);
+
 // Statics and buttons: a text with '&' mnemonics as a label shows it ("&&" is one '&').
 QString LabelText(const CString& text, bool bMnemonics);
 

@@ -159,6 +159,11 @@ TEST(NpcCast, ImportRefusesALineNamingItsNumberAndKeyAndWritesTheOthers) {
     };
     Json badRace = Json::parse(withStreet("Racer"));
     badRace["race"] = 7;
+    Json fileLast = Json::parse(withStreet("Later"));
+    fileLast.erase("file");
+    fileLast["file"] = "elsewhere.npc";
+    std::string twice = withStreet("Twice");
+    twice.insert(twice.find(",\"streetName\"") + 1, "\"realName\":\"One\",");
     const std::string lines[] = {
         withStreet("Existing"),                 // 1: the folder holds it already
         withStreet("Fresh"),                    // 2
@@ -171,6 +176,10 @@ TEST(NpcCast, ImportRefusesALineNamingItsNumberAndKeyAndWritesTheOthers) {
         withStreet("Fresh"),                    // 9: written from line 2 already
         R"({"file":"x.npc"})",                  // 10
         withStreet("Crlf") + "\r",              // 11: a CR LF line end is fine
+        std::string(100000, '[') + std::string(100000, ']'),  // 12: refused before it is built
+        R"({"gear": ["\"[[[", "[[[\\"]})",       // 13: brackets in texts are no nesting
+        fileLast.dump(),                        // 14: "file" anywhere is left out
+        twice,                                  // 15: a key twice is refused
     };
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
@@ -190,6 +199,9 @@ TEST(NpcCast, ImportRefusesALineNamingItsNumberAndKeyAndWritesTheOthers) {
         in + "8: key \"streetName\": an empty street name gives no file name",
         in + "9: key \"streetName\": \"" + dir.File("out/Fresh.npc") + "\" was written from line 2 already",
         in + "10: missing key \"streetName\"",
+        in + "12: nested deeper than the keys of a character",
+        in + "13: missing key \"streetName\"",
+        in + "15: key \"realName\"",  // appears twice
     };
     const std::vector<std::string> errors = Lines(r.err);
     ASSERT_EQ(errors.size(), expected.size()) << r.err;
@@ -197,9 +209,10 @@ TEST(NpcCast, ImportRefusesALineNamingItsNumberAndKeyAndWritesTheOthers) {
     EXPECT_EQ(ReadBytes(dir.File("out/Existing.npc")), "precious");
     EXPECT_EQ(ReadNpcName(dir.File("out/Fresh.npc")), "Fresh");
     EXPECT_EQ(ReadNpcName(dir.File("out/Crlf.npc")), "Crlf");
+    EXPECT_EQ(ReadNpcName(dir.File("out/Later.npc")), "Later");
     EXPECT_FALSE(Exists(dir.File("escape.npc")));
     EXPECT_FALSE(Exists(dir.File("out/Racer.npc")));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 3);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 4);
 
     // --force replaces the existing file; a name twice in one input is still refused.
     const ToolRun forced = Tool({"import", "--lines", "--force", dir.File("in.jsonl"), dir.File("out")});

@@ -226,7 +226,9 @@ CArchive& CArchive::operator>>(CString& str) {
         ThrowEndOfFile();
     }
     CString text;
-    // The text grows only by bytes that are really there.
+    // A length the file is known to hold is taken at once; otherwise the text grows only by bytes
+    // that are really there.
+    if (remaining > buffered && inFile != 0) text.reserve(static_cast<size_t>(remaining));
     constexpr size_t kChunk = size_t{1} << 20;
     while (remaining != 0) {
         if (m_nCur == m_nLim && (remaining < m_nBufSize || m_bEof)) {

@@ -3,6 +3,7 @@
 // the spin, combo box and check behaviour both share.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/crt.h"
 #include "platform/ui/window_internal.h"
@@ -52,10 +53,11 @@ bool ParseWholeNumber(const CString& text, bool bThousands, long& value) {
 
 namespace folkrin_detail {
 
-void SetTextByProgram(HWND h, const CString& text) {
+void SetTextByProgram(HWND h, CString text) {
     if (!IsWindow(h)) return;
     uint64_t serial = h->Serial();
-    PlatformAccess::S(h).text = text;
+    // Taken over, not copied: a text of many megabytes is held once.
+    PlatformAccess::S(h).text = std::move(text);
     NotifyChanged(h, WindowChange::Text);
     if (h->Kind() == WindowKind::Edit && !h->IsMultiLine()) {
         NotifyParent(h, EN_UPDATE);

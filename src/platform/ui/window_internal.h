@@ -56,7 +56,7 @@ bool TextMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
 LRESULT DefaultWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Text set by the program (WM_SETTEXT): edits notify (single-line only), others do not.
-void SetTextByProgram(HWND h, const CString& text);
+void SetTextByProgram(HWND h, CString text);
 
 // A person's edit of an edit or combo box text: applies refusal rules, then notifies as typing does.
 // bPaste: digits-only is not checked. Returns FALSE when refused.
