@@ -58,7 +58,7 @@ SheetContent MakeSheetContent(const CNPC& npc) {
         s.stats[i] = {kStatNames[i], kStatShortNames[i], StatText(i, npc.GetStat(i, valNatural)), StatText(i, npc.GetStat(i, valModified))};
     }
     s.reaction = s.stats[statReaction].modified;
-    s.initiative = s.reaction + " + " + s.stats[statDice].modified + "d6";
+    s.initiative = FormatInitiative(npc.GetStat(statReaction, valModified), npc.GetStat(statDice, valModified));
     s.threatRating = npc.GetThreatRating();
     s.professionalRating = npc.GetProfessionalRating();
 
