@@ -1,6 +1,5 @@
 #include "cli/npc_cast.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -18,6 +17,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
+#include "platform/base/system.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ void Report(std::ostream& err, const std::string& message) { err << kProgram << 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    sys::PathKind kind = sys::PathKind::missing;
+    return sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::folder;
 }
 
 // The options of a command (arguments starting with "--") apart from its operands.
@@ -270,8 +270,7 @@ private:
             return Refuse(nLine, key + Quoted(target) + " was written from line " + std::to_string(it->second) +
                                      " already");
         }
-        struct stat st {};
-        if (!m_bForce && ::lstat(target.c_str(), &st) == 0) {
+        if (!m_bForce && sys::AnythingAt(target)) {
             return Refuse(nLine, key + Quoted(target) + " already exists; only --force replaces it");
         }
         try {

@@ -1,7 +1,5 @@
 #include "cli/npc_tool.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <new>
 #include <ostream>
@@ -14,6 +12,7 @@
 #include "model/npc.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
+#include "platform/base/system.h"
 
 namespace {
 
@@ -38,8 +37,7 @@ int Emit(std::ostream& out, std::ostream& err, const std::string& text) {
 }
 
 int CmdNew(const std::string& path, std::ostream& err) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
+    if (sys::AnythingAt(path)) {
         return FileError(err, "\"" + path + "\" already exists; new does not replace an existing file.");
     }
     CNPC npc;

@@ -1,10 +1,5 @@
 #include "library/library_row.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -13,6 +8,7 @@
 #include "model/npc_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/system.h"
 #include "rules/damage.h"
 #include "rules/derivation.h"
 
@@ -24,57 +20,34 @@ bool HasNpcName(std::string_view name) {
     return end[0] == '.' && FoldChar(end[1]) == 'n' && FoldChar(end[2]) == 'p' && FoldChar(end[3]) == 'c';
 }
 
-// A directory stream that closes itself.
-class Dir {
-public:
-    explicit Dir(const CString& strPath) : m_p(::opendir(strPath.c_str())) {}
-    ~Dir() {
-        if (m_p != nullptr) ::closedir(m_p);
-    }
-    Dir(const Dir&) = delete;
-    Dir& operator=(const Dir&) = delete;
-    DIR* Get() const { return m_p; }
-
-private:
-    DIR* m_p;
-};
-
 // Walks the folder below strFolder: calls onFolder(relative path) for each folder that could be read
-// and onFile(relative path, stat) for each .npc file. The folder itself failing throws.
+// and onFile(relative path, facts) for each .npc file. The folder itself failing throws.
 template <typename OnFolder, typename OnFile>
 void Walk(const CString& strFolder, OnFolder onFolder, OnFile onFile) {
     std::vector<CString> pending{CString()};
     bool bRoot = true;
+    std::vector<sys::FolderEntry> entries;
     while (!pending.empty()) {
         const CString rel = std::move(pending.back());
         pending.pop_back();
         const CString full = JoinPath(strFolder, rel);
-        Dir dir(full);
-        if (dir.Get() == nullptr) {
-            if (bRoot) CFileException::ThrowErrno(errno, strFolder);
+        if (const int err = sys::ListFolder(full, &entries); err != 0) {
+            if (bRoot) CFileException::ThrowErrno(err, strFolder);
             continue;
         }
         bRoot = false;
         onFolder(rel);
-        const int fd = ::dirfd(dir.Get());
-        while (const dirent* e = ::readdir(dir.Get())) {
-            const std::string_view name = e->d_name;
-            if (name == "." || name == "..") continue;
-            const CString childRel = rel.empty() ? CString(name) : rel + "/" + CString(name);
-            bool bFolder = e->d_type == DT_DIR;
-            if (e->d_type == DT_UNKNOWN) {
-                struct stat ls {};
-                bFolder = ::fstatat(fd, e->d_name, &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(ls.st_mode);
-            }
-            if (bFolder) {
+        for (const sys::FolderEntry& e : entries) {
+            const CString childRel = rel.empty() ? CString(e.name) : rel + "/" + CString(e.name);
+            if (e.bFolder) {
                 pending.push_back(childRel);
                 continue;
             }
-            if (!HasNpcName(name)) continue;
-            struct stat st {};
+            if (!HasNpcName(e.name)) continue;
+            sys::FileFacts facts;
             // A link to a file counts as that file; a link to a folder or to nothing is not a character.
-            if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-            onFile(childRel, st);
+            if (sys::FactsOf(JoinPath(full, CString(e.name)), &facts) != 0 || facts.kind != sys::PathKind::regular) continue;
+            onFile(childRel, facts);
         }
     }
 }
@@ -85,9 +58,7 @@ std::string ToUtf8(const CString& cp1252) { return Cp1252ToUtf8(cp1252); }
 std::string SystemTextToUtf8(const std::string& text) { return Cp1252ToUtf8(SystemNameToCp1252(text)); }
 
 std::string FormatTime(int64_t nNs) {
-    const time_t t = static_cast<time_t>(nNs / 1000000000);
-    struct tm local {};
-    if (::localtime_r(&t, &local) == nullptr) return std::string();
+    const std::tm local = sys::LocalTime(static_cast<std::time_t>(nNs / 1000000000));
     char buf[32];
     const size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
     return std::string(buf, n);
@@ -122,22 +93,25 @@ CString JoinPath(const CString& strFolder, const CString& strRelPath) {
 
 namespace {
 
-NpcFileEntry EntryOf(const CString& rel, const struct stat& st) {
+NpcFileEntry EntryOf(const CString& rel, const sys::FileFacts& facts) {
     NpcFileEntry e;
     e.strRelPath = rel;
-    e.nModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    e.nSize = static_cast<int64_t>(st.st_size);
-    e.nDevice = static_cast<uint64_t>(st.st_dev);
-    e.nInode = static_cast<uint64_t>(st.st_ino);
+    e.nModifiedNs = facts.nModifiedNs;
+    e.nSize = facts.nSize;
+    e.nDevice = facts.nDevice;
+    e.nInode = facts.nInode;
     return e;
 }
 
 }  // namespace
 
 bool GetNpcFileEntry(const CString& strPath, NpcFileEntry& entry) {
-    struct stat st {};
-    if (::stat(strPath.c_str(), &st) != 0) return false;
-    entry = EntryOf(strPath, st);
+    sys::FileFacts facts;
+    if (const int err = sys::FactsOf(strPath, &facts); err != 0) {
+        errno = err;
+        return false;
+    }
+    entry = EntryOf(strPath, facts);
     return true;
 }
 
@@ -145,7 +119,7 @@ std::vector<NpcFileEntry> ListNpcFiles(const CString& strFolder) {
     std::vector<NpcFileEntry> entries;
     Walk(
         strFolder, [](const CString&) {},
-        [&](const CString& rel, const struct stat& st) { entries.push_back(EntryOf(rel, st)); });
+        [&](const CString& rel, const sys::FileFacts& facts) { entries.push_back(EntryOf(rel, facts)); });
     std::sort(entries.begin(), entries.end(),
               [](const NpcFileEntry& a, const NpcFileEntry& b) { return a.strRelPath < b.strRelPath; });
     return entries;
@@ -153,7 +127,7 @@ std::vector<NpcFileEntry> ListNpcFiles(const CString& strFolder) {
 
 std::vector<CString> ListFolders(const CString& strFolder) {
     std::vector<CString> rel;
-    Walk(strFolder, [&](const CString& r) { rel.push_back(r); }, [](const CString&, const struct stat&) {});
+    Walk(strFolder, [&](const CString& r) { rel.push_back(r); }, [](const CString&, const sys::FileFacts&) {});
     std::sort(rel.begin(), rel.end());
     std::vector<CString> folders;
     folders.reserve(rel.size());

@@ -2,15 +2,20 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QShortcutEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextBlock>
+#include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "platform/ui/input.h"
 #include "qt/qt_desktop.h"
@@ -417,6 +422,72 @@ void PushButtonView::Sync(WindowChange change) {
 void PushButtonView::SyncAll() {
     ControlView::SyncAll();
     if (m_hWnd) setText(FromCodePage(m_hWnd->Text()));
+}
+
+namespace {
+
+// A button's mnemonic (Alt and its underlined letter) clicks it once the key has been delivered, and
+// every key that comes in the meantime is held: after the click, the held keys go in their order to
+// whatever has the focus then, as if typed after it. (The toolkit on its own shows the button pressed
+// for a moment and clicks only then, while keys typed in between go on to the fields.) The click
+// waits for the key's delivery to end because it may run a modal window of its own.
+class MnemonicClicks : public QObject {
+public:
+    static void Add(QAbstractButton* button) {
+        if (!s_pPending) {
+            s_pPending = new MnemonicClicks;
+            qApp->installEventFilter(s_pPending);
+            QTimer::singleShot(0, s_pPending, [] { s_pPending->Run(); });
+        }
+        s_pPending->m_items.push_back({button, nullptr});
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return QObject::eventFilter(watched, event);
+        m_items.push_back({nullptr, std::unique_ptr<QEvent>(event->clone())});
+        return true;
+    }
+
+private:
+    struct Item {
+        QPointer<QAbstractButton> button;  // a click, or
+        std::unique_ptr<QEvent> key;       // a held key
+    };
+
+    MnemonicClicks() : QObject(qApp) {}
+
+    void Run() {
+        qApp->removeEventFilter(this);
+        s_pPending = nullptr;
+        for (Item& item : m_items) {
+            if (item.key) {
+                QWidget* target = QApplication::focusWidget();
+                if (!target) target = QApplication::activeWindow();
+                if (target) QApplication::sendEvent(target, item.key.get());
+            } else if (item.button && item.button->isEnabled() && item.button->isVisible()) {
+                item.button->click();
+            }
+        }
+        deleteLater();
+    }
+
+    static inline MnemonicClicks* s_pPending = nullptr;
+    std::vector<Item> m_items;
+};
+
+}  // namespace
+
+bool PushButtonView::event(QEvent* event) {
+    if (event->type() == QEvent::Shortcut) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (!shortcut->isAmbiguous() && shortcut->key() == this->shortcut()) {
+            if (isEnabled()) MnemonicClicks::Add(this);
+            return true;
+        }
+    }
+    return QPushButton::event(event);
 }
 
 void PushButtonView::focusInEvent(QFocusEvent* event) {

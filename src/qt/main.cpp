@@ -4,6 +4,7 @@
 //   FOLKRIN_SCREENSHOT=path     saves a picture of the first window once it is shown, then runs on
 //   FOLKRIN_QUIT_AFTER_MS=n     ends the program after n milliseconds, without saving anything
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -14,17 +15,21 @@
 #include "app/npc_app.h"
 #include "platform/ui/winapp.h"
 #include "print/print_command.h"
+#include "qt/library_window.h"
 #include "qt/print_host.h"
 #include "qt/qt_desktop.h"
+#include "qt/text.h"
 #include "res/templates.h"
 
 namespace {
 
 constexpr const char kUsage[] =
     "usage: folkrin [FILE.npc]\n"
+    "       folkrin --library FOLDER [FILE.npc]\n"
     "       folkrin print --layout sheet|roster|cards -o OUT.pdf FILE-OR-FOLDER...\n"
     "Edits the non-player characters of a tabletop role-playing game; FILE.npc is opened at the start.\n"
     "folkrin print writes characters to a PDF file, with no window (folkrin print --help).\n"
+    "--library FOLDER opens the Library window on every character in FOLDER and its subfolders.\n"
     "\n"
     "  -h, --help      print this help and exit\n"
     "  --version       print the version and exit\n"
@@ -34,6 +39,8 @@ constexpr const char kUsage[] =
     "Environment:\n"
     "  FOLKRIN_REGISTRY=FILE        keep the settings in FILE instead of $XDG_CONFIG_HOME/folkrin/registry.reg\n"
     "  FOLKRIN_SCREENSHOT=FILE.png  save a picture of the first window once it is shown\n"
+    "  FOLKRIN_LIBRARY_SCREENSHOT=FILE.png  save a picture of the Library once its folder is read\n"
+    "  FOLKRIN_LIBRARY_QUIT_WHEN_READ=1     print the Library's reading time once its rows are in, then end\n"
     "  FOLKRIN_QUIT_AFTER_MS=N      end the program after N milliseconds, saving nothing\n";
 
 // --help and --version answer on the terminal, before any window or display is needed.
@@ -48,6 +55,18 @@ bool AnswersOnTheTerminal(int argc, char** argv, int* status) {
         }
     }
     return false;
+}
+
+// Takes "--library FOLDER" out of the arguments; the folder, or nothing.
+QString TakeLibraryFolder(int& argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--library") != 0) continue;
+        const QString folder = QString::fromLocal8Bit(argv[i + 1]);
+        for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+        argc -= 2;
+        return folder;
+    }
+    return QString();
 }
 
 }  // namespace
@@ -76,6 +95,18 @@ int main(int argc, char** argv) {
 
     if (const char* shot = std::getenv("FOLKRIN_SCREENSHOT"); shot && *shot)
         desktop.SetScreenshotPath(QString::fromLocal8Bit(shot));
+
+    // The Library window, offered by the main window's File menu and opened by --library FOLDER once
+    // the main window runs.
+    folkrin_qt::QtLibraryHost library;
+    AfxSetLibraryHost(&library);
+    if (const char* shot = std::getenv("FOLKRIN_LIBRARY_SCREENSHOT"); shot && *shot)
+        library.SetScreenshotPath(QString::fromLocal8Bit(shot));
+    if (const char* quit = std::getenv("FOLKRIN_LIBRARY_QUIT_WHEN_READ"); quit && *quit) library.SetQuitWhenRead(true);
+    if (const QString folder = TakeLibraryFolder(argc, argv); !folder.isEmpty()) {
+        const CString path = folkrin_qt::PathToPlatform(QFileInfo(folder).absoluteFilePath());
+        QTimer::singleShot(0, [&library, path] { library.ShowLibrary(nullptr, path); });
+    }
     if (const char* quit = std::getenv("FOLKRIN_QUIT_AFTER_MS"); quit && *quit) {
         char* end = nullptr;
         const long ms = std::strtol(quit, &end, 10);
@@ -95,6 +126,7 @@ int main(int argc, char** argv) {
     CWinApp* volatile pApp = &theApp;
     (void)pApp;
     const int result = AfxWinMain(argc, argv);
+    AfxSetLibraryHost(nullptr);
     AfxSetPrintHost(nullptr);
     desktop.Uninstall();
     return result;

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+#include <QApplication>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -433,7 +434,92 @@ SheetWindow::SheetWindow(QtDesktop* pDesktop, HWND hWnd, QWidget* parent)
     layout->addLayout(row);
     AddMissingTabs();
     connect(m_pTabs, &QTabWidget::currentChanged, this, &SheetWindow::OnTabChosen);
+    // The keys that switch pages reach the sheet before any control, wherever the focus is.
+    qApp->installEventFilter(this);
     SyncAll();
+}
+
+int SheetWindow::PageStepOf(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+        case Qt::Key_Tab:
+            if (mods == Qt::ControlModifier) return 1;
+            if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) return -1;
+            return 0;
+        case Qt::Key_Backtab:
+            return mods == (Qt::ControlModifier | Qt::ShiftModifier) ? -1 : 0;
+        case Qt::Key_PageDown:
+            return mods == Qt::ControlModifier ? 1 : 0;
+        case Qt::Key_PageUp:
+            return mods == Qt::ControlModifier ? -1 : 0;
+        default:
+            return 0;
+    }
+}
+
+bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && m_hWnd && watched->isWidgetType()) {
+        if (static_cast<QWidget*>(watched)->window() == this && isEnabled()) {
+            if (const int step = PageStepOf(static_cast<QKeyEvent*>(event)); step != 0) {
+                SwitchPage(step);
+                return true;
+            }
+        }
+    }
+    return TopWindow::eventFilter(watched, event);
+}
+
+void SheetWindow::SwitchPage(int step) {
+    const int count = m_pTabs->count();
+    if (count < 2) return;
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* page = m_pTabs->currentWidget();
+    QTabBar* strip = m_pTabs->tabBar();
+    const bool bInPage = page && focus && page->isAncestorOf(focus);
+    int index = m_pTabs->currentIndex();
+    for (int pass = 0; pass < count; ++pass) {
+        index = (index + step + count) % count;
+        if (m_pTabs->isTabEnabled(index)) break;
+    }
+    // As in a property sheet, a field of the page gives the focus up first (the tab strip holds it
+    // meanwhile); the switch goes through the tab strip, as a click on the tab would, so that the
+    // platform may keep a page that refuses to be left.
+    if (bInPage) strip->setFocus(Qt::TabFocusReason);
+    m_pTabs->setCurrentIndex(index);
+    if (!m_hWnd) return;
+    if (m_pTabs->currentIndex() != index) {
+        // Kept: its field has the focus back, unless the page itself put it elsewhere.
+        if (bInPage && QApplication::focusWidget() == strip && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (bInPage || !focus || !focus->isVisible()) {
+        FocusFirstTabStop();
+    } else {
+        // On the tab strip or a button, the focus stays where it is.
+        TellPlatformFocus(focus);
+    }
+}
+
+void SheetWindow::FocusFirstTabStop() {
+    QWidget* page = m_pTabs->currentWidget();
+    QTabBar* strip = m_pTabs->tabBar();
+    // The page's first control that Tab would reach from the tab strip.
+    for (QWidget* w = strip->nextInFocusChain(); page && w && w != strip; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() && page->isAncestorOf(w) &&
+            !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            TellPlatformFocus(w);
+            return;
+        }
+    }
+    // A page without one: the tab strip, which shows that it has the focus.
+    strip->setFocus(Qt::TabFocusReason);
+}
+
+void SheetWindow::TellPlatformFocus(QWidget* widget) {
+    auto* view = dynamic_cast<ControlView*>(widget);
+    const HWND hwnd = view ? view->Handle() : nullptr;
+    if (hwnd && hwnd->TopLevel()->Focus() != hwnd) m_pDesktop->Forward([hwnd] { return InputSetFocus(hwnd); });
 }
 
 QWidget* SheetWindow::PageSurface(int index) const {

@@ -107,7 +107,17 @@ public:
     QWidget* PageSurface(int index) const;
     PushButtonView* Button(int id) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Ctrl+Tab, Ctrl+PageDown (+1), Ctrl+Shift+Tab, Ctrl+PageUp (-1), wherever the focus is in the
+    // sheet; 0 for any other key.
+    static int PageStepOf(const QKeyEvent* event);
+    void SwitchPage(int step);
+    void FocusFirstTabStop();
+    // The platform learns of a focus that the widgets have and it has not.
+    void TellPlatformFocus(QWidget* widget);
     void AddMissingTabs();
     void ChainTabOrder();
     void ShowActivePage();

@@ -1,7 +1,9 @@
 // The settings store over a real hive file in a fresh temporary folder.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/system.h"
 #include "app/regsettings.h"
 
 namespace fs = std::filesystem;
@@ -22,15 +25,12 @@ class RegSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* old = std::getenv("FOLKRIN_REGISTRY")) oldEnv = old;
-        std::string tmpl = (fs::temp_directory_path() / "folkrin-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = test_system::MakeTempFolder("folkrin-settings-");
         hive = dir / "registry.reg";
-        ::setenv("FOLKRIN_REGISTRY", hive.c_str(), 1);
+        test_system::SetEnv("FOLKRIN_REGISTRY", hive.string().c_str());
     }
     void TearDown() override {
-        if (oldEnv) ::setenv("FOLKRIN_REGISTRY", oldEnv->c_str(), 1);
-        else ::unsetenv("FOLKRIN_REGISTRY");
+        test_system::SetEnv("FOLKRIN_REGISTRY", oldEnv ? oldEnv->c_str() : nullptr);
         fs::remove_all(dir);
     }
     std::string HiveText() {
@@ -168,7 +168,7 @@ TEST_F(RegSettingsTest, NumberReadsTakeAnyValueThatFitsInFourBytes) {
 TEST_F(RegSettingsTest, AStoreThatCouldNotOpenFailsEveryCallQuietly) {
     // The hive would have to live below a regular file: the key cannot be created.
     std::ofstream(dir / "file") << "x";
-    ::setenv("FOLKRIN_REGISTRY", (dir / "file" / "registry.reg").c_str(), 1);
+    test_system::SetEnv("FOLKRIN_REGISTRY", (dir / "file" / "registry.reg").string().c_str());
     CRegSettings settings(kKey, HKEY_CURRENT_USER);
     POINT pt{1, 1};
     EXPECT_FALSE(settings.ReadPoint("Main", pt));
@@ -184,7 +184,7 @@ TEST_F(RegSettingsTest, AStoreThatCouldNotOpenFailsEveryCallQuietly) {
     EXPECT_FALSE(settings.WriteDWord("D", 1));
     EXPECT_FALSE(settings.Open());
     // Once the hive can be had, SetKey opens a key after all.
-    ::setenv("FOLKRIN_REGISTRY", hive.c_str(), 1);
+    test_system::SetEnv("FOLKRIN_REGISTRY", hive.string().c_str());
     EXPECT_TRUE(settings.SetKey("Software\\Other", nullptr));
     EXPECT_TRUE(settings.WriteInt("A", 4));
     EXPECT_TRUE(settings.ReadInt("A", n));
@@ -204,6 +204,9 @@ TEST_F(RegSettingsTest, SetKeyMovesTheStore) {
 }
 
 TEST_F(RegSettingsTest, TwoRunningProgramsSavingTheirSettingsLoseNeither) {
+#ifdef _WIN32
+    GTEST_SKIP() << "fork is POSIX (the lock itself: Replace.ALockHeldThroughAnotherOpeningIsNotTakenUntilItIsGiven)";
+#else
     { CRegSettings create(kKey, HKEY_CURRENT_USER); }
     pid_t kids[2];
     for (int k = 0; k < 2; ++k) {
@@ -238,6 +241,7 @@ TEST_F(RegSettingsTest, TwoRunningProgramsSavingTheirSettingsLoseNeither) {
     ASSERT_TRUE(settings.ReadString("Other Dir", b));
     EXPECT_EQ(a, "24");
     EXPECT_EQ(b, "24");
+#endif
 }
 
 TEST_F(RegSettingsTest, ACorruptHiveDoesNotStopTheStoreAndIsKept) {

@@ -99,6 +99,9 @@ TEST(NpcCast, ExportOfSeveralFilesPrintsOneObjectALine) {
 }
 
 TEST(NpcCast, AFileNameThatIsNotUtf8StillGivesValidJson) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file names on Windows are UTF-16: a name cannot hold bytes that are not UTF-8";
+#else
     TempFolder dir;
     SaveCharacter(dir.File("latin\xE9.npc"), "Alpha");  // a name written in another encoding
     const ToolRun r = Tool({"export", dir.Path()});
@@ -106,6 +109,7 @@ TEST(NpcCast, AFileNameThatIsNotUtf8StillGivesValidJson) {
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(Json::parse(lines[0])["file"], dir.File("latin\xEF\xBF\xBD.npc"));  // U+FFFD
+#endif
 }
 
 TEST(NpcCast, AFolderIsEveryCharacterBelowItInAStableOrder) {

@@ -1,8 +1,12 @@
 // The folkrin-npc executable itself: exit statuses, streams and a save that fails part-way.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/temp_folder.h"
@@ -12,6 +16,17 @@ namespace {
 const std::string kExe = FOLKRIN_NPC_EXE;
 const std::string kData = FOLKRIN_TEST_DATA;
 
+#ifdef _WIN32
+// The command interpreter takes a name in double quotes (no test name holds one).
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+// Runs a command line; returns its exit status. The line goes to the system as UTF-16, so that names
+// beyond ASCII arrive whole; the interpreter drops its outer quotes.
+int Shell(const std::string& cmd) {
+    const std::string line = "\"" + cmd + "\"";
+    return ::_wsystem(std::filesystem::path(std::u8string(line.begin(), line.end())).wstring().c_str());
+}
+#else
 std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -23,6 +38,7 @@ int Shell(const std::string& cmd) {
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
+#endif
 
 }  // namespace
 
@@ -48,6 +64,23 @@ TEST(NpcExecutable, ExitStatusesAndStreams) {
     EXPECT_EQ(ReadBytes(dir.File("n.npc")), ReadBytes(kData + "/default.npc"));
 }
 
+// A file name beyond ASCII reaches the file system as it was given, and a message names it so.
+TEST(NpcExecutable, AFileNameBeyondAsciiIsUsedAsGiven) {
+    TempFolder dir;
+    const std::string name = "Zo\xC3\xAB \xCE\xA9.npc";  // UTF-8, with a letter no code page of Windows-1252 has
+    const std::u8string utf8Name(name.begin(), name.end());
+    const std::string err = dir.File("err.txt");
+    EXPECT_EQ(Shell(Quote(kExe) + " new " + Quote(dir.File(name))), 0);
+    const std::filesystem::path made = std::filesystem::path(dir.Path()) / utf8Name;
+    ASSERT_TRUE(std::filesystem::exists(made));
+    std::ifstream in(made, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              ReadBytes(kData + "/default.npc"));
+    EXPECT_EQ(Shell(Quote(kExe) + " show " + Quote(dir.File(name)) + " >" + Quote(err)), 0);  // read back
+    EXPECT_EQ(Shell(Quote(kExe) + " new " + Quote(dir.File(name)) + " 2>" + Quote(err)), 1);
+    EXPECT_NE(ReadBytes(err).find(name + "\" already exists"), std::string::npos) << ReadBytes(err);
+}
+
 TEST(NpcExecutable, OutputThatCannotBeWrittenIsAFailure) {
     if (!Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     TempFolder dir;
@@ -58,6 +91,9 @@ TEST(NpcExecutable, OutputThatCannotBeWrittenIsAFailure) {
 }
 
 TEST(NpcExecutable, SaveBeyondTheFileSizeLimitKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit for a process (ulimit -f)";
+#endif
     TempFolder dir;
     // A character whose file is far larger than the limit below.
     const std::string json = dir.File("big.json");

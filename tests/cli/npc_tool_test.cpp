@@ -410,6 +410,9 @@ TEST(NpcTool, ImportReadsNoMoreThanItsBound) {
 }
 
 TEST(NpcTool, PathFailuresSayWhatIsWrongWithThePath) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows, and its name limits differ";
+#else
     TempFolder dir;
     ASSERT_EQ(::symlink("b.npc", dir.File("a.npc").c_str()), 0);
     ASSERT_EQ(::symlink("a.npc", dir.File("b.npc").c_str()), 0);
@@ -433,4 +436,5 @@ TEST(NpcTool, PathFailuresSayWhatIsWrongWithThePath) {
         EXPECT_FALSE(Contains(r.err, "missing or is not a folder")) << r.err;
     }
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"a.npc", "b.npc"}));
+#endif
 }

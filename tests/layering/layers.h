@@ -33,7 +33,7 @@ inline const LayerTable kLayers = {
     {"cli", {"\"cli/", "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/base/", "<nlohmann/"}},
     {"print", {"\"print/", "\"sheet/", "\"cli/npc_tool.h\"", "\"rules/", "\"model/", "\"platform/base/", "<Q"}},
     {"qt",
-     {"\"qt/", "\"print/", "\"app/", "\"editor/", "\"res/", "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/",
+     {"\"qt/", "\"print/", "\"cli/npc_lines.h\"", "\"app/", "\"editor/", "\"res/", "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/",
       "\"platform/base/", "<Q"}},
 };
 

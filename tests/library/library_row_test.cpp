@@ -18,8 +18,7 @@ NpcFileEntry EntryOf(const TempFolder& dir, const std::string& rel) {
 }
 
 std::string LocalTime(time_t t) {
-    struct tm local {};
-    localtime_r(&t, &local);
+    const struct tm local = *std::localtime(&t);  // the tests run on one thread
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
     return buf;
@@ -170,13 +169,19 @@ TEST(LibraryScan, ListsEveryCharacterBelowTheFolderInAStableOrder) {
     WriteBytes(dir.File("a/old.npc.bak"), "x");
     WriteBytes(dir.File("c/npc"), "x");
     std::filesystem::create_directory(dir.File("folder.npc"));
+#ifdef _WIN32
+    // Symbolic links need a privilege on Windows: there the walk is checked without them.
+    const std::vector<std::string> expected{"Z.Npc", "a.npc", "a/z.NPC", "b.npc", "c/d/e.npc"};
+#else
     std::filesystem::create_symlink(dir.File("b.npc"), dir.File("link.npc"));
     std::filesystem::create_symlink(dir.File("nowhere"), dir.File("dangling.npc"));
     std::filesystem::create_directory_symlink(dir.File("c"), dir.File("loop"));
+    const std::vector<std::string> expected{"Z.Npc", "a.npc", "a/z.NPC", "b.npc", "c/d/e.npc", "link.npc"};
+#endif
 
     std::vector<std::string> rels;
     for (const NpcFileEntry& e : ListNpcFiles(dir.Path())) rels.push_back(e.strRelPath);
-    EXPECT_EQ(rels, (std::vector<std::string>{"Z.Npc", "a.npc", "a/z.NPC", "b.npc", "c/d/e.npc", "link.npc"}));
+    EXPECT_EQ(rels, expected);
 
     EXPECT_EQ(ListFolders(dir.Path()), (std::vector<std::string>{dir.Path(), dir.File("a"), dir.File("c"),
                                                                  dir.File("c/d"), dir.File("folder.npc")}));

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/main_dlg.h"
+#include "platform/ui/propsheet.h"
 #include "qt_support.h"
 
 using namespace qt_support;
@@ -44,6 +45,40 @@ void RunSheet(FrontEnd& front, const CString& startPath, const std::function<voi
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
 }
 
+// The platform's control of a widget, or null.
+HWND HandleOf(QWidget* widget) {
+    auto* view = dynamic_cast<folkrin_qt::ControlView*>(widget);
+    return view ? view->Handle() : nullptr;
+}
+
+// The page the platform's sheet has active.
+int ActiveIndex(SheetWindow* sheet) {
+    auto* object = dynamic_cast<CPropertySheet*>(sheet->Handle() ? sheet->Handle()->Object() : nullptr);
+    return object ? object->GetActiveIndex() : -1;
+}
+
+// The first tab stop of the shown page: where Tab from the tab strip goes.
+QWidget* FirstTabStop(SheetWindow* sheet) {
+    QTabBar* tabs = sheet->Tabs()->tabBar();
+    if (!Focus(tabs)) return nullptr;
+    QTest::keyClick(tabs, Qt::Key_Tab);
+    return QApplication::focusWidget();
+}
+
+// The keys that go to the next and the previous page, as the desktop delivers them.
+struct PageKey {
+    const char* pszName;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int nStep;
+};
+const PageKey kPageKeys[] = {
+    {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+    {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+    {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 1},
+    {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, -1},
+};
+
 folkrin_qt::SpinView* Spin(QWidget* sheet, int id) { return Control<folkrin_qt::SpinView>(sheet, id); }
 
 bool IsEnabled(QWidget* sheet, int id) {
@@ -71,6 +106,9 @@ private slots:
     void readOnlyFieldsLookReadOnly();
     void aLongNameShowsItsStart();
     void tabGoesFromTheTabsIntoThePageThenToTheButtons();
+    void ctrlTabFromAFieldGivesTheNewPageTheFocus();
+    void pageKeysSwitchPagesFromAnywhereInTheSheet();
+    void altAAppliesBeforeTheNextKey();
 };
 
 void SheetTest::quicknessTypedShowsReactionAndCombatPool() {
@@ -516,6 +554,115 @@ void SheetTest::tabGoesFromTheTabsIntoThePageThenToTheButtons() {
             Click(sheet, IDCANCEL);
         },
         nullptr);
+}
+
+void SheetTest::ctrlTabFromAFieldGivesTheNewPageTheFocus() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            ClickTab(sheet, 1);
+            QWidget* start = FirstTabStop(sheet);
+            QVERIFY(start && sheet->PageSurface(1)->isAncestorOf(start));
+            // Forward: the first field of the Statistics page has the focus, for the widgets and for
+            // the platform, with its text selected for typing over.
+            QTest::keyClick(start, Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(sheet->Tabs()->currentIndex(), 2);
+            auto* body = Control<QLineEdit>(sheet, 1000);
+            QVERIFY(body && body->isVisible());
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(body));
+            QCOMPARE(sheet->Handle()->Focus(), HandleOf(body));
+            QTest::keyClicks(QApplication::focusWidget(), Q("4"));
+            QCOMPARE(Text(sheet, 1000), Q("4"));
+            // Backward twice: the first field of the Description page, Real Name.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(sheet->Tabs()->currentIndex(), 1);
+            QVERIFY(sheet->PageSurface(1)->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(sheet->Tabs()->currentIndex(), 0);
+            QWidget* realName = Control<QWidget>(sheet, 1040);
+            QCOMPARE(QApplication::focusWidget(), realName);
+            QCOMPARE(sheet->Handle()->Focus(), HandleOf(realName));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTest::keyClicks(QApplication::focusWidget(), Q("Q"));
+            QCOMPARE(Text(sheet, 1040), Q(" Q"));
+            Click(sheet, IDOK);
+        },
+        [](TopWindow*, const CNPC* npc) {
+            QCOMPARE(npc->GetStat(statBody, valNatural), SHORT(4));
+            QCOMPARE(QString::fromStdString(npc->GetRealName()), Q(" Q"));
+        });
+}
+
+void SheetTest::pageKeysSwitchPagesFromAnywhereInTheSheet() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            const int nPages = sheet->Tabs()->count();
+            QVERIFY(nPages > 2);
+            ClickTab(sheet, 2);
+            TypeOver(Control<QLineEdit>(sheet, 1001), Q("5"));  // Apply is enabled, and can have the focus
+            QPushButton* apply = sheet->Button(ID_APPLY_NOW);
+            QVERIFY(apply && apply->isEnabled());
+            const std::vector<QWidget*> buttons{sheet->Button(IDOK), sheet->Button(IDCANCEL), apply};
+            for (const PageKey& k : kPageKeys) {
+                // On a button, and on the tab strip, the page changes and the focus stays where it is.
+                std::vector<QWidget*> places = buttons;
+                places.push_back(sheet->Tabs()->tabBar());
+                for (QWidget* place : places) {
+                    const int before = sheet->Tabs()->currentIndex();
+                    QVERIFY(Focus(place));
+                    QTest::keyClick(place, k.key, k.modifiers);
+                    QVERIFY2(sheet->Tabs()->currentIndex() == (before + k.nStep + nPages) % nPages, k.pszName);
+                    QVERIFY2(QApplication::focusWidget() == place, k.pszName);
+                    QCOMPARE(ActiveIndex(sheet), sheet->Tabs()->currentIndex());
+                    if (HWND hwnd = HandleOf(place)) QCOMPARE(sheet->Handle()->Focus(), hwnd);
+                }
+                // In a field, the page changes and the new page's first tab stop has the focus.
+                QWidget* field = FirstTabStop(sheet);
+                QVERIFY(field);
+                const int before = sheet->Tabs()->currentIndex();
+                QTest::keyClick(field, k.key, k.modifiers);
+                const int after = sheet->Tabs()->currentIndex();
+                QVERIFY2(after == (before + k.nStep + nPages) % nPages, k.pszName);
+                QWidget* focus = QApplication::focusWidget();
+                QVERIFY2(focus && focus->isVisible() && sheet->PageSurface(after)->isAncestorOf(focus), k.pszName);
+                QCOMPARE(focus, FirstTabStop(sheet));
+            }
+            // From the first page back to the last one.
+            ClickTab(sheet, 0);
+            QVERIFY(Focus(sheet->Button(IDOK)));
+            QTest::keyClick(sheet->Button(IDOK), Qt::Key_PageUp, Qt::ControlModifier);
+            QCOMPARE(sheet->Tabs()->currentIndex(), nPages - 1);
+            Click(sheet, IDCANCEL);
+        },
+        nullptr);
+}
+
+void SheetTest::altAAppliesBeforeTheNextKey() {
+    FrontEnd front;
+    RunSheet(
+        front, CString(),
+        [](SheetWindow* sheet) {
+            QPushButton* apply = sheet->Button(ID_APPLY_NOW);
+            folkrin_qt::PushButtonView* ok = sheet->Button(IDOK);
+            QVERIFY(apply && ok);
+            auto* realName = Control<QLineEdit>(sheet, 1040);
+            TypeOver(realName, Q("Ann"));
+            QVERIFY(apply->isEnabled());
+            // A key typed at once after Alt+A, before anything else could happen, comes after the
+            // apply: it goes where a click on Apply leaves the focus, not into the field applied.
+            QTest::keyClick(realName, Qt::Key_A, Qt::AltModifier);
+            QTest::keyClicks(realName, Q("e"));
+            QTRY_VERIFY(!apply->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ok));
+            QCOMPARE(sheet->Handle()->Focus(), ok->Handle());
+            QCOMPARE(Text(sheet, 1040), Q("Ann"));
+            QVERIFY(!apply->isEnabled());
+            Click(sheet, IDCANCEL);
+        },
+        [](TopWindow*, const CNPC* npc) { QCOMPARE(QString::fromStdString(npc->GetRealName()), Q("Ann")); });
 }
 
 QTEST_MAIN(SheetTest)

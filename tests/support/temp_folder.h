@@ -2,9 +2,6 @@
 // helpers for the tests.
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,14 +10,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/system.h"
+
 class TempFolder {
 public:
-    TempFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/folkrin-test-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
+    TempFolder() : m_path(test_system::MakeTempFolder("folkrin-test-")) {}
     ~TempFolder() {
         std::error_code ec;
         // Give back write permission that a test may have taken away, so that removal works.
@@ -39,7 +33,9 @@ public:
     // The names of the entries of the folder.
     std::set<std::string> Entries() const {
         std::set<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(m_path)) names.insert(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(test_system::Utf8Path(m_path))) {
+            names.insert(test_system::Utf8Of(e.path().filename()));
+        }
         return names;
     }
 
@@ -48,18 +44,19 @@ private:
 };
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    std::ofstream f(test_system::Utf8Path(path), std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!f) throw std::runtime_error("cannot write " + path);
 }
 
 inline std::string ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(test_system::Utf8Path(path), std::ios::binary);
     if (!f) throw std::runtime_error("cannot read " + path);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 inline bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::symlink_status(test_system::Utf8Path(path), ec).type();
+    return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
 }

@@ -34,7 +34,9 @@ CFileException::Cause CFileException::CauseFromErrno(int err) {
         case EROFS:
         case EISDIR: return accessDenied;
         case ENOSPC:
+#ifdef EDQUOT
         case EDQUOT:
+#endif
         case EFBIG: return diskFull;
         case ESPIPE: return badSeek;
         case EIO: return hardIO;

@@ -1,24 +1,9 @@
 #include "platform/base/file.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <stdexcept>
-
-namespace {
-
-std::string BaseOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
 
 CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags) {
     CFileException error(CFileException::none, "");
@@ -38,15 +23,12 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
 
     const UINT access = nOpenFlags & 0x3u;
     if (access == modeRead && (nOpenFlags & modeCreate) == 0) {
-        int fd;
-        // Without O_NONBLOCK, opening a FIFO that has no writer would wait for one forever; such a
-        // FIFO now reads as an empty file. The flag changes nothing for regular files, and Read
-        // waits for data on a pipe that has a writer, so pipes work as usual.
-        do {
-            fd = ::open(m_strFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0) return fail(CFileException::CauseFromErrno(errno), errno);
-        m_hFile = fd;
+        // A FIFO without a writer opens at once and reads as empty; a pipe with a writer is read as
+        // usual (Read waits for its data).
+        if (const int err = sys::OpenForReading(m_strFileName, &m_hFile); err != 0) {
+            m_hFile = sys::kNoFile;
+            return fail(CFileException::CauseFromErrno(err), err);
+        }
         return TRUE;
     }
     if (access == modeWrite && (nOpenFlags & modeCreate) != 0 && (nOpenFlags & modeNoTruncate) == 0) {
@@ -67,23 +49,14 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
 
 UINT CFile::Read(void* lpBuf, UINT nCount) {
     if (m_replace.Active()) AfxThrowFileException(CFileException::accessDenied, EBADF, m_strFileName);
-    if (m_hFile < 0) AfxThrowFileException(CFileException::genericException, EBADF, m_strFileName);
-    const size_t chunk = std::min<size_t>(nCount, static_cast<size_t>(SSIZE_MAX));
-    for (;;) {
-        const ssize_t n = ::read(m_hFile, lpBuf, chunk);
-        if (n >= 0) return static_cast<UINT>(n);
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            // A pipe with a writer and no data yet: wait for data or the writer's end.
-            struct pollfd pfd {m_hFile, POLLIN, 0};
-            if (::poll(&pfd, 1, -1) < 0 && errno != EINTR) CFileException::ThrowErrno(errno, m_strFileName);
-            continue;
-        }
-        if (errno != EINTR) CFileException::ThrowErrno(errno, m_strFileName);
-    }
+    if (m_hFile == sys::kNoFile) AfxThrowFileException(CFileException::genericException, EBADF, m_strFileName);
+    size_t n = 0;
+    if (const int err = sys::ReadSome(m_hFile, lpBuf, nCount, &n); err != 0) CFileException::ThrowErrno(err, m_strFileName);
+    return static_cast<UINT>(n);
 }
 
 void CFile::Write(const void* lpBuf, UINT nCount) {
-    if (m_hFile >= 0) AfxThrowFileException(CFileException::accessDenied, EBADF, m_strFileName);
+    if (m_hFile != sys::kNoFile) AfxThrowFileException(CFileException::accessDenied, EBADF, m_strFileName);
     if (!m_replace.Active()) AfxThrowFileException(CFileException::genericException, EBADF, m_strFileName);
     if (const int err = m_replace.Write(lpBuf, nCount); err != 0) Fail(err);
 }
@@ -91,10 +64,8 @@ void CFile::Write(const void* lpBuf, UINT nCount) {
 void CFile::Flush() {}
 
 void CFile::Close() {
-    if (m_hFile >= 0) {
-        (void)::close(m_hFile);
-        m_hFile = -1;
-    }
+    sys::CloseFile(m_hFile);
+    m_hFile = sys::kNoFile;
     if (!m_replace.Active()) return;
     // A failed commit has removed the temporary file; the target is as it was.
     if (const int err = m_replace.Commit(); err != 0) CFileException::ThrowErrno(err, m_strFileName);
@@ -102,23 +73,19 @@ void CFile::Close() {
 
 void CFile::Abort() { Discard(); }
 
-CString CFile::GetFileName() const { return BaseOf(m_strFileName); }
+CString CFile::GetFileName() const { return sys::NameOf(m_strFileName); }
 
 bool CFile::GetRemainingLength(uint64_t* pnRemaining) const {
-    if (m_hFile < 0) return false;
-    struct stat st {};
-    if (::fstat(m_hFile, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const off_t pos = ::lseek(m_hFile, 0, SEEK_CUR);  // asks for the position; moves nothing
-    if (pos < 0) return false;
-    *pnRemaining = st.st_size > pos ? static_cast<uint64_t>(st.st_size - pos) : 0;
+    if (m_hFile == sys::kNoFile) return false;
+    const std::optional<uint64_t> remaining = sys::RemainingLength(m_hFile);
+    if (!remaining) return false;
+    *pnRemaining = *remaining;
     return true;
 }
 
 void CFile::Discard() noexcept {
-    if (m_hFile >= 0) {
-        (void)::close(m_hFile);
-        m_hFile = -1;
-    }
+    sys::CloseFile(m_hFile);
+    m_hFile = sys::kNoFile;
     m_replace.Abandon();
 }
 

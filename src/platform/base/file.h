@@ -67,7 +67,7 @@ public:
     // The name as given to Open; GetFileName is its last component.
     virtual CString GetFilePath() const { return m_strFileName; }
     virtual CString GetFileName() const;
-    bool IsOpen() const { return m_hFile >= 0 || m_replace.Active(); }
+    bool IsOpen() const { return m_hFile != sys::kNoFile || m_replace.Active(); }
     // The number of bytes still to be read, when the file can tell: a regular file open for reading.
     // False for pipes, devices and files being saved.
     virtual bool GetRemainingLength(uint64_t* pnRemaining) const;
@@ -76,7 +76,7 @@ private:
     void Discard() noexcept;
     [[noreturn]] void Fail(int err);
 
-    int m_hFile = -1;              // a file open for reading
+    sys::FileHandle m_hFile = sys::kNoFile;  // a file open for reading
     CFileReplacement m_replace;    // a save in progress
     CString m_strFileName;  // as given by the caller, used in messages
 };

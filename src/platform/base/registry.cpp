@@ -1,9 +1,5 @@
 #include "platform/base/registry.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -21,6 +17,7 @@
 
 #include "platform/base/crt.h"
 #include "platform/base/replace.h"
+#include "platform/base/system.h"
 
 struct HKEY__ {
     std::string path;  // full path, starting with the root's name
@@ -442,29 +439,26 @@ enum class ReadState { Ok, Missing, Unreadable, Corrupt };
 // a folder, refused as unreadable before anything is read from it.
 ReadState ReadFile(const std::string& path, std::string& text) {
     text.clear();
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno == ENOENT ? ReadState::Missing : ReadState::Unreadable;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    sys::FileHandle file = sys::kNoFile;
+    if (const int err = sys::OpenForReading(path, &file); err != 0) {
+        return err == ENOENT ? ReadState::Missing : ReadState::Unreadable;
+    }
+    if (!sys::IsRegularFile(file)) {
+        sys::CloseFile(file);
         return ReadState::Unreadable;
     }
-    text.reserve(static_cast<size_t>(st.st_size));
+    if (const std::optional<uint64_t> size = sys::RemainingLength(file)) text.reserve(static_cast<size_t>(*size));
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
+        size_t n = 0;
+        if (sys::ReadSome(file, buf, sizeof buf, &n) != 0) {
+            sys::CloseFile(file);
             return ReadState::Unreadable;
         }
         if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
+        text.append(buf, n);
     }
-    ::close(fd);
+    sys::CloseFile(file);
     return ReadState::Ok;
 }
 
@@ -480,34 +474,27 @@ ReadState LoadHive(const std::string& path, Hive& hive) {
     return ReadState::Ok;
 }
 
-std::string DirName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 bool MakeDirs(const std::string& dir) {
-    if (dir.empty() || dir == "." || dir == "/") return true;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    if (!MakeDirs(DirName(dir))) return false;
-    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+    if (dir.empty() || dir == "." || dir.find_first_not_of(sys::kPathSeparators) == std::string::npos) return true;
+    sys::PathKind kind = sys::PathKind::missing;
+    if (sys::KindOf(dir, &kind) != 0) return false;
+    if (kind != sys::PathKind::missing) return kind == sys::PathKind::folder;
+    const std::string parent = sys::FolderOf(dir);
+    if (parent != dir && !MakeDirs(parent)) return false;
+    const int err = sys::MakeFolder(dir);
+    return err == 0 || err == EEXIST;
 }
 
 // Keeps a corrupt hive aside: "<name>.corrupt-<date>-<time>" (with a number when taken).
 bool KeepAside(const std::string& path) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm {};
-    ::localtime_r(&now, &tm);
+    const std::tm tm = sys::LocalTime(std::time(nullptr));
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     for (int n = 0; n < 1000; ++n) {
         std::string aside = path + ".corrupt-" + stamp;
         if (n) aside += "-" + std::to_string(n);
-        struct stat st {};
-        if (::lstat(aside.c_str(), &st) == 0) continue;
-        return ::rename(path.c_str(), aside.c_str()) == 0;
+        if (sys::AnythingAt(aside)) continue;
+        return sys::Rename(path, aside) == 0;
     }
     return false;
 }
@@ -597,7 +584,7 @@ Hive& ReadHive(const std::string& path, Hive& local) {
 LONG Transact(const std::function<LONG(Hive&, bool&)>& change) {
     std::string path = AfxGetRegistryPath();
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
-    if (!MakeDirs(DirName(path))) return ERROR_PATH_NOT_FOUND;
+    if (!MakeDirs(sys::FolderOf(path))) return ERROR_PATH_NOT_FOUND;
     Session& s = TheSession();
     const bool inSession = s.depth > 0;
     std::optional<CFileLock> ownLock;
@@ -731,13 +718,9 @@ bool KeyExists(const std::string& path) {
 }  // namespace
 
 CString AfxGetRegistryPath() {
-    const char* explicitPath = std::getenv("FOLKRIN_REGISTRY");
-    if (explicitPath && *explicitPath) return explicitPath;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/folkrin/registry.reg";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.config/folkrin/registry.reg";
-    return CString();
+    const std::string explicitPath = sys::Environment("FOLKRIN_REGISTRY");
+    if (!explicitPath.empty()) return explicitPath;
+    return sys::UserSettingsPath("registry.reg");
 }
 
 namespace {

@@ -1,191 +1,23 @@
+// What both systems' replacements share (replace_posix.cpp, replace_win32.cpp).
 #include "platform/base/replace.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <cstdlib>
-#include <random>
-#include <thread>
-
-namespace {
-
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A fresh temporary file ".<name>.<8 random letters>.tmp" beside the target, created exclusively;
-// returns its descriptor, or -1 with errno set.
-int CreateTemporary(const std::string& target, std::string* pTempName) {
-    const std::string dir = DirectoryOf(target);
-    std::string base = BaseOf(target);
+CTemporaryNames::CTemporaryNames(const std::string& target) {
+    std::string base = sys::NameOf(target);
     if (base.size() > 200) base.resize(200);
+    const std::string folder = sys::FolderOf(target);
+    m_strPrefix = folder + (folder.find_last_of(sys::kPathSeparators) == folder.size() - 1 ? "" : "/") + "." + base + ".";
     std::random_device rd;
-    std::mt19937_64 rng((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ static_cast<uint64_t>(::getpid()));
+    const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    m_rng.seed((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ now);
+}
+
+std::string CTemporaryNames::Next() {
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = dir + "/." + base + ".";
-        uint64_t r = rng();
-        for (int i = 0; i < 8; ++i) {
-            name += kDigits[r % 36];
-            r /= 36;
-        }
-        name += ".tmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            *pTempName = std::move(name);
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
+    std::string name = m_strPrefix;
+    uint64_t r = m_rng();
+    for (int i = 0; i < 8; ++i) {
+        name += kDigits[r % 36];
+        r /= 36;
     }
-    errno = EEXIST;
-    return -1;
-}
-
-void SyncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);  // best effort: the rename itself has succeeded
-    (void)::close(fd);
-}
-
-}  // namespace
-
-std::string AfxReplacementTarget(const std::string& path) {
-    std::string current = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-        char* real = ::realpath(current.c_str(), nullptr);
-        if (real != nullptr) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
-        }
-        // The chain ends at a file that is not there yet: follow this link by hand.
-        std::string dest(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(current.c_str(), dest.data(), dest.size());
-        if (n <= 0 || static_cast<size_t>(n) >= dest.size()) break;
-        dest.resize(static_cast<size_t>(n));
-        current = dest[0] == '/' ? dest : DirectoryOf(current) + "/" + dest;
-    }
-    return current;
-}
-
-int CFileReplacement::Begin(const std::string& path) {
-    Abandon();
-    const std::string target = AfxReplacementTarget(path);
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists) {
-        if (S_ISDIR(st.st_mode)) return EISDIR;
-        if (!S_ISREG(st.st_mode)) return ENXIO;
-        if (::access(target.c_str(), W_OK) != 0) return errno;
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
-    } else if (errno != ENOENT) {
-        return errno;
-    }
-    std::string temp;
-    const int fd = CreateTemporary(target, &temp);
-    if (fd < 0) return errno;
-    if (exists) {
-        (void)::fchown(fd, st.st_uid, st.st_gid);  // only where the system allows it
-        if (::fchmod(fd, st.st_mode & 07777) != 0) {
-            const int err = errno;
-            (void)::close(fd);
-            (void)::unlink(temp.c_str());
-            return err;
-        }
-    }
-    m_fd = fd;
-    m_strTarget = target;
-    m_strTemp = std::move(temp);
-    return 0;
-}
-
-int CFileReplacement::Write(const void* data, size_t size) {
-    if (m_fd < 0) return EBADF;
-    const auto* p = static_cast<const char*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(m_fd, p + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : ENOSPC;
-            Abandon();
-            return err;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-int CFileReplacement::Commit() {
-    if (m_fd < 0) return EBADF;
-    if (::fsync(m_fd) != 0) {
-        const int err = errno;
-        Abandon();
-        return err;
-    }
-    const int fd = m_fd;
-    m_fd = -1;
-    int err = ::close(fd) != 0 ? errno : 0;
-    if (err == 0 && ::rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0) err = errno;
-    if (err != 0) {
-        (void)::unlink(m_strTemp.c_str());
-        m_strTemp.clear();
-        return err;
-    }
-    m_strTemp.clear();
-    SyncDirectory(DirectoryOf(m_strTarget));
-    return 0;
-}
-
-void CFileReplacement::Abandon() noexcept {
-    if (m_fd >= 0) {
-        (void)::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_strTemp.empty()) {
-        (void)::unlink(m_strTemp.c_str());
-        m_strTemp.clear();
-    }
-}
-
-CFileLock::CFileLock(const std::string& lockPath, std::chrono::milliseconds nWait) {
-    m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    if (m_fd < 0) {
-        m_nError = errno;
-        return;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + nWait;
-    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        if (err != EINTR && (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)) {
-            (void)::close(m_fd);
-            m_fd = -1;
-            m_nError = err;
-            return;
-        }
-        if (err == EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-CFileLock::~CFileLock() {
-    if (m_fd >= 0) {
-        (void)::flock(m_fd, LOCK_UN);
-        (void)::close(m_fd);
-    }
+    return name + ".tmp";
 }

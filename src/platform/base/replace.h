@@ -14,13 +14,22 @@
 // A replacement that is abandoned (also by destruction), or whose Write or Commit fails, leaves the
 // target as it was and removes its temporary file.
 //
+// On Windows (replace_win32.cpp) the same holds in that system's terms: read-only is the file's
+// read-only attribute, the temporary file takes the target's place with ReplaceFileW (which keeps the
+// target's attributes and security) or, for a new target, with MoveFileExW written through to the
+// disk; the lock is LockFileEx.
+//
 // Every call that can fail returns 0 or the errno of the failure. Begin gives EISDIR for a folder,
 // ENXIO for any other target that is not a regular file, ENOENT when the target's folder is missing.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <random>
 #include <string>
+
+#include "platform/base/system.h"
 
 class CFileReplacement {
 public:
@@ -39,14 +48,26 @@ public:
     // Removes the temporary file; the target stays as it was. Nothing happens when nothing is active.
     void Abandon() noexcept;
 
-    bool Active() const { return m_fd >= 0; }
+    bool Active() const { return m_fd != sys::kNoFile; }
     // The file being replaced, with symbolic links resolved (empty before Begin).
     const std::string& Target() const { return m_strTarget; }
 
 private:
-    int m_fd = -1;
+    sys::FileHandle m_fd = sys::kNoFile;
     std::string m_strTarget;
     std::string m_strTemp;
+};
+
+// The names a replacement tries for its temporary file beside the target, each
+// ".<name>.<8 random letters>.tmp" in the target's folder, a fresh one at every call.
+class CTemporaryNames {
+public:
+    explicit CTemporaryNames(const std::string& target);
+    std::string Next();
+
+private:
+    std::string m_strPrefix;
+    std::mt19937_64 m_rng;
 };
 
 // The file a replacement of path writes: path itself, or the end of the chain of symbolic links it
@@ -63,12 +84,12 @@ public:
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
-    bool Held() const { return m_fd >= 0; }
+    bool Held() const { return m_fd != sys::kNoFile; }
     // Why the lock is not held: EWOULDBLOCK when another program held it for the whole wait, or the
     // errno of opening the lock file. 0 when held.
     int Error() const { return m_nError; }
 
 private:
-    int m_fd = -1;
+    sys::FileHandle m_fd = sys::kNoFile;
     int m_nError = 0;
 };

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
+#ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -25,11 +26,13 @@ void Save(const std::string& path, const std::string& bytes) {
     file.Close();
 }
 
+#ifndef _WIN32
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0);
     return st.st_mode & 07777;
 }
+#endif
 
 CFileException::Cause OpenFailure(const std::string& path, UINT flags) {
     CFile file;
@@ -60,12 +63,20 @@ TEST(File, OpenFailuresNameTheFileAndTheCause) {
 
 TEST(File, ReadingAFolderFails) {
     TempFolder dir;
+#ifdef _WIN32
+    // Windows does not open a folder as a file at all.
+    EXPECT_THROW(CFile(dir.Path().c_str(), CFile::modeRead), CFileException);
+    return;
+#endif
     CFile file(dir.Path().c_str(), CFile::modeRead);
     char buf[16];
     EXPECT_THROW(file.Read(buf, sizeof buf), CFileException);
 }
 
 TEST(File, SaveNeverReplacesAnythingButAFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs are POSIX: Windows has none";
+#else
     TempFolder dir;
     const std::string fifo = dir.File("pipe.npc");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -74,6 +85,7 @@ TEST(File, SaveNeverReplacesAnythingButAFile) {
     ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"pipe.npc"});
+#endif
 }
 
 TEST(File, ReadOnlyTargetFailsAtOpenAndStaysUnchanged) {
@@ -98,10 +110,15 @@ TEST(File, SaveReplacesTheTargetOnlyAtClose) {
     file.Close();
     EXPECT_EQ(ReadBytes(path), "new");
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"c.npc"});
+#ifndef _WIN32
     EXPECT_EQ(ModeOf(path), 0640u);  // the replaced file keeps its permissions
+#endif
 }
 
 TEST(File, SaveKeepsTheOwnerWhereTheSystemAllows) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file owners by user and group number are POSIX";
+#else
     if (::geteuid() != 0) GTEST_SKIP() << "changing the owner needs root";
     TempFolder dir;
     const std::string path = dir.File("owned.npc");
@@ -112,15 +129,20 @@ TEST(File, SaveKeepsTheOwnerWhereTheSystemAllows) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 12345u);
     EXPECT_EQ(st.st_gid, 23456u);
+#endif
 }
 
 TEST(File, NewFileGetsTheUsualPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the umask and permission bits are POSIX";
+#else
     TempFolder dir;
     const mode_t old = ::umask(022);
     Save(dir.File("fresh.npc"), "abc");
     ::umask(old);
     EXPECT_EQ(ModeOf(dir.File("fresh.npc")), 0644u);
     EXPECT_EQ(ReadBytes(dir.File("fresh.npc")), "abc");
+#endif
 }
 
 TEST(File, AbandonedSaveLeavesTheOldFileAndNoTemporary) {
@@ -143,6 +165,9 @@ TEST(File, AbandonedSaveLeavesTheOldFileAndNoTemporary) {
 }
 
 TEST(File, SaveThatFailsPartWayLeavesTheOldFileIntact) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file-size limit for a process (setrlimit) is POSIX";
+#else
     TempFolder dir;
     const std::string path = dir.File("big.npc");
     const std::string old(1000, 'o');
@@ -170,9 +195,13 @@ TEST(File, SaveThatFailsPartWayLeavesTheOldFileIntact) {
     EXPECT_EQ(cause, CFileException::diskFull);
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"big.npc"});
+#endif
 }
 
 TEST(File, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
     TempFolder dir;
     const std::string real = dir.File("real.npc");
     const std::string link = dir.File("link.npc");
@@ -184,9 +213,13 @@ TEST(File, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(ReadBytes(real), "new");
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"link.npc", "real.npc"}));
+#endif
 }
 
 TEST(File, SaveThroughALinkToAFileNotYetThereCreatesThatFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
     TempFolder dir;
     ASSERT_EQ(::mkdir(dir.File("chars").c_str(), 0755), 0);
     const std::string link = dir.File("current.npc");
@@ -209,6 +242,7 @@ TEST(File, SaveThroughALinkToAFileNotYetThereCreatesThatFile) {
     EXPECT_EQ(OpenFailure(lost, CFile::modeCreate | CFile::modeWrite), CFileException::badPath);
     ASSERT_EQ(::lstat(lost.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+#endif
 }
 
 TEST(File, NamesAndDirection) {
@@ -228,6 +262,9 @@ TEST(File, NamesAndDirection) {
 }
 
 TEST(File, ReadingAPipeWaitsForItsWriter) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs are POSIX: Windows has none";
+#else
     TempFolder dir;
     const std::string fifo = dir.File("slow.npc");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -248,4 +285,5 @@ TEST(File, ReadingAPipeWaitsForItsWriter) {
     for (UINT n; (n = file.Read(buf, sizeof buf)) != 0;) got.append(buf, n);
     late.join();
     EXPECT_EQ(got, payload);
+#endif
 }

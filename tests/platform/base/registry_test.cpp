@@ -1,7 +1,9 @@
 // The registry calls over a real hive file in a fresh temporary folder.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/system.h"
 #include "platform/base/registry.h"
 
 namespace fs = std::filesystem;
@@ -36,12 +39,10 @@ class EnvScope {
 public:
     EnvScope(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_old = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        test_system::SetEnv(name, value);
     }
     ~EnvScope() {
-        if (m_old) ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        else ::unsetenv(m_name.c_str());
+        test_system::SetEnv(m_name.c_str(), m_old ? m_old->c_str() : nullptr);
     }
 
 private:
@@ -52,11 +53,9 @@ private:
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "folkrin-reg-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = test_system::MakeTempFolder("folkrin-reg-");
         hive = dir / "sub" / "registry.reg";
-        env.emplace("FOLKRIN_REGISTRY", hive.c_str());
+        env.emplace("FOLKRIN_REGISTRY", hive.string().c_str());
     }
     void TearDown() override {
         env.reset();
@@ -248,6 +247,9 @@ TEST_F(RegistryTest, AHiveThatCannotBeReadIsNeverReplaced) {
 }
 
 TEST_F(RegistryTest, WritesGoThroughASymbolicLinkAndKeepIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
     fs::create_directories(hive.parent_path());
     fs::path real = dir / "real.reg";
     WriteAll(real, "REGEDIT4\n");
@@ -257,9 +259,13 @@ TEST_F(RegistryTest, WritesGoThroughASymbolicLinkAndKeepIt) {
     EXPECT_TRUE(fs::is_symlink(hive));
     EXPECT_NE(ReadAll(real).find("\"V\"=dword:00000001"), std::string::npos);
     RegCloseKey(h);
+#endif
 }
 
 TEST_F(RegistryTest, WritesThroughALinkToAFileNotYetThereCreateThatFileAndKeepTheLink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
     fs::create_directories(hive.parent_path());
     fs::create_directories(dir / "chars");
     // Two links, each relative to its own folder, ending at a file that does not exist.
@@ -278,9 +284,13 @@ TEST_F(RegistryTest, WritesThroughALinkToAFileNotYetThereCreateThatFileAndKeepTh
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir / "chars")) names.insert(e.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"hop.reg", "settings.reg"}));  // no temporary file left
+#endif
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "fork is POSIX (the lock itself: Replace.ALockHeldThroughAnotherOpeningIsNotTakenUntilItIsGiven)";
+#else
     HKEY h = Create();
     RegCloseKey(h);
     constexpr int kEach = 40;
@@ -326,6 +336,7 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
         }
     }
     RegCloseKey(h);
+#endif
 }
 
 // A hive of n entries in one of several shapes, with a value "Last" = dword n in the key "Software\Last"
@@ -410,6 +421,25 @@ TEST_F(RegistryTest, ASessionParsesTheHiveOnceForAllItsCalls) {
 
 TEST(RegistryPath, EnvironmentChoosesTheHive) {
     EnvScope a("FOLKRIN_REGISTRY", nullptr);
+#ifdef _WIN32
+    {
+        EnvScope b("APPDATA", "C:\\Users\\gm\\AppData\\Roaming");
+        EXPECT_EQ(AfxGetRegistryPath(), "C:\\Users\\gm\\AppData\\Roaming\\folkrin\\registry.reg");
+    }
+    {
+        // A folder name beyond ASCII comes through whole (UTF-16 at the system, UTF-8 here).
+        EnvScope b("APPDATA", "C:\\Users\\J\xC3\xB6rg\\AppData");
+        EXPECT_EQ(AfxGetRegistryPath(), "C:\\Users\\J\xC3\xB6rg\\AppData\\folkrin\\registry.reg");
+    }
+    {
+        EnvScope b("APPDATA", nullptr);
+        EXPECT_EQ(AfxGetRegistryPath(), "");
+        HKEY h = nullptr;
+        EXPECT_NE(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\X", &h), ERROR_SUCCESS);
+    }
+    EnvScope d("FOLKRIN_REGISTRY", "C:\\elsewhere.reg");
+    EXPECT_EQ(AfxGetRegistryPath(), "C:\\elsewhere.reg");
+#else
     {
         EnvScope b("XDG_CONFIG_HOME", "/cfg");
         EXPECT_EQ(AfxGetRegistryPath(), "/cfg/folkrin/registry.reg");
@@ -428,6 +458,7 @@ TEST(RegistryPath, EnvironmentChoosesTheHive) {
     }
     EnvScope d("FOLKRIN_REGISTRY", "/tmp/elsewhere.reg");
     EXPECT_EQ(AfxGetRegistryPath(), "/tmp/elsewhere.reg");
+#endif
 }
 
 }  // namespace

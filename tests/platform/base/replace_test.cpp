@@ -1,18 +1,22 @@
 // The whole-file replacement and the lock file, on real files, links, FIFOs and a second process.
 #include "platform/base/replace.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+
+#include "support/system.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +25,7 @@ namespace {
 class Replace : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "folkrin-replace-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        dir = test_system::MakeTempFolder("folkrin-replace-");
     }
     void TearDown() override {
         std::error_code ec;
@@ -43,6 +45,9 @@ protected:
 };
 
 TEST_F(Replace, BeginRefusesWhatIsNoWritableRegularFileAndLeavesNothingBehind) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs and symbolic links are POSIX (the same refusals without them: BeginRefusesAFolderAReadOnlyFileAndAMissingFolder)";
+#else
     fs::create_directory(dir / "folder");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     std::ofstream(dir / "ro.txt") << "old";
@@ -64,9 +69,13 @@ TEST_F(Replace, BeginRefusesWhatIsNoWritableRegularFileAndLeavesNothingBehind) {
         EXPECT_EQ(Entries(), before) << c.name;
     }
     EXPECT_EQ(Read(dir / "ro.txt"), "old");
+#endif
 }
 
 TEST_F(Replace, ACommittedReplacementGoesThroughTheLinkAndAnAbandonedOneChangesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
     fs::create_symlink("real.txt", dir / "link.txt");
     CFileReplacement r;
     ASSERT_EQ(r.Begin((dir / "link.txt").string()), 0);
@@ -92,9 +101,13 @@ TEST_F(Replace, ACommittedReplacementGoesThroughTheLinkAndAnAbandonedOneChangesN
     EXPECT_EQ(Read(dir / "real.txt"), "third");
     EXPECT_EQ(fs::status(dir / "real.txt").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);  // kept
+#endif
 }
 
 TEST_F(Replace, ALockThatAnotherProcessHoldsIsNotTakenUntilItIsGiven) {
+#ifdef _WIN32
+    GTEST_SKIP() << "fork is POSIX (the lock between two openings: ALockHeldThroughAnotherOpeningIsNotTakenUntilItIsGiven)";
+#else
     const std::string lockPath = (dir / "x.lock").string();
     int ready[2], release[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -127,6 +140,63 @@ TEST_F(Replace, ALockThatAnotherProcessHoldsIsNotTakenUntilItIsGiven) {
     CFileLock lock(lockPath, std::chrono::milliseconds(0));
     EXPECT_TRUE(lock.Held());
     EXPECT_EQ(lock.Error(), 0);
+#endif
+}
+
+// The refusals every system has: a folder, a read-only file, a folder that is not there.
+TEST_F(Replace, BeginRefusesAFolderAReadOnlyFileAndAMissingFolder) {
+    fs::create_directory(dir / "folder");
+    std::ofstream(dir / "ro.txt") << "old";
+    fs::permissions(dir / "ro.txt", fs::perms::owner_read | fs::perms::group_read);
+    const std::set<std::string> before = Entries();
+    struct Case {
+        const char* name;
+        int err;
+    };
+    const Case cases[] = {{"folder", EISDIR}, {"ro.txt", EACCES}, {"none/x.txt", ENOENT}};
+    for (const Case& c : cases) {
+        CFileReplacement r;
+        EXPECT_EQ(r.Begin((dir / c.name).string()), c.err) << c.name;
+        EXPECT_FALSE(r.Active()) << c.name;
+        EXPECT_EQ(Entries(), before) << c.name;
+    }
+    EXPECT_EQ(Read(dir / "ro.txt"), "old");
+}
+
+// An existing file keeps its old bytes until the commit; a new one appears only then; neither leaves
+// a temporary file.
+TEST_F(Replace, TheTargetChangesOnlyAtTheCommitWhetherItExistsOrNot) {
+    std::ofstream(dir / "old.txt") << "old";
+    CFileReplacement existing;
+    ASSERT_EQ(existing.Begin((dir / "old.txt").string()), 0);
+    ASSERT_EQ(existing.Write("fresh", 5), 0);
+    EXPECT_EQ(Read(dir / "old.txt"), "old");
+    EXPECT_EQ(Entries().size(), 2u);  // the target and the temporary file
+    ASSERT_EQ(existing.Commit(), 0);
+    EXPECT_EQ(Read(dir / "old.txt"), "fresh");
+
+    CFileReplacement created;
+    ASSERT_EQ(created.Begin((dir / "new.txt").string()), 0);
+    ASSERT_EQ(created.Write("new", 3), 0);
+    EXPECT_FALSE(fs::exists(dir / "new.txt"));
+    ASSERT_EQ(created.Commit(), 0);
+    EXPECT_EQ(Read(dir / "new.txt"), "new");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"new.txt", "old.txt"}));
+}
+
+// Two openings of one lock file exclude each other, in one program as between two.
+TEST_F(Replace, ALockHeldThroughAnotherOpeningIsNotTakenUntilItIsGiven) {
+    const std::string lockPath = (dir / "y.lock").string();
+    {
+        CFileLock first(lockPath, std::chrono::milliseconds(0));
+        ASSERT_TRUE(first.Held());
+        CFileLock second(lockPath, std::chrono::milliseconds(20));
+        EXPECT_FALSE(second.Held());
+        EXPECT_EQ(second.Error(), EWOULDBLOCK);
+    }
+    CFileLock again(lockPath, std::chrono::milliseconds(0));
+    EXPECT_TRUE(again.Held());
+    EXPECT_EQ(again.Error(), 0);
 }
 
 }  // namespace

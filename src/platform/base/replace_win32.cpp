@@ -1,0 +1,184 @@
+// Replacing a file whole and the lock file, on Windows (see replace.h): the new bytes go to a
+// temporary file beside the target, flushed to disk, and ReplaceFileW puts it in the target's place
+// (keeping the target's attributes and security), or MoveFileExW with write-through for a target not
+// there yet. The lock is LockFileEx on the lock file's first byte.
+#include "platform/base/replace.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/base/system.h"
+#include "platform/base/system_win32.h"
+
+namespace {
+
+HANDLE HandleOf(sys::FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+// A fresh temporary file beside the target, created exclusively.
+int CreateTemporary(const std::string& target, sys::FileHandle* pFile, std::string* pTempName) {
+    CTemporaryNames names(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = names.Next();
+        std::wstring wide;
+        if (!sys::Wide(name, &wide)) return EINVAL;
+        HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            *pFile = reinterpret_cast<sys::FileHandle>(h);
+            *pTempName = std::move(name);
+            return 0;
+        }
+        const DWORD err = ::GetLastError();
+        if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) return sys::ErrnoOf(err);
+    }
+    return EEXIST;
+}
+
+void Delete(const std::string& path) {
+    std::wstring wide;
+    if (sys::Wide(path, &wide)) (void)::DeleteFileW(wide.c_str());
+}
+
+}  // namespace
+
+std::string AfxReplacementTarget(const std::string& path) {
+    // A symbolic link (a reparse point) stands for the file it names: that file is replaced.
+    std::wstring wide;
+    if (!sys::Wide(path, &wide)) return path;
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
+    HANDLE h = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return path;
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    if (n >= final.size()) {
+        final.resize(n + 1);
+        n = ::GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    }
+    ::CloseHandle(h);
+    if (n == 0 || n >= final.size()) return path;
+    final.resize(n);
+    if (final.rfind(L"\\\\?\\", 0) == 0 && final.rfind(L"\\\\?\\UNC\\", 0) != 0) final.erase(0, 4);
+    return sys::Narrow(final);
+}
+
+int CFileReplacement::Begin(const std::string& path) {
+    Abandon();
+    const std::string target = AfxReplacementTarget(path);
+    std::wstring wide;
+    if (!sys::Wide(target, &wide)) return EINVAL;
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+        if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return ENXIO;
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return EACCES;
+    } else {
+        const DWORD err = ::GetLastError();
+        if (err != ERROR_FILE_NOT_FOUND) return sys::ErrnoOf(err);
+    }
+    sys::FileHandle file = sys::kNoFile;
+    std::string temp;
+    if (const int err = CreateTemporary(target, &file, &temp); err != 0) return err;
+    m_fd = file;
+    m_strTarget = target;
+    m_strTemp = std::move(temp);
+    return 0;
+}
+
+int CFileReplacement::Write(const void* data, size_t size) {
+    if (m_fd == sys::kNoFile) return EBADF;
+    const auto* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const DWORD chunk = size - done > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size - done);
+        DWORD n = 0;
+        if (!::WriteFile(HandleOf(m_fd), p + done, chunk, &n, nullptr) || n == 0) {
+            const DWORD err = ::GetLastError();
+            Abandon();
+            return err == ERROR_SUCCESS ? ENOSPC : sys::ErrnoOf(err);
+        }
+        done += n;
+    }
+    return 0;
+}
+
+int CFileReplacement::Commit() {
+    if (m_fd == sys::kNoFile) return EBADF;
+    if (!::FlushFileBuffers(HandleOf(m_fd))) {
+        const int err = sys::ErrnoOf(::GetLastError());
+        Abandon();
+        return err;
+    }
+    const HANDLE h = HandleOf(m_fd);
+    m_fd = sys::kNoFile;
+    int err = ::CloseHandle(h) ? 0 : sys::ErrnoOf(::GetLastError());
+    std::wstring target;
+    std::wstring temp;
+    if (err == 0 && (!sys::Wide(m_strTarget, &target) || !sys::Wide(m_strTemp, &temp))) err = EINVAL;
+    if (err == 0) {
+        // An existing target is replaced keeping its attributes and security; a new one is moved in
+        // place, written through to the disk.
+        bool done = ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                                   nullptr) != 0;
+        if (!done) {
+            const DWORD replaceError = ::GetLastError();
+            if (replaceError == ERROR_FILE_NOT_FOUND) {
+                done = ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+                if (!done) err = sys::ErrnoOf(::GetLastError());
+            } else {
+                err = sys::ErrnoOf(replaceError);
+            }
+        }
+    }
+    if (err != 0) Delete(m_strTemp);
+    m_strTemp.clear();
+    return err;
+}
+
+void CFileReplacement::Abandon() noexcept {
+    if (m_fd != sys::kNoFile) {
+        (void)::CloseHandle(HandleOf(m_fd));
+        m_fd = sys::kNoFile;
+    }
+    if (!m_strTemp.empty()) {
+        Delete(m_strTemp);
+        m_strTemp.clear();
+    }
+}
+
+CFileLock::CFileLock(const std::string& lockPath, std::chrono::milliseconds nWait) {
+    std::wstring wide;
+    if (!sys::Wide(lockPath, &wide)) {
+        m_nError = EINVAL;
+        return;
+    }
+    HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        m_nError = sys::ErrnoOf(::GetLastError());
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + nWait;
+    for (;;) {
+        OVERLAPPED at {};
+        if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
+        const DWORD err = ::GetLastError();
+        if (err != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
+            ::CloseHandle(h);
+            m_nError = err == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : sys::ErrnoOf(err);
+            return;
+        }
+        ::Sleep(5);
+    }
+    m_fd = reinterpret_cast<sys::FileHandle>(h);
+}
+
+CFileLock::~CFileLock() {
+    if (m_fd != sys::kNoFile) {
+        OVERLAPPED at {};
+        (void)::UnlockFileEx(HandleOf(m_fd), 0, 1, 0, &at);
+        (void)::CloseHandle(HandleOf(m_fd));
+    }
+}

@@ -1,0 +1,98 @@
+// The calls on files and the process environment that each system makes in its own way: POSIX in
+// system_posix.cpp, Windows in system_win32.cpp (only one of them is built). Everything above this
+// seam is the same on both systems.
+//
+// File names are UTF-8 throughout the program; on Windows they become UTF-16 only here, at the
+// system's boundary. Failures are errno values on both systems (Windows' own error codes are
+// translated to the nearest one), so that the causes the layer reports are the same everywhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sys {
+
+// An open file: a descriptor on POSIX, a HANDLE on Windows.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+// The characters that end a folder name in a path: "/" on POSIX, "/" and "\" on Windows.
+#ifdef _WIN32
+inline constexpr const char kPathSeparators[] = "/\\";
+#else
+inline constexpr const char kPathSeparators[] = "/";
+#endif
+
+// Opens a file for reading, sharing it with writers, without waiting: a FIFO without a writer opens
+// at once (and reads as empty). Returns 0 or the errno of the failure.
+int OpenForReading(const std::string& path, FileHandle* pFile);
+// Reads up to nCount bytes; *pRead is 0 only at the end of the file. A pipe whose writer has written
+// nothing yet is waited for.
+int ReadSome(FileHandle file, void* pBuf, size_t nCount, size_t* pRead);
+// The bytes from the position to the end, for a regular file only.
+std::optional<uint64_t> RemainingLength(FileHandle file);
+// Whether an open file is a regular file (not a folder, device or pipe).
+bool IsRegularFile(FileHandle file);
+void CloseFile(FileHandle file) noexcept;
+
+enum class PathKind { missing, regular, folder, other };
+// What a path names, following symbolic links; failures other than "not there" give their errno.
+int KindOf(const std::string& path, PathKind* pKind);
+// Whether anything at all is at the path, a broken symbolic link included.
+bool AnythingAt(const std::string& path);
+// What a look at a file (links followed) tells: its kind, and for a regular file its size, the time
+// of its last change and what identifies it on its volume (device and inode, or volume serial number
+// and file index), which stays when the file is renamed.
+struct FileFacts {
+    PathKind kind = PathKind::missing;
+    int64_t nModifiedNs = 0;  // nanoseconds since 1970-01-01 UTC
+    int64_t nSize = 0;
+    uint64_t nDevice = 0;
+    uint64_t nInode = 0;
+};
+// Fails with the errno of the failure (ENOENT when nothing is there).
+int FactsOf(const std::string& path, FileFacts* pFacts);
+
+// An entry of a folder: its name, and whether it is a folder itself (a link to a folder is not).
+struct FolderEntry {
+    std::string name;
+    bool bFolder = false;
+};
+// The entries of a folder, without "." and "..", in the order the system gives them.
+int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries);
+
+// Creates one folder (only its owner may enter it, where the system has such permissions).
+int MakeFolder(const std::string& path);
+// Renames a file; a file already at the new name is replaced where the system does that.
+int Rename(const std::string& from, const std::string& to);
+
+// The path of a file of the program's per-user settings: in $XDG_CONFIG_HOME/folkrin (when that is
+// an absolute path) or ~/.config/folkrin on POSIX, in %APPDATA%\folkrin on Windows; empty when the
+// environment names no such folder.
+std::string UserSettingsPath(const std::string& name);
+
+// The value of an environment variable in UTF-8; empty when unset.
+std::string Environment(const char* pszName);
+std::tm LocalTime(std::time_t t);
+
+// The folder part of a path ("." when it has none, the root for a name in the root) and the name
+// after it.
+inline std::string FolderOf(const std::string& path) {
+    const size_t end = path.find_last_of(kPathSeparators);
+    if (end == std::string::npos) return ".";
+    if (end == 0) return path.substr(0, 1);
+#ifdef _WIN32
+    if (end == 2 && path[1] == ':') return path.substr(0, 3);  // "C:\"
+#endif
+    return path.substr(0, end);
+}
+inline std::string NameOf(const std::string& path) {
+    const size_t end = path.find_last_of(kPathSeparators);
+    return end == std::string::npos ? path : path.substr(end + 1);
+}
+
+}  // namespace sys

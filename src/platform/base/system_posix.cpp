@@ -1,0 +1,142 @@
+// The system seam on POSIX systems (see system.h).
+#include "platform/base/system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace sys {
+
+int OpenForReading(const std::string& path, FileHandle* pFile) {
+    int fd;
+    // Without O_NONBLOCK, opening a FIFO that has no writer would wait for one forever; such a FIFO
+    // now reads as an empty file. The flag changes nothing for regular files, and ReadSome waits for
+    // data on a pipe that has a writer, so pipes work as usual.
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    *pFile = fd;
+    return 0;
+}
+
+int ReadSome(FileHandle file, void* pBuf, size_t nCount, size_t* pRead) {
+    const int fd = static_cast<int>(file);
+    if (nCount > static_cast<size_t>(SSIZE_MAX)) nCount = static_cast<size_t>(SSIZE_MAX);
+    for (;;) {
+        const ssize_t n = ::read(fd, pBuf, nCount);
+        if (n >= 0) {
+            *pRead = static_cast<size_t>(n);
+            return 0;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A pipe with a writer and no data yet: wait for data or the writer's end.
+            struct pollfd pfd {fd, POLLIN, 0};
+            if (::poll(&pfd, 1, -1) < 0 && errno != EINTR) return errno;
+            continue;
+        }
+        if (errno != EINTR) return errno;
+    }
+}
+
+std::optional<uint64_t> RemainingLength(FileHandle file) {
+    const int fd = static_cast<int>(file);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const off_t pos = ::lseek(fd, 0, SEEK_CUR);  // asks for the position; moves nothing
+    if (pos < 0) return std::nullopt;
+    return st.st_size > pos ? static_cast<uint64_t>(st.st_size - pos) : 0;
+}
+
+bool IsRegularFile(FileHandle file) {
+    struct stat st {};
+    return ::fstat(static_cast<int>(file), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void CloseFile(FileHandle file) noexcept {
+    if (file != kNoFile) (void)::close(static_cast<int>(file));
+}
+
+int KindOf(const std::string& path, PathKind* pKind) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return errno;
+        *pKind = PathKind::missing;
+    } else if (S_ISREG(st.st_mode)) {
+        *pKind = PathKind::regular;
+    } else if (S_ISDIR(st.st_mode)) {
+        *pKind = PathKind::folder;
+    } else {
+        *pKind = PathKind::other;
+    }
+    return 0;
+}
+
+bool AnythingAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+int FactsOf(const std::string& path, FileFacts* pFacts) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    pFacts->kind = S_ISREG(st.st_mode) ? PathKind::regular : S_ISDIR(st.st_mode) ? PathKind::folder : PathKind::other;
+    pFacts->nModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    pFacts->nSize = static_cast<int64_t>(st.st_size);
+    pFacts->nDevice = static_cast<uint64_t>(st.st_dev);
+    pFacts->nInode = static_cast<uint64_t>(st.st_ino);
+    return 0;
+}
+
+int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries) {
+    pEntries->clear();
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return errno;
+    const int fd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        bool bFolder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat ls {};
+            bFolder = ::fstatat(fd, e->d_name, &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(ls.st_mode);
+        }
+        pEntries->push_back({name, bFolder});
+    }
+    ::closedir(dir);
+    return 0;
+}
+
+int MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno; }
+
+int Rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string UserSettingsPath(const std::string& name) {
+    const std::string xdg = Environment("XDG_CONFIG_HOME");
+    if (!xdg.empty() && xdg[0] == '/') return xdg + "/folkrin/" + name;
+    const std::string home = Environment("HOME");
+    if (!home.empty()) return home + "/.config/folkrin/" + name;
+    return {};
+}
+
+std::string Environment(const char* pszName) {
+    const char* value = std::getenv(pszName);
+    return value != nullptr ? value : "";
+}
+
+std::tm LocalTime(std::time_t t) {
+    std::tm tm {};
+    ::localtime_r(&t, &tm);
+    return tm;
+}
+
+}  // namespace sys

@@ -1,0 +1,242 @@
+// The system seam on Windows (see system.h): file names are UTF-16 at every call, files are handles.
+#include "platform/base/system.h"
+
+#include <windows.h>
+
+#include <cerrno>
+
+#include "platform/base/system_win32.h"
+
+namespace sys {
+
+bool Wide(const std::string& utf8, std::wstring* pWide) {
+    pWide->clear();
+    if (utf8.empty()) return true;
+    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                                        nullptr, 0);
+    if (n <= 0) return false;
+    pWide->resize(static_cast<size_t>(n));
+    return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                                 pWide->data(), n) == n;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                        nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string utf8(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
+    return utf8;
+}
+
+int ErrnoOf(unsigned long nWindowsError) {
+    switch (nWindowsError) {
+        case ERROR_SUCCESS: return 0;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME: return ENOENT;
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_DIRECTORY: return ENOTDIR;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_PRIVILEGE_NOT_HELD:
+        case ERROR_CANNOT_MAKE: return EACCES;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_USER_MAPPED_FILE: return EBUSY;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_FILE_TOO_LARGE: return EFBIG;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return ENOMEM;
+        case ERROR_BROKEN_PIPE:
+        case ERROR_NO_DATA: return EPIPE;
+        case ERROR_INVALID_HANDLE: return EBADF;
+        case ERROR_NOT_SAME_DEVICE: return EXDEV;
+        case ERROR_DIR_NOT_EMPTY: return ENOTEMPTY;
+        default: return EIO;
+    }
+}
+
+namespace {
+
+HANDLE HandleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+// The attributes of what a path names (links followed by the system), or the errno of the failure.
+int AttributesOf(const std::string& path, DWORD* pAttributes) {
+    std::wstring wide;
+    if (!Wide(path, &wide)) return EINVAL;
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOf(::GetLastError());
+    *pAttributes = attributes;
+    return 0;
+}
+
+}  // namespace
+
+int OpenForReading(const std::string& path, FileHandle* pFile) {
+    std::wstring wide;
+    if (!Wide(path, &wide)) return EINVAL;
+    // Folders open only with backup semantics, so a folder fails here as on POSIX it fails to read.
+    HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = ::GetLastError();
+        DWORD attributes = 0;
+        if (err == ERROR_ACCESS_DENIED && AttributesOf(path, &attributes) == 0 &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return EISDIR;
+        }
+        return ErrnoOf(err);
+    }
+    *pFile = reinterpret_cast<FileHandle>(h);
+    return 0;
+}
+
+int ReadSome(FileHandle file, void* pBuf, size_t nCount, size_t* pRead) {
+    const DWORD chunk = nCount > 0x40000000u ? 0x40000000u : static_cast<DWORD>(nCount);
+    DWORD n = 0;
+    if (!::ReadFile(HandleOf(file), pBuf, chunk, &n, nullptr)) {
+        const DWORD err = ::GetLastError();
+        if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) {  // a pipe whose writer has ended
+            *pRead = 0;
+            return 0;
+        }
+        return ErrnoOf(err);
+    }
+    *pRead = n;
+    return 0;
+}
+
+bool IsRegularFile(FileHandle file) { return ::GetFileType(HandleOf(file)) == FILE_TYPE_DISK; }
+
+std::optional<uint64_t> RemainingLength(FileHandle file) {
+    if (!IsRegularFile(file)) return std::nullopt;
+    LARGE_INTEGER size {};
+    LARGE_INTEGER pos {};
+    const LARGE_INTEGER zero {};
+    if (!::GetFileSizeEx(HandleOf(file), &size) || !::SetFilePointerEx(HandleOf(file), zero, &pos, FILE_CURRENT)) {
+        return std::nullopt;
+    }
+    return size.QuadPart > pos.QuadPart ? static_cast<uint64_t>(size.QuadPart - pos.QuadPart) : 0;
+}
+
+void CloseFile(FileHandle file) noexcept {
+    if (file != kNoFile) (void)::CloseHandle(HandleOf(file));
+}
+
+int KindOf(const std::string& path, PathKind* pKind) {
+    DWORD attributes = 0;
+    if (const int err = AttributesOf(path, &attributes); err != 0) {
+        if (err != ENOENT) return err;
+        *pKind = PathKind::missing;
+        return 0;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        *pKind = PathKind::folder;
+    } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+        *pKind = PathKind::other;
+    } else {
+        *pKind = PathKind::regular;
+    }
+    return 0;
+}
+
+bool AnythingAt(const std::string& path) {
+    DWORD attributes = 0;
+    return AttributesOf(path, &attributes) == 0;
+}
+
+int FactsOf(const std::string& path, FileFacts* pFacts) {
+    std::wstring wide;
+    if (!Wide(path, &wide)) return EINVAL;
+    HANDLE h = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
+    BY_HANDLE_FILE_INFORMATION info {};
+    const bool ok = ::GetFileInformationByHandle(h, &info) != 0;
+    const DWORD err = ::GetLastError();
+    ::CloseHandle(h);
+    if (!ok) return ErrnoOf(err);
+    pFacts->kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::folder
+                   : (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0  ? PathKind::other
+                                                                           : PathKind::regular;
+    // FILETIME counts 100 ns since 1601-01-01.
+    const int64_t ticks = (static_cast<int64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                          info.ftLastWriteTime.dwLowDateTime;
+    pFacts->nModifiedNs = (ticks - 116444736000000000LL) * 100;
+    pFacts->nSize = (static_cast<int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    pFacts->nDevice = info.dwVolumeSerialNumber;
+    pFacts->nInode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return 0;
+}
+
+int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries) {
+    pEntries->clear();
+    std::wstring wide;
+    if (!Wide(path, &wide)) return EINVAL;
+    if (!wide.empty() && wide.back() != L'\\' && wide.back() != L'/') wide += L'\\';
+    wide += L'*';
+    WIN32_FIND_DATAW found {};
+    HANDLE h = ::FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const bool bFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                             (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        pEntries->push_back({Narrow(name), bFolder});
+    } while (::FindNextFileW(h, &found));
+    const DWORD err = ::GetLastError();
+    ::FindClose(h);
+    return err == ERROR_NO_MORE_FILES ? 0 : ErrnoOf(err);
+}
+
+int MakeFolder(const std::string& path) {
+    std::wstring wide;
+    if (!Wide(path, &wide)) return EINVAL;
+    return ::CreateDirectoryW(wide.c_str(), nullptr) ? 0 : ErrnoOf(::GetLastError());
+}
+
+int Rename(const std::string& from, const std::string& to) {
+    std::wstring wideFrom;
+    std::wstring wideTo;
+    if (!Wide(from, &wideFrom) || !Wide(to, &wideTo)) return EINVAL;
+    return ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : ErrnoOf(::GetLastError());
+}
+
+std::string UserSettingsPath(const std::string& name) {
+    const std::string appData = Environment("APPDATA");
+    if (appData.empty()) return {};
+    return appData + "\\folkrin\\" + name;
+}
+
+std::string Environment(const char* pszName) {
+    std::wstring name;
+    if (!Wide(pszName, &name)) return {};
+    const DWORD n = ::GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+    if (n == 0) return {};
+    std::wstring value(n, L'\0');
+    const DWORD got = ::GetEnvironmentVariableW(name.c_str(), value.data(), n);
+    if (got == 0 || got >= n) return {};
+    value.resize(got);
+    return Narrow(value);
+}
+
+std::tm LocalTime(std::time_t t) {
+    std::tm tm {};
+    (void)::localtime_s(&tm, &t);
+    return tm;
+}
+
+}  // namespace sys

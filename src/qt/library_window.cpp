@@ -1,0 +1,643 @@
+#include "qt/library_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemWatcher>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+#include "app/main_frame.h"
+#include "app/regsettings.h"
+#include "cli/npc_lines.h"
+#include "library/columns.h"
+#include "library/library_row.h"
+#include "platform/base/codepage.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/file.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/dispatch.h"
+#include "platform/ui/winapp.h"
+#include "qt/qt_desktop.h"
+#include "qt/text.h"
+#include "qt/windows.h"
+
+namespace folkrin_qt {
+
+namespace {
+
+constexpr const char kColumnsName[] = "Columns";
+constexpr const char kSortName[] = "Sort";
+constexpr const char kDescendingName[] = "Descending";
+constexpr const char kGeometryName[] = "Window";  // a point (":X", ":Y") and a size
+constexpr const char kWidthName[] = "Width";
+constexpr const char kHeightName[] = "Height";
+
+// Rows read go to the window in batches, so that a large folder does not flood the event queue.
+constexpr size_t kBatchRows = 256;
+constexpr qint64 kBatchMs = 40;
+
+QtDesktop* Desktop() { return dynamic_cast<QtDesktop*>(&*AfxGetDesktop()); }
+
+// Runs a call of the program's under the desktop's guard when there is one.
+void Guarded(const std::function<void()>& call) {
+    if (QtDesktop* desktop = Desktop()) {
+        desktop->Forward([&] {
+            call();
+            return TRUE;
+        });
+    } else {
+        call();
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+LibraryTableModel::LibraryTableModel(CLibraryModel& model, QObject* parent) : QAbstractTableModel(parent), m_model(model) {
+    m_model.SetObserver(this);
+}
+
+LibraryTableModel::~LibraryTableModel() { m_model.SetObserver(nullptr); }
+
+int LibraryTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_model.RowCount(); }
+
+int LibraryTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_model.GetColumns().size());
+}
+
+QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_model.RowCount() || index.column() >= columnCount()) return {};
+    const ColumnId id = m_model.GetColumns()[static_cast<size_t>(index.column())];
+    const LibraryRow& row = m_model.RowAt(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromUtf8(m_model.CellText(index.row(), index.column()));
+        case Qt::TextAlignmentRole:
+            return GetColumnInfo(id).kind == ColumnKind::number ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                                : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::ToolTipRole:
+            if (row.IsDamaged()) return QString::fromUtf8(row.strError);
+            return PathFromPlatform(row.strPath);
+        case Qt::ForegroundRole:
+            if (row.IsDamaged()) return QColor(0xA0, 0x10, 0x10);
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant LibraryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return QAbstractTableModel::headerData(section, orientation, role);
+    if (section < 0 || section >= columnCount()) return {};
+    return QString::fromUtf8(GetColumnInfo(m_model.GetColumns()[static_cast<size_t>(section)]).pszTitle);
+}
+
+void LibraryTableModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columnCount()) return;
+    m_model.SortBy(m_model.GetColumns()[static_cast<size_t>(column)], order == Qt::AscendingOrder);
+}
+
+void LibraryTableModel::RowChanged(int nAt) {
+    emit dataChanged(index(nAt, 0), index(nAt, std::max(0, columnCount() - 1)));
+}
+
+// ---------------------------------------------------------------------------------------------------
+LibraryWindow::LibraryWindow()
+    : m_pTableModel(new LibraryTableModel(m_model, this)),
+      m_pTable(new QTableView),
+      m_pFilter(new QLineEdit),
+      m_pStatus(new QLabel),
+      m_pProgress(new QProgressBar),
+      m_pWatcher(new QFileSystemWatcher(this)),
+      m_pRescanTimer(new QTimer(this)) {
+    setObjectName(QStringLiteral("library"));
+    setWindowTitle(QStringLiteral("Library"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    auto* filterLabel = new QLabel(QStringLiteral("&Filter:"));
+    filterLabel->setBuddy(m_pFilter);
+    m_pFilter->setObjectName(QStringLiteral("filter"));
+    m_pFilter->setPlaceholderText(QStringLiteral("Any text of the characters, lists included"));
+    m_pFilter->setClearButtonEnabled(true);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(m_pFilter, 1);
+    layout->addLayout(filterRow);
+    m_pTable->setObjectName(QStringLiteral("table"));
+    m_pTable->setModel(m_pTableModel);
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pTable->setSortingEnabled(true);
+    m_pTable->sortByColumn(0, Qt::AscendingOrder);
+    m_pTable->verticalHeader()->hide();
+    m_pTable->verticalHeader()->setDefaultSectionSize(m_pTable->fontMetrics().height() + 6);
+    m_pTable->horizontalHeader()->setSectionsMovable(false);
+    m_pTable->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_pTable->setWordWrap(false);
+    layout->addWidget(m_pTable, 1);
+    setCentralWidget(central);
+    QWidget::setTabOrder(m_pFilter, m_pTable);
+
+    m_pStatus->setObjectName(QStringLiteral("status"));
+    m_pProgress->setObjectName(QStringLiteral("progress"));
+    m_pProgress->setMaximumWidth(200);
+    m_pProgress->hide();
+    statusBar()->addWidget(m_pStatus, 1);
+    statusBar()->addPermanentWidget(m_pProgress);
+
+    connect(m_pFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_model.SetFilter(text.toUtf8().toStdString());
+        UpdateStatus();
+    });
+    // Enter and double-click open the row.
+    connect(m_pTable, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { OpenRow(index.row()); });
+    connect(m_pTable->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_pColumnsMenu->popup(m_pTable->horizontalHeader()->mapToGlobal(pos)); });
+
+    m_pRescanTimer->setSingleShot(true);
+    m_pRescanTimer->setInterval(150);
+    connect(m_pRescanTimer, &QTimer::timeout, this, &LibraryWindow::Rescan);
+    connect(m_pWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { ScheduleRescan(); });
+
+    BuildMenus();
+    LoadSettings();
+    FitColumns();
+    UpdateStatus();
+}
+
+LibraryWindow::~LibraryWindow() {
+    StopReading();
+    // The view and its model go before the rows they show (members go before the widget's children).
+    m_pTable->setModel(nullptr);
+    delete m_pTableModel;
+    m_pTableModel = nullptr;
+}
+
+void LibraryWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* open = file->addAction(QStringLiteral("&Open Folder..."), this, &LibraryWindow::ChooseFolder);
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* character = file->addAction(QStringLiteral("Open &Character"), this, [this] {
+        const QModelIndex current = m_pTable->currentIndex();
+        if (current.isValid()) OpenRow(current.row());
+    });
+    character->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    QAction* exportLines = file->addAction(QStringLiteral("&Export Selection..."), this, &LibraryWindow::ExportSelection);
+    exportLines->setObjectName(QStringLiteral("export"));
+    exportLines->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction* reload = file->addAction(QStringLiteral("&Reload"), this, [this] { OpenFolder(CString(m_model.GetFolder())); });
+    reload->setShortcut(QKeySequence(Qt::Key_F5));
+    file->addSeparator();
+    QAction* close = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* find = view->addAction(QStringLiteral("&Find"), this, [this] {
+        m_pFilter->setFocus(Qt::ShortcutFocusReason);
+        m_pFilter->selectAll();
+    });
+    find->setObjectName(QStringLiteral("find"));
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_pColumnsMenu = view->addMenu(QStringLiteral("&Columns"));
+    m_pColumnsMenu->setObjectName(QStringLiteral("columns"));
+    for (const ColumnInfo& info : LibraryColumns()) {
+        QAction* action = m_pColumnsMenu->addAction(QString::fromUtf8(info.pszTitle));
+        action->setObjectName(QStringLiteral("column-%1").arg(QString::fromUtf8(info.pszKey)));
+        action->setCheckable(true);
+        const ColumnId id = info.id;
+        connect(action, &QAction::toggled, this, [this, id](bool bShown) { SetColumnShown(id, bShown); });
+    }
+    connect(m_pColumnsMenu, &QMenu::aboutToShow, this, [this] {
+        const std::vector<ColumnId>& shown = m_model.GetColumns();
+        for (QAction* action : m_pColumnsMenu->actions()) {
+            const QSignalBlocker blocker(action);
+            const auto id = FindColumn(action->objectName().mid(7).toStdString());
+            const bool bShown = id && std::find(shown.begin(), shown.end(), *id) != shown.end();
+            action->setChecked(bShown);
+            // The last column shown stays.
+            action->setEnabled(!(bShown && shown.size() == 1));
+        }
+    });
+}
+
+void LibraryWindow::FitColumns() {
+    // Widths from the titles and the kind of column, not from the rows: a large folder is not
+    // measured row by row.
+    const QFontMetrics fm(m_pTable->font());
+    const std::vector<ColumnId>& shown = m_model.GetColumns();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const ColumnInfo& info = GetColumnInfo(shown[i]);
+        int width = fm.horizontalAdvance(QString::fromUtf8(info.pszTitle)) + 28;
+        if (info.kind == ColumnKind::number) width = std::max(width, fm.horizontalAdvance(QStringLiteral("0000")) + 20);
+        else if (info.id == ColumnId::file) width = std::max(width, fm.horizontalAdvance(QStringLiteral("m")) * 22);
+        else if (info.id == ColumnId::modified) width = std::max(width, fm.horizontalAdvance(QStringLiteral("2026-12-22 10:00:00")) + 16);
+        else if (info.id == ColumnId::archetype || info.id == ColumnId::race) width = std::max(width, fm.horizontalAdvance(QStringLiteral("m")) * 6);
+        else width = std::max(width, fm.horizontalAdvance(QStringLiteral("m")) * 11);
+        m_pTable->setColumnWidth(static_cast<int>(i), width);
+    }
+}
+
+void LibraryWindow::SetColumnShown(ColumnId id, bool bShown) {
+    std::vector<ColumnId> columns = m_model.GetColumns();
+    const auto it = std::find(columns.begin(), columns.end(), id);
+    if (bShown && it == columns.end()) {
+        // In the order of the table of columns.
+        std::vector<ColumnId> ordered;
+        for (const ColumnInfo& info : LibraryColumns())
+            if (info.id == id || std::find(columns.begin(), columns.end(), info.id) != columns.end()) ordered.push_back(info.id);
+        columns = ordered;
+    } else if (!bShown && it != columns.end() && columns.size() > 1) {
+        columns.erase(it);
+    } else {
+        return;
+    }
+    m_model.SetColumns(columns);
+    FitColumns();
+    // The header shows the model's sort again.
+    const auto& shown = m_model.GetColumns();
+    const auto sortAt = std::find(shown.begin(), shown.end(), m_model.GetSortColumn());
+    const QSignalBlocker blocker(m_pTable->horizontalHeader());
+    if (sortAt != shown.end())
+        m_pTable->horizontalHeader()->setSortIndicator(static_cast<int>(sortAt - shown.begin()),
+                                                       m_model.IsSortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    else
+        m_pTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    SaveSettings();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Reading
+
+void LibraryWindow::OpenFolder(const CString& strFolder) {
+    CString folder = strFolder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    StopReading();
+    m_model.SetFolder(folder);
+    setWindowTitle(QStringLiteral("Library - %1").arg(PathFromPlatform(folder)));
+    CRegSettings(kLibraryKey, HKEY_CURRENT_USER).WriteString(kLibraryFolderName, folder);
+    WatchFolders();
+    StartReading();
+}
+
+void LibraryWindow::StopReading() {
+    if (m_pStop) m_pStop->store(true);
+    m_pStop.reset();
+    ++m_nGeneration;  // whatever is still on its way is dropped
+    m_bReading = false;
+    m_bRescanning = false;
+    m_bRescanAgain = false;
+    m_pProgress->hide();
+}
+
+void LibraryWindow::StartReading() {
+    m_pStop = std::make_shared<std::atomic<bool>>(false);
+    m_bReading = true;
+    m_nRead = 0;
+    m_nTotal = 0;
+    m_strReadError.clear();
+    m_readTimer.start();
+    m_pProgress->setRange(0, 0);
+    m_pProgress->show();
+    UpdateStatus();
+    const quint64 nGeneration = m_nGeneration;
+    const CString folder = m_model.GetFolder();
+    const auto stop = m_pStop;
+    QPointer<LibraryWindow> self(this);
+    // The worker owns copies of what it needs; the window only hears of finished rows.
+    QThread* worker = QThread::create([self, nGeneration, folder, stop] {
+        auto post = [&](auto fn) {
+            if (!stop->load()) QMetaObject::invokeMethod(qApp, [self, fn] { if (self) fn(self.data()); }, Qt::QueuedConnection);
+        };
+        std::vector<NpcFileEntry> files;
+        try {
+            files = ListNpcFiles(folder);
+        } catch (const CException& e) {
+            const QString error = QString::fromUtf8(e.GetErrorMessage());
+            post([nGeneration, error](LibraryWindow* w) { w->ReadingFinished(nGeneration, error); });
+            return;
+        } catch (const std::bad_alloc&) {
+            post([nGeneration](LibraryWindow* w) { w->ReadingFinished(nGeneration, QStringLiteral("out of memory")); });
+            return;
+        }
+        const int nTotal = static_cast<int>(files.size());
+        auto batch = std::make_shared<std::vector<LibraryRow>>();
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        int nRead = 0;
+        for (const NpcFileEntry& entry : files) {
+            if (stop->load()) return;
+            try {
+                batch->push_back(ReadLibraryRow(folder, entry));
+            } catch (const std::bad_alloc&) {
+                batch->push_back(MakeDamagedRow(folder, entry, "out of memory while reading this file"));
+            }
+            ++nRead;
+            if (batch->size() >= kBatchRows || sinceLast.elapsed() >= kBatchMs) {
+                post([nGeneration, batch, nRead, nTotal](LibraryWindow* w) { w->TakeBatch(nGeneration, batch, nRead, nTotal); });
+                batch = std::make_shared<std::vector<LibraryRow>>();
+                sinceLast.restart();
+            }
+        }
+        post([nGeneration, batch, nRead, nTotal](LibraryWindow* w) {
+            w->TakeBatch(nGeneration, batch, nRead, nTotal);
+            w->ReadingFinished(nGeneration, QString());
+        });
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::LowPriority);
+}
+
+void LibraryWindow::TakeBatch(quint64 nGeneration, std::shared_ptr<std::vector<LibraryRow>> rows, int nRead, int nTotal) {
+    if (nGeneration != m_nGeneration) return;
+    m_nRead = nRead;
+    m_nTotal = nTotal;
+    if (!rows->empty()) m_model.PutRows(std::move(*rows));
+    m_pProgress->setRange(0, std::max(1, nTotal));
+    m_pProgress->setValue(nRead);
+    UpdateStatus();
+}
+
+void LibraryWindow::ReadingFinished(quint64 nGeneration, QString strError) {
+    if (nGeneration != m_nGeneration) return;
+    m_bReading = false;
+    m_strReadError = strError;
+    m_pProgress->hide();
+    UpdateStatus();
+    m_nReadingMs = m_readTimer.elapsed();
+    emit readingDone();
+    if (m_bRescanAgain) ScheduleRescan();
+}
+
+void LibraryWindow::ScheduleRescan() {
+    if (m_model.GetFolder().empty()) return;
+    m_pRescanTimer->start();
+}
+
+void LibraryWindow::Rescan() {
+    if (m_model.GetFolder().empty()) return;
+    // One reading at a time; a change seen meanwhile is looked at once this one is done.
+    if (m_bReading || m_bRescanning) {
+        m_bRescanAgain = true;
+        return;
+    }
+    m_bRescanAgain = false;
+    m_bRescanning = true;
+    if (!m_pStop) m_pStop = std::make_shared<std::atomic<bool>>(false);
+    const quint64 nGeneration = m_nGeneration;
+    const CString folder = m_model.GetFolder();
+    const std::vector<NpcFileEntry> known = m_model.Entries();
+    const auto stop = m_pStop;
+    QPointer<LibraryWindow> self(this);
+    QThread* worker = QThread::create([self, nGeneration, folder, known, stop] {
+        auto updates = std::make_shared<std::vector<LibraryUpdate>>();
+        try {
+            *updates = ScanChanges(folder, known);
+        } catch (const CException&) {
+            // The folder itself has gone: the rows stay as they were until it is back.
+        } catch (const std::bad_alloc&) {
+        }
+        if (stop->load()) return;
+        QMetaObject::invokeMethod(qApp, [self, nGeneration, updates] { if (self) self->TakeChanges(nGeneration, updates); },
+                                  Qt::QueuedConnection);
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::LowPriority);
+}
+
+void LibraryWindow::TakeChanges(quint64 nGeneration, std::shared_ptr<std::vector<LibraryUpdate>> updates) {
+    if (nGeneration != m_nGeneration) return;
+    m_bRescanning = false;
+    if (!updates->empty()) m_model.Apply(*updates);
+    WatchFolders();  // new subfolders are watched too
+    UpdateStatus();
+    if (m_bRescanAgain) ScheduleRescan();
+}
+
+void LibraryWindow::WatchFolders() {
+    if (!m_pWatcher->directories().isEmpty()) m_pWatcher->removePaths(m_pWatcher->directories());
+    if (m_model.GetFolder().empty()) return;
+    QStringList folders;
+    try {
+        for (const CString& folder : ListFolders(m_model.GetFolder())) folders << PathFromPlatform(folder);
+    } catch (const CException&) {
+        return;
+    }
+    if (!folders.isEmpty()) m_pWatcher->addPaths(folders);
+}
+
+QString LibraryWindow::StatusText() const { return m_pStatus->text(); }
+
+void LibraryWindow::UpdateStatus() {
+    QString text;
+    const QLocale locale;
+    if (m_model.GetFolder().empty()) {
+        text = QStringLiteral("No folder open: File > Open Folder... (Ctrl+O)");
+    } else if (!m_strReadError.isEmpty()) {
+        text = m_strReadError;
+    } else if (m_bReading) {
+        text = m_nTotal > 0 ? QStringLiteral("Reading %1 of %2 characters...").arg(locale.toString(m_nRead), locale.toString(m_nTotal))
+                            : QStringLiteral("Looking for characters...");
+    } else if (m_model.RowCount() == m_model.TotalCount()) {
+        text = QStringLiteral("%1 characters").arg(locale.toString(m_model.TotalCount()));
+    } else {
+        text = QStringLiteral("%1 of %2 characters match the filter")
+                   .arg(locale.toString(m_model.RowCount()), locale.toString(m_model.TotalCount()));
+    }
+    m_pStatus->setText(text);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void LibraryWindow::OpenRow(int nRow) {
+    if (nRow < 0 || nRow >= m_model.RowCount() || !m_pMain) return;
+    const CString path = m_model.RowAt(nRow).strPath;
+    CNPCMainFrame* pMain = m_pMain;
+    // The main window asks to save first and shows any error itself.
+    Guarded([pMain, path] { pMain->OpenCharacter(path); });
+    if (QtDesktop* desktop = Desktop())
+        if (TopWindow* main = desktop->WindowOf(pMain->GetSafeHwnd())) {
+            main->raise();
+            main->activateWindow();
+        }
+}
+
+void LibraryWindow::ChooseFolder() {
+    const QString start = m_model.GetFolder().empty() ? QString() : PathFromPlatform(m_model.GetFolder());
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Library Folder"), start);
+    if (!folder.isEmpty()) OpenFolder(PathToPlatform(folder));
+}
+
+void LibraryWindow::ExportSelection() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_pTable->selectionModel()->selectedRows()) rows.push_back(index.row());
+    if (rows.empty() && m_pTable->currentIndex().isValid()) rows.push_back(m_pTable->currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.empty()) {
+        Guarded([] { AfxMessageBox("Select the characters to export first (Shift or Ctrl with the arrow keys or a click).", MB_OK | MB_ICONINFORMATION); });
+        return;
+    }
+    // The rows as they are now: a file read meanwhile must not move the selection under the export.
+    std::vector<const LibraryRow*> chosen;
+    for (int r : rows) chosen.push_back(&m_model.RowAt(r));
+    std::vector<std::pair<CString, CString>> files;  // full path, relative path
+    for (const LibraryRow* row : chosen) files.emplace_back(row->strPath, row->entry.strRelPath);
+
+    FileDialogRequest request;
+    request.bOpen = FALSE;
+    request.defExt = "jsonl";
+    request.initialName = m_model.GetFolder() + "/characters.jsonl";
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES;
+    request.filterText = "JSON Lines (*.jsonl)|*.jsonl||";
+    request.filters = AfxParseFileFilter(request.filterText);
+    CString target;
+    bool bChosen = false;
+    Guarded([&] { bChosen = AfxGetDesktop()->FileDialog(request, target) == IDOK; });
+    if (!bChosen) return;
+
+    Guarded([&] {
+        AfxCallHandler([&] {
+            std::string lines;
+            std::string skipped;
+            int nWritten = 0;
+            for (const auto& [path, relPath] : files) {
+                try {
+                    lines += NpcToJsonLine(*ReadNpcFile(path), relPath);
+                    ++nWritten;
+                } catch (const CException& e) {
+                    skipped += "\n" + SystemNameToCp1252(e.GetErrorMessage());
+                }
+            }
+            // Written whole or not at all: the file replaces the old one only once complete.
+            CFile file(target.c_str(), CFile::modeCreate | CFile::modeWrite);
+            file.Write(lines.data(), static_cast<UINT>(lines.size()));
+            file.Close();
+            statusBar()->showMessage(QStringLiteral("%1 characters exported to %2").arg(nWritten).arg(PathFromPlatform(target)), 10000);
+            if (!skipped.empty())
+                AfxMessageBox("Exported " + std::to_string(nWritten) + " characters to " + SystemNameToCp1252(target) +
+                                  "; these could not be read and are not in it:" + skipped,
+                              MB_OK | MB_ICONEXCLAMATION);
+        });
+    });
+}
+
+void LibraryWindow::closeEvent(QCloseEvent* event) {
+    SaveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+void LibraryWindow::LoadSettings() {
+    CRegSettings settings(kLibraryKey, HKEY_CURRENT_USER);
+    CString columns;
+    if (settings.ReadString(kColumnsName, columns)) m_model.SetColumns(ColumnsFromText(columns));
+    CString sort;
+    int nDescending = 0;
+    settings.ReadInt(kDescendingName, nDescending);
+    if (settings.ReadString(kSortName, sort))
+        if (const auto id = FindColumn(sort)) m_model.SortBy(*id, nDescending == 0);
+    const auto& shown = m_model.GetColumns();
+    const auto sortAt = std::find(shown.begin(), shown.end(), m_model.GetSortColumn());
+    m_pTable->horizontalHeader()->setSortIndicator(sortAt == shown.end() ? -1 : static_cast<int>(sortAt - shown.begin()),
+                                                   m_model.IsSortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    POINT pt;
+    int nWidth = 0;
+    int nHeight = 0;
+    if (settings.ReadPoint(kGeometryName, pt) && settings.ReadInt(kWidthName, nWidth) && settings.ReadInt(kHeightName, nHeight) &&
+        nWidth > 100 && nHeight > 100) {
+        resize(nWidth, nHeight);
+        move(pt.x, pt.y);
+    } else {
+        resize(1000, 600);
+    }
+}
+
+void LibraryWindow::SaveSettings() {
+    CRegSettings settings(kLibraryKey, HKEY_CURRENT_USER);
+    settings.WriteString(kColumnsName, ColumnsToText(m_model.GetColumns()));
+    settings.WriteString(kSortName, GetColumnInfo(m_model.GetSortColumn()).pszKey);
+    settings.WriteInt(kDescendingName, m_model.IsSortAscending() ? 0 : 1);
+    if (!isMinimized()) {
+        settings.WritePoint(kGeometryName, POINT{x(), y()});
+        settings.WriteInt(kWidthName, width());
+        settings.WriteInt(kHeightName, height());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+QtLibraryHost::QtLibraryHost() = default;
+
+QtLibraryHost::~QtLibraryHost() { delete m_pWindow.data(); }
+
+void QtLibraryHost::ShowLibrary(CNPCMainFrame* pMainWindow, const CString& strFolder) {
+    if (!m_pWindow) {
+        m_pWindow = new LibraryWindow;
+        if (m_bQuitWhenRead) {
+            QObject::connect(m_pWindow, &LibraryWindow::readingDone, m_pWindow, [this] {
+                // The rows are drawn before the time is taken.
+                m_pWindow->Table()->viewport()->repaint();
+                QApplication::processEvents();
+                std::printf("library: %d rows shown of %d read in %lld ms\n", m_pWindow->Table()->model()->rowCount(),
+                            m_pWindow->Model().TotalCount(), static_cast<long long>(m_pWindow->ReadingMs()));
+                std::fflush(stdout);
+                ::_exit(0);
+            });
+        }
+        if (!m_strScreenshot.isEmpty()) {
+            QObject::connect(m_pWindow, &LibraryWindow::readingDone, m_pWindow, [this] {
+                QTimer::singleShot(300, m_pWindow, [this] {
+                    if (!m_pWindow || m_strScreenshot.isEmpty()) return;
+                    if (!m_pWindow->grab().save(m_strScreenshot))
+                        std::fprintf(stderr, "folkrin: cannot save the screenshot to %s\n", qPrintable(m_strScreenshot));
+                    m_strScreenshot.clear();
+                });
+            });
+        }
+    }
+    // Opened from the command line: the main window is the application's.
+    if (!pMainWindow) pMainWindow = dynamic_cast<CNPCMainFrame*>(AfxGetMainWnd());
+    if (pMainWindow) m_pWindow->SetMainWindow(pMainWindow);
+    CString folder = strFolder;
+    if (folder.empty() && m_pWindow->Folder().empty()) {
+        CRegSettings(kLibraryKey, HKEY_CURRENT_USER).ReadString(kLibraryFolderName, folder);
+    }
+    if (!folder.empty() && folder != m_pWindow->Folder()) m_pWindow->OpenFolder(folder);
+    m_pWindow->show();
+    m_pWindow->raise();
+    m_pWindow->activateWindow();
+    // Nothing to show yet: the person chooses a folder (once the command that asked is over).
+    if (m_pWindow->Folder().empty()) QTimer::singleShot(0, m_pWindow, [w = m_pWindow] {
+        if (w) w->ChooseFolder();
+    });
+}
+
+CString QtLibraryHost::LibraryFolder() const { return m_pWindow && m_pWindow->isVisible() ? m_pWindow->Folder() : CString(); }
+
+void QtLibraryHost::CharacterSaved(const CString& strPath) {
+    if (!m_pWindow || m_pWindow->Folder().empty()) return;
+    const CString folder = m_pWindow->Folder() + "/";
+    if (strPath.compare(0, folder.size(), folder) == 0) m_pWindow->ScheduleRescan();
+}
+
+void QtLibraryHost::MainWindowClosing(CNPCMainFrame* pMainWindow) {
+    if (m_pWindow && m_pWindow->MainWindow() == pMainWindow) m_pWindow->SetMainWindow(nullptr);
+}
+
+}  // namespace folkrin_qt

@@ -1,0 +1,282 @@
+// The Library window on the real widgets: rows read off the window's thread, the filter typed key by
+// key (Ctrl+F goes there), sorting by a header, a damaged file's row, Enter opening a row in the main
+// window through its Load path (the save prompt first), a save in the main window and a file written
+// outside the program updating their rows, and the columns and folder remembered.
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QtTest>
+#include <filesystem>
+
+#include "app/library_host.h"
+#include "app/main_frame.h"
+#include "app/regsettings.h"
+#include "qt/library_window.h"
+#include "qt_support.h"
+
+using namespace qt_support;
+using folkrin_qt::LibraryWindow;
+using folkrin_qt::TopWindow;
+
+namespace {
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+void WriteCharacter(const CString& path, const CString& streetName, const CString& gear, SHORT body = 3) {
+    CNPC npc;
+    npc.SetStreetName(streetName);
+    npc.SetRealName(streetName + " Real");
+    npc.SetGear(gear);
+    npc.SetStat(0, 1, body);
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    npc.Serialize(ar);
+    ar.Close();
+    file.Close();
+}
+
+// The street names shown, top to bottom.
+QStringList Shown(LibraryWindow& w) {
+    QStringList names;
+    QAbstractItemModel* model = w.Table()->model();
+    for (int r = 0; r < model->rowCount(); ++r) names << model->index(r, 0).data().toString();
+    return names;
+}
+
+int ColumnOf(LibraryWindow& w, const char* title) {
+    QAbstractItemModel* model = w.Table()->model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == Q(title)) return c;
+    return -1;
+}
+
+void Activate(QWidget* widget) {
+    widget->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(widget->window()));
+}
+
+}  // namespace
+
+class LibraryWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsFilterAndSort();
+    void enterOpensARowThroughTheLoadPath();
+    void changesOnDiskAndSavesUpdateRows();
+    void columnsAndFolderAreRemembered();
+    void selectedRowsAreExportedAsJsonLines();
+};
+
+void LibraryWindowTest::rowsFilterAndSort() {
+    FrontEnd front;
+    QDir(front.Folder()).mkpath(Q("gang"));
+    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Ares Predator\r\nKatana\r\n", 6);
+    WriteCharacter(front.Path(Q("gang/ghost.npc")), "Ghost", "Knife\r\n", 10);
+    WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Colt Predator\r\n", 2);
+    {
+        QFile broken(QDir(front.Folder()).filePath(Q("broken.npc")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("\x05\x00", 2);
+    }
+    LibraryWindow w;
+    QSignalSpy done(&w, &LibraryWindow::readingDone);
+    w.OpenFolder(front.Path(Q("")));
+    w.show();
+    QVERIFY(done.wait(5000));
+    QCOMPARE(w.Table()->model()->rowCount(), 4);
+    QCOMPARE(w.StatusText(), Q("4 characters"));
+    // A damaged file is a row of its own that names the file and the cause.
+    const QStringList names = Shown(w);
+    const auto broken = std::find_if(names.begin(), names.end(), [](const QString& s) { return s.contains(Q("broken.npc")); });
+    QVERIFY2(broken != names.end(), qPrintable(names.join(Q(" | "))));
+
+    // Ctrl+F goes to the filter; typing narrows the rows key by key, the lists included.
+    Activate(w.Table());
+    w.Table()->setFocus();
+    QTest::keyClick(w.Table(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(w.Filter()->hasFocus());
+    QTest::keyClicks(w.Filter(), Q("PRED"));
+    QCOMPARE(Shown(w), (QStringList{Q("Razor"), Q("Viper")}));
+    QTest::keyClicks(w.Filter(), Q("ator kat"));
+    QCOMPARE(Shown(w), QStringList{Q("Razor")});
+    QCOMPARE(w.StatusText(), Q("1 of 4 characters match the filter"));
+    w.Filter()->clear();
+    QCOMPARE(w.Table()->model()->rowCount(), 4);
+
+    // A click on a header sorts by that column, numbers as numbers (10 after 6).
+    const int body = ColumnOf(w, "Body");
+    QVERIFY(body >= 0);
+    w.Filter()->setText(Q("real"));  // the damaged row has no names
+    QHeaderView* header = w.Table()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(body) + header->sectionSize(body) / 2, header->height() / 2));
+    QCOMPARE(Shown(w), (QStringList{Q("Viper"), Q("Razor"), Q("Ghost")}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(body) + header->sectionSize(body) / 2, header->height() / 2));
+    QCOMPARE(Shown(w), (QStringList{Q("Ghost"), Q("Razor"), Q("Viper")}));
+    QCOMPARE(w.Table()->model()->index(0, body).data().toString(), Q("10"));
+}
+
+void LibraryWindowTest::enterOpensARowThroughTheLoadPath() {
+    FrontEnd front;
+    folkrin_qt::QtDesktop& desktop = front.Desktop();
+    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
+    WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Knife\r\n");
+    folkrin_qt::QtLibraryHost host;
+    AfxSetLibraryHost(&host);
+    bool bWalked = false;
+    desktop.QueueModalStep([&](TopWindow* main) {
+        // The menu's Library entry is there once a Library can be shown.
+        QAction* library = main->findChild<QAction*>(QStringLiteral("command%1").arg(ID_FILE_LIBRARY));
+        QVERIFY(library && library->isEnabled());
+        // A new character, unsaved: opening a row asks first.
+        desktop.QueueModalStep([&](TopWindow* sheet) { Click(sheet, IDOK); });
+        Click(main, IDC_NEW);
+        CRegSettings(kLibraryKey, HKEY_CURRENT_USER).WriteString(kLibraryFolderName, front.Path(Q("")));
+        library->trigger();
+        QTRY_VERIFY(host.Window() && host.Window()->isVisible());
+        LibraryWindow& w = *host.Window();
+        QTRY_COMPARE(w.Table()->model()->rowCount(), 2);
+        QTRY_VERIFY(!w.IsReading());
+        QCOMPARE(Shown(w), (QStringList{Q("Razor"), Q("Viper")}));
+
+        Activate(w.Table());
+        w.Table()->setFocus();
+        w.Table()->setCurrentIndex(w.Table()->model()->index(1, 0));
+        desktop.QueueMessageBoxAnswer(IDCANCEL);
+        QTest::keyClick(w.Table(), Qt::Key_Return);
+        QTRY_COMPARE(desktop.MessageBoxes().size(), size_t(1));
+        QCOMPARE(QString::fromStdString(desktop.MessageBoxes().back().text), Q("Do you want to save New"));
+        QCOMPARE(Text(main, IDC_STREETNAME), Q("New"));  // Cancel: nothing opened
+
+        desktop.QueueMessageBoxAnswer(IDNO);
+        Activate(w.Table());
+        QTest::keyClick(w.Table(), Qt::Key_Return);
+        QTRY_COMPARE(Text(main, IDC_STREETNAME), Q("Viper"));
+        QCOMPARE(main->windowTitle(), Q("Duskwire NPC - viper.npc"));
+        bWalked = true;
+        main->close();
+    });
+    {
+        CNPCMainFrame dlg(CString(), nullptr);
+        dlg.DoModal();
+    }
+    AfxSetLibraryHost(nullptr);
+    QVERIFY(bWalked);
+    QVERIFY_NO_DESKTOP_FAILURES(desktop);
+    QCOMPARE(desktop.PendingCount(), size_t(0));
+}
+
+void LibraryWindowTest::changesOnDiskAndSavesUpdateRows() {
+    FrontEnd front;
+    folkrin_qt::QtDesktop& desktop = front.Desktop();
+    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
+    folkrin_qt::QtLibraryHost host;
+    AfxSetLibraryHost(&host);
+    bool bWalked = false;
+    desktop.QueueModalStep([&](TopWindow* main) {
+        host.ShowLibrary(dynamic_cast<CNPCMainFrame*>(main->Handle()->Object()), front.Path(Q("")));
+        LibraryWindow& w = *host.Window();
+        QTRY_VERIFY(!w.IsReading());
+        QCOMPARE(Shown(w), QStringList{Q("Razor")});
+
+        // Written outside the program: added, changed, removed.
+        WriteCharacter(front.Path(Q("ghost.npc")), "Ghost", "Knife\r\n");
+        QTRY_COMPARE(Shown(w), (QStringList{Q("Ghost"), Q("Razor")}));
+        QFile::remove(QDir(front.Folder()).filePath(Q("razor.npc")));
+        QTRY_COMPARE(Shown(w), QStringList{Q("Ghost")});
+
+        // Opened in the main window, renamed in the sheet and saved: the row follows.
+        w.OpenRow(0);
+        QCOMPARE(Text(main, IDC_STREETNAME), Q("Ghost"));
+        desktop.QueueModalStep([&](TopWindow* sheet) {
+            TypeOver(Control<QLineEdit>(sheet, IDC_STREETNAME_EDIT), Q("Phantom"));
+            Click(sheet, IDOK);
+        });
+        Click(main, IDC_EDIT);
+        Click(main, IDC_SAVE);
+        QTRY_COMPARE(Shown(w), QStringList{Q("Phantom")});
+        bWalked = true;
+        main->close();
+    });
+    {
+        CNPCMainFrame dlg(CString(), nullptr);
+        dlg.DoModal();
+    }
+    AfxSetLibraryHost(nullptr);
+    QVERIFY(bWalked);
+    QVERIFY_NO_DESKTOP_FAILURES(desktop);
+}
+
+void LibraryWindowTest::columnsAndFolderAreRemembered() {
+    FrontEnd front;
+    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
+    {
+        LibraryWindow w;
+        QSignalSpy done(&w, &LibraryWindow::readingDone);
+        w.OpenFolder(front.Path(Q("")));
+        w.show();
+        QVERIFY(done.wait(5000));
+        QVERIFY(ColumnOf(w, "Quickness") >= 0);
+        // The column choice from the View menu, by keyboard.
+        QMenu* columns = w.findChild<QMenu*>(QStringLiteral("columns"));
+        QVERIFY(columns);
+        emit columns->aboutToShow();
+        QAction* quickness = w.findChild<QAction*>(QStringLiteral("column-quickness"));
+        QVERIFY(quickness && quickness->isChecked());
+        quickness->trigger();
+        QCOMPARE(ColumnOf(w, "Quickness"), -1);
+        w.resize(820, 480);
+        w.move(40, 30);
+        w.close();
+    }
+    LibraryWindow again;
+    QCOMPARE(ColumnOf(again, "Quickness"), -1);
+    QVERIFY(ColumnOf(again, "Strength") >= 0);
+    QCOMPARE(again.size(), QSize(820, 480));
+    folkrin_qt::QtLibraryHost host;
+    host.ShowLibrary(nullptr, CString());  // the folder of last time
+    QVERIFY(host.Window());
+    QCOMPARE(QString::fromStdString(host.Window()->Folder()), QString::fromStdString(front.Path(Q(""))));
+    QTRY_COMPARE(host.Window()->Table()->model()->rowCount(), 1);
+}
+
+void LibraryWindowTest::selectedRowsAreExportedAsJsonLines() {
+    FrontEnd front;
+    folkrin_qt::QtDesktop& desktop = front.Desktop();
+    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
+    WriteCharacter(front.Path(Q("ghost.npc")), "Ghost", "Knife\r\n");
+    WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Colt\r\n");
+    LibraryWindow w;
+    QSignalSpy done(&w, &LibraryWindow::readingDone);
+    w.OpenFolder(front.Path(Q("")));
+    w.show();
+    QVERIFY(done.wait(5000));
+    QCOMPARE(Shown(w), (QStringList{Q("Ghost"), Q("Razor"), Q("Viper")}));
+
+    // The first two rows, chosen from the keyboard, then Ctrl+E.
+    Activate(w.Table());
+    w.Table()->setFocus();
+    QTest::keyClick(w.Table(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(w.Table(), Qt::Key_Down, Qt::ShiftModifier);
+    const CString target = front.Path(Q("out.jsonl"));
+    desktop.QueueFileDialogAnswer(target);
+    QTest::keyClick(w.Table(), Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(QFile::exists(QString::fromStdString(target)));
+    QVERIFY_NO_DESKTOP_FAILURES(desktop);
+    const FileDialogRequest& request = desktop.FileDialogs().back().request;
+    QVERIFY(!request.bOpen);
+    QCOMPARE(QString::fromStdString(request.defExt), Q("jsonl"));
+    QFile out(QString::fromStdString(target));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = out.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);  // two lines and the empty rest after the last line break
+    QVERIFY2(lines[0].startsWith("{\"file\":\"ghost.npc\""), lines[0].constData());
+    QVERIFY2(lines[0].contains("\"streetName\":\"Ghost\""), lines[0].constData());
+    QVERIFY2(lines[1].startsWith("{\"file\":\"razor.npc\""), lines[1].constData());
+    QVERIFY(lines[2].isEmpty());
+}
+
+QTEST_MAIN(LibraryWindowTest)
+#include "library_window_test.moc"
