@@ -23,8 +23,10 @@
 #include <unistd.h>
 
 #include "app/main_frame.h"
+#include "app/print_host.h"
 #include "app/regsettings.h"
 #include "cli/npc_lines.h"
+#include "model/npc_file.h"
 #include "library/columns.h"
 #include "library/library_row.h"
 #include "platform/base/codepage.h"
@@ -204,6 +206,21 @@ void LibraryWindow::BuildMenus() {
     QAction* exportLines = file->addAction(QStringLiteral("&Export Selection..."), this, &LibraryWindow::ExportSelection);
     exportLines->setObjectName(QStringLiteral("export"));
     exportLines->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    // Printing the selection, when the front end prints: the dialogs offer the layout (a roster first).
+    QAction* print = file->addAction(QStringLiteral("&Print Selection..."), this, [this] { PrintSelection(false); });
+    print->setObjectName(QStringLiteral("print"));
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction* preview = file->addAction(QStringLiteral("Print Pre&view of Selection..."), this, [this] { PrintSelection(true); });
+    preview->setObjectName(QStringLiteral("printPreview"));
+    QMenu* pdf = file->addMenu(QStringLiteral("Export Selection as P&DF"));
+    const std::pair<const char*, PrintLayoutKind> layouts[] = {{"&Roster...", PrintLayoutKind::Roster},
+                                                               {"&Cards...", PrintLayoutKind::Cards},
+                                                               {"&Sheet per Character...", PrintLayoutKind::Sheet}};
+    for (const auto& [text, kind] : layouts) {
+        QAction* action = pdf->addAction(QString::fromUtf8(text), this, [this, kind = kind] { ExportSelectionPdf(kind); });
+        action->setObjectName(QStringLiteral("exportPdf%1").arg(static_cast<int>(kind)));
+    }
+    for (QAction* action : {print, preview, pdf->menuAction()}) action->setEnabled(AfxGetPrintHost() != nullptr);
     QAction* reload = file->addAction(QStringLiteral("&Reload"), this, [this] { OpenFolder(CString(m_model.GetFolder())); });
     reload->setShortcut(QKeySequence(Qt::Key_F5));
     file->addSeparator();
@@ -486,32 +503,44 @@ void LibraryWindow::ChooseFolder() {
     if (!folder.isEmpty()) OpenFolder(PathToPlatform(folder));
 }
 
-void LibraryWindow::ExportSelection() {
+std::vector<std::pair<CString, CString>> LibraryWindow::ChosenFiles(const char* pszWhat) {
     std::vector<int> rows;
     for (const QModelIndex& index : m_pTable->selectionModel()->selectedRows()) rows.push_back(index.row());
     if (rows.empty() && m_pTable->currentIndex().isValid()) rows.push_back(m_pTable->currentIndex().row());
     std::sort(rows.begin(), rows.end());
     if (rows.empty()) {
-        Guarded([] { AfxMessageBox("Select the characters to export first (Shift or Ctrl with the arrow keys or a click).", MB_OK | MB_ICONINFORMATION); });
-        return;
+        Guarded([pszWhat] {
+            AfxMessageBox(std::string("Select the characters to ") + pszWhat +
+                              " first (Shift or Ctrl with the arrow keys or a click).",
+                          MB_OK | MB_ICONINFORMATION);
+        });
+        return {};
     }
-    // The rows as they are now: a file read meanwhile must not move the selection under the export.
-    std::vector<const LibraryRow*> chosen;
-    for (int r : rows) chosen.push_back(&m_model.RowAt(r));
+    // The rows as they are now: a file read meanwhile must not move the selection under the command.
     std::vector<std::pair<CString, CString>> files;  // full path, relative path
-    for (const LibraryRow* row : chosen) files.emplace_back(row->strPath, row->entry.strRelPath);
+    for (int r : rows) files.emplace_back(m_model.RowAt(r).strPath, m_model.RowAt(r).entry.strRelPath);
+    return files;
+}
 
+bool LibraryWindow::AskSaveFile(const char* pszExt, const char* pszName, const char* pszFilter, CString& strTarget) {
     FileDialogRequest request;
     request.bOpen = FALSE;
-    request.defExt = "jsonl";
-    request.initialName = m_model.GetFolder() + "/characters.jsonl";
+    request.defExt = pszExt;
+    request.initialName = m_model.GetFolder() + "/" + pszName;
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES;
-    request.filterText = "JSON Lines (*.jsonl)|*.jsonl||";
+    request.filterText = pszFilter;
     request.filters = AfxParseFileFilter(request.filterText);
-    CString target;
     bool bChosen = false;
-    Guarded([&] { bChosen = AfxGetDesktop()->FileDialog(request, target) == IDOK; });
-    if (!bChosen) return;
+    Guarded([&] { bChosen = AfxGetDesktop()->FileDialog(request, strTarget) == IDOK; });
+    return bChosen;
+}
+
+void LibraryWindow::ExportSelection() {
+    const std::vector<std::pair<CString, CString>> files = ChosenFiles("export");
+    if (files.empty()) return;
+
+    CString target;
+    if (!AskSaveFile("jsonl", "characters.jsonl", "JSON Lines (*.jsonl)|*.jsonl||", target)) return;
 
     Guarded([&] {
         AfxCallHandler([&] {
@@ -638,6 +667,76 @@ void QtLibraryHost::CharacterSaved(const CString& strPath) {
 
 void QtLibraryHost::MainWindowClosing(CNPCMainFrame* pMainWindow) {
     if (m_pWindow && m_pWindow->MainWindow() == pMainWindow) m_pWindow->SetMainWindow(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Printing the selection
+
+namespace {
+
+// The characters of the files, read now; the files that cannot be read are named in one message.
+std::vector<std::unique_ptr<CNPC>> ReadForPrint(const std::vector<std::pair<CString, CString>>& files) {
+    std::vector<std::unique_ptr<CNPC>> records;
+    std::string skipped;
+    for (const auto& file : files) {
+        try {
+            records.push_back(ReadNpcFile(file.first));
+        } catch (const CException& e) {
+            skipped += "\n" + SystemNameToCp1252(e.GetErrorMessage());
+        }
+    }
+    if (!skipped.empty()) {
+        AfxMessageBox((records.empty() ? "No character could be read:" : "These could not be read and are left out:") + skipped,
+                      MB_OK | MB_ICONEXCLAMATION);
+    }
+    return records;
+}
+
+std::vector<const CNPC*> Pointers(const std::vector<std::unique_ptr<CNPC>>& records) {
+    std::vector<const CNPC*> out;
+    for (const auto& record : records) out.push_back(record.get());
+    return out;
+}
+
+}  // namespace
+
+void LibraryWindow::PrintSelection(bool bPreview) {
+    CPrintHost* pHost = AfxGetPrintHost();
+    if (!pHost) return;
+    const std::vector<std::pair<CString, CString>> files = ChosenFiles("print");
+    if (files.empty()) return;
+    Guarded([&] {
+        AfxCallHandler([&] {
+            const std::vector<std::unique_ptr<CNPC>> records = ReadForPrint(files);
+            if (records.empty()) return;
+            if (bPreview) {
+                pHost->PrintPreview(nullptr, Pointers(records), PrintLayoutKind::Roster);
+            } else {
+                pHost->Print(nullptr, Pointers(records), PrintLayoutKind::Roster);
+            }
+        });
+    });
+}
+
+void LibraryWindow::ExportSelectionPdf(PrintLayoutKind layout) {
+    CPrintHost* pHost = AfxGetPrintHost();
+    if (!pHost) return;
+    const std::vector<std::pair<CString, CString>> files = ChosenFiles("export");
+    if (files.empty()) return;
+    const char* name = layout == PrintLayoutKind::Roster  ? "roster.pdf"
+                       : layout == PrintLayoutKind::Cards ? "cards.pdf"
+                                                          : "sheets.pdf";
+    CString target;
+    if (!AskSaveFile("pdf", name, "PDF Files (*.pdf)|*.pdf||", target)) return;
+    Guarded([&] {
+        AfxCallHandler([&] {
+            const std::vector<std::unique_ptr<CNPC>> records = ReadForPrint(files);
+            if (records.empty()) return;
+            pHost->ExportPdf(Pointers(records), layout, target);
+            statusBar()->showMessage(
+                QStringLiteral("%1 characters printed to %2").arg(records.size()).arg(PathFromPlatform(target)), 10000);
+        });
+    });
 }
 
 }  // namespace folkrin_qt

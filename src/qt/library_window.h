@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/library_host.h"
+#include "app/print_host.h"
 #include "library/library_model.h"
 
 class QAction;
@@ -99,6 +100,13 @@ private:
     void TakeChanges(quint64 nGeneration, std::shared_ptr<std::vector<LibraryUpdate>> updates);
     void WatchFolders();
     void ExportSelection();
+    // The full and relative paths of the chosen rows (the current row when none is selected), top
+    // to bottom; none, after telling the person how to choose, when no row is chosen.
+    std::vector<std::pair<CString, CString>> ChosenFiles(const char* pszWhat);
+    // The save dialog for a file of the selection, proposing the name in the Library's folder.
+    bool AskSaveFile(const char* pszExt, const char* pszName, const char* pszFilter, CString& strTarget);
+    void PrintSelection(bool bPreview);
+    void ExportSelectionPdf(PrintLayoutKind layout);
     void SetColumnShown(ColumnId id, bool bShown);
     void FitColumns();
     void UpdateStatus();

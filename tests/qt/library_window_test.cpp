@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QTableView>
 #include <QtTest>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "app/main_frame.h"
 #include "app/regsettings.h"
 #include "qt/library_window.h"
+#include "qt/print_host.h"
 #include "qt_support.h"
 
 using namespace qt_support;
@@ -51,6 +53,17 @@ int ColumnOf(LibraryWindow& w, const char* title) {
     return -1;
 }
 
+// Three characters in the folder, shown in the window once read: Ghost, Razor, Viper.
+void OpenThree(FrontEnd& front, LibraryWindow& w) {
+    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
+    WriteCharacter(front.Path(Q("ghost.npc")), "Ghost", "Knife\r\n");
+    WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Colt\r\n");
+    QSignalSpy done(&w, &LibraryWindow::readingDone);
+    w.OpenFolder(front.Path(Q("")));
+    w.show();
+    QVERIFY(done.wait(5000));
+}
+
 void Activate(QWidget* widget) {
     widget->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(widget->window()));
@@ -66,6 +79,7 @@ private slots:
     void changesOnDiskAndSavesUpdateRows();
     void columnsAndFolderAreRemembered();
     void selectedRowsAreExportedAsJsonLines();
+    void selectedRowsArePrintedToPdfInEachLayout();
 };
 
 void LibraryWindowTest::rowsFilterAndSort() {
@@ -245,14 +259,8 @@ void LibraryWindowTest::columnsAndFolderAreRemembered() {
 void LibraryWindowTest::selectedRowsAreExportedAsJsonLines() {
     FrontEnd front;
     folkrin_qt::QtDesktop& desktop = front.Desktop();
-    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
-    WriteCharacter(front.Path(Q("ghost.npc")), "Ghost", "Knife\r\n");
-    WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Colt\r\n");
     LibraryWindow w;
-    QSignalSpy done(&w, &LibraryWindow::readingDone);
-    w.OpenFolder(front.Path(Q("")));
-    w.show();
-    QVERIFY(done.wait(5000));
+    OpenThree(front, w);
     QCOMPARE(Shown(w), (QStringList{Q("Ghost"), Q("Razor"), Q("Viper")}));
 
     // The first two rows, chosen from the keyboard, then Ctrl+E.
@@ -276,6 +284,55 @@ void LibraryWindowTest::selectedRowsAreExportedAsJsonLines() {
     QVERIFY2(lines[0].contains("\"streetName\":\"Ghost\""), lines[0].constData());
     QVERIFY2(lines[1].startsWith("{\"file\":\"razor.npc\""), lines[1].constData());
     QVERIFY(lines[2].isEmpty());
+}
+
+void LibraryWindowTest::selectedRowsArePrintedToPdfInEachLayout() {
+    FrontEnd front;
+    folkrin_qt::QtDesktop& desktop = front.Desktop();
+    folkrin_qt::QtPrintHost host;
+    AfxSetPrintHost(&host);
+    {
+        LibraryWindow w;
+        OpenThree(front, w);
+        for (const char* name : {"print", "printPreview", "exportPdf0", "exportPdf1", "exportPdf2"}) {
+            QAction* action = w.findChild<QAction*>(Q(name));
+            QVERIFY2(action && action->isEnabled(), name);
+        }
+        // Ghost and Razor, the first two rows.
+        w.Table()->selectRow(0);
+        w.Table()->selectionModel()->select(w.Table()->model()->index(1, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        struct Case {
+            const char* action;
+            const char* proposed;
+            int pages;
+        };
+        for (const Case& c : {Case{"exportPdf1", "roster.pdf", 1}, Case{"exportPdf2", "cards.pdf", 1},
+                              Case{"exportPdf0", "sheets.pdf", 2}}) {
+            const CString target = front.Path(Q(c.proposed));
+            desktop.QueueFileDialogAnswer(target);
+            w.findChild<QAction*>(Q(c.action))->trigger();
+            QTRY_VERIFY(QFile::exists(QString::fromStdString(target)));
+            QVERIFY_NO_DESKTOP_FAILURES(desktop);
+            const FileDialogRequest& request = desktop.FileDialogs().back().request;
+            QVERIFY(!request.bOpen);
+            QCOMPARE(QString::fromStdString(request.initialName), QString::fromStdString(front.Path(Q(c.proposed))));
+            QProcess info;
+            info.start(Q("pdfinfo"), {QString::fromStdString(target)});
+            QVERIFY(info.waitForFinished(60000));
+            QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(c.pages))));
+            QProcess text;
+            text.start(Q("pdftotext"), {QString::fromStdString(target), Q("-")});
+            QVERIFY(text.waitForFinished(60000));
+            const QString words = QString::fromUtf8(text.readAllStandardOutput());
+            QVERIFY2(words.contains(Q("Ghost")) && words.contains(Q("Razor")), c.action);
+            QVERIFY2(!words.contains(Q("Viper")), c.action);
+        }
+    }
+    AfxSetPrintHost(nullptr);
+    // Without a front end that prints, the entries are greyed.
+    LibraryWindow plain;
+    QVERIFY(!plain.findChild<QAction*>(Q("print"))->isEnabled());
 }
 
 QTEST_MAIN(LibraryWindowTest)
