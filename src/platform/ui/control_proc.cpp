@@ -250,6 +250,8 @@ int ComboAdd(HWND h, int at, const CString& item, bool bSorted) {
     return index;
 }
 
+}  // namespace
+
 LRESULT CopyText(const CString& text, WPARAM size, LPARAM buffer) {
     char* buf = reinterpret_cast<char*>(buffer);
     if (!buf || size == 0) return 0;
@@ -259,30 +261,16 @@ LRESULT CopyText(const CString& text, WPARAM size, LPARAM buffer) {
     return static_cast<LRESULT>(n);
 }
 
-}  // namespace
-
-bool TextMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    const WindowState& s = PlatformAccess::S(h);
+LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowState& s = PlatformAccess::S(h);
     switch (message) {
         case WM_SETTEXT:
             SetTextByProgram(h, lParam ? CString(reinterpret_cast<const char*>(lParam)) : CString());
-            result = TRUE;
-            return true;
+            return TRUE;
         case WM_GETTEXT:
-            result = CopyText(s.text, wParam, lParam);
-            return true;
+            return CopyText(s.text, wParam, lParam);
         case WM_GETTEXTLENGTH:
-            result = static_cast<LRESULT>(s.text.size());
-            return true;
-        default:
-            return false;
-    }
-}
-
-LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowState& s = PlatformAccess::S(h);
-    if (LRESULT result = 0; TextMessage(h, message, wParam, lParam, result)) return result;
-    switch (message) {
+            return static_cast<LRESULT>(s.text.size());
         case WM_SETICON: {
             HICON old = s.iconBig;
             s.iconBig = reinterpret_cast<HICON>(lParam);

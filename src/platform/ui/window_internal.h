@@ -49,9 +49,8 @@ void NotifyParent(HWND control, UINT code);
 
 // The control's own message processing (control_proc.cpp).
 LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
-// The text messages every window answers alike (WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH): true when
-// the message is one of them, with its result.
-bool TextMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+// WM_GETTEXT: copies the text into the buffer of that size, cut to fit; returns the length copied.
+LRESULT CopyText(const CString& text, WPARAM size, LPARAM buffer);
 // The default processing for dialog-like windows (no C++ handler).
 LRESULT DefaultWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
 

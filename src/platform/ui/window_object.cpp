@@ -386,8 +386,14 @@ CWnd* NewTemporaryObject(WindowKind kind) {
 
 LRESULT DefaultWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowState& s = PlatformAccess::S(h);
-    if (LRESULT result = 0; TextMessage(h, message, wParam, lParam, result)) return result;
     switch (message) {
+        case WM_SETTEXT:
+            SetTextByProgram(h, lParam ? CString(reinterpret_cast<const char*>(lParam)) : CString());
+            return TRUE;
+        case WM_GETTEXT:
+            return CopyText(s.text, wParam, lParam);
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(s.text.size());
         case WM_SETICON: {
             HICON& slot = wParam == static_cast<WPARAM>(ICON_BIG) ? s.iconBig : s.iconSmall;
             HICON old = slot;
