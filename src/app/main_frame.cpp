@@ -104,6 +104,7 @@ void CNPCMainFrame::SaveNPC(const CString& strPath) {
 // Recent characters
 
 void CNPCMainFrame::ReadRecentFiles() {
+    CRegistrySession session;  // the settings file is read once for all the values
     CRegSettings store(kRecentKey, HKEY_CURRENT_USER);
     std::map<CString, CString> values;
     for (const CString& name : CRecentFiles::ValueNames()) {
@@ -115,6 +116,7 @@ void CNPCMainFrame::ReadRecentFiles() {
 }
 
 void CNPCMainFrame::WriteRecentFiles() {
+    CRegistrySession session;  // one wait at most for another program's lock, for all the values
     CRegSettings store(kRecentKey, HKEY_CURRENT_USER);
     for (const auto& [name, value] : m_recent.SaveValues()) store.WriteString(name.c_str(), value);
 }

@@ -637,15 +637,18 @@ LONG Transact(const std::function<LONG(Hive&, bool&)>& change) {
         s.loaded = true;
         hive = &s.hive;
     }
+    // Until the change is in the file too, the session's hive may hold what the file does not (also
+    // when the change or the write fails, or runs out of memory): it is read again then.
+    if (inSession) s.loaded = false;
     bool changed = true;
     LONG rc = change(*hive, changed);
     if (rc == ERROR_SUCCESS && changed) {
         const std::string text = Serialize(*hive);
         if (replacement.Write(text.data(), text.size()) != 0 || replacement.Commit() != 0) rc = ERROR_CANTWRITE;
     }
-    if (inSession) {
-        if (rc == ERROR_SUCCESS && changed) s.state = ReadState::Ok;  // the hive now holds what was written
-        if (rc != ERROR_SUCCESS) s.loaded = false;  // the snapshot may hold a change the file does not
+    if (inSession && rc == ERROR_SUCCESS) {
+        s.loaded = true;
+        if (changed) s.state = ReadState::Ok;  // the file now holds what was written
     }
     return rc;
 }

@@ -1,7 +1,8 @@
 // The registry calls, over a per-user hive file in the REGEDIT4 text format:
 // $FOLKRIN_REGISTRY when set, else $XDG_CONFIG_HOME/folkrin/registry.reg, else
 // ~/.config/folkrin/registry.reg (on Windows %APPDATA%\folkrin\registry.reg). Every read looks at
-// the file as it is; every write takes a lock,
+// the file as it is (within a CRegistrySession, as it was at the session's first call or first
+// write); every write takes a lock,
 // re-reads the file, changes one key or value and replaces the file atomically, so several running
 // programs lose none of each other's values. A hive that cannot be parsed reads as empty; the next
 // write keeps it aside (renamed to "<name>.corrupt-<time>") instead of destroying it. A hive that
