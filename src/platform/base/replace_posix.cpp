@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -140,6 +142,43 @@ void CFileReplacement::Abandon() noexcept {
     }
 }
 
+namespace {
+
+// Waiting in turn. The lock itself is flock on the whole lock file; a program that waits for it also
+// holds a shared mark on the file's first byte (an open-file-description lock, which on Linux neither
+// touches flock nor is lost when another descriptor of the file closes). A program about to take the
+// lock that sees another's mark lets that one go first: it marks itself too and looks only after a
+// pause longer than the waiters' own, so one that writes without a pause cannot take the lock back
+// again and again before a waiter looks.
+constexpr auto kLockPoll = std::chrono::milliseconds(2);
+constexpr auto kGiveWay = 2 * kLockPoll;
+
+#ifdef __linux__
+struct flock MarkRange(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 1;
+    return range;
+}
+
+bool OthersWaiting(int fd) {
+    struct flock range = MarkRange(F_WRLCK);
+    return ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+}
+
+bool Mark(int fd, bool waiting) {
+    struct flock range = MarkRange(waiting ? F_RDLCK : F_UNLCK);
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+#else
+bool OthersWaiting(int) { return false; }
+bool Mark(int, bool) { return false; }
+#endif
+
+}  // namespace
+
 CFileLock::CFileLock(const std::string& lockPath, std::chrono::milliseconds nWait) {
     m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (m_fd < 0) {
@@ -147,16 +186,25 @@ CFileLock::CFileLock(const std::string& lockPath, std::chrono::milliseconds nWai
         return;
     }
     const auto deadline = std::chrono::steady_clock::now() + nWait;
+    bool marked = false;
+    if (OthersWaiting(m_fd)) {
+        marked = Mark(m_fd, true);
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kGiveWay, nWait));
+    }
     while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         if (err != EINTR && (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)) {
-            (void)::close(m_fd);
+            (void)::close(m_fd);  // drops the mark too
             m_fd = -1;
             m_nError = err;
             return;
         }
-        if (err == EWOULDBLOCK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (err == EWOULDBLOCK) {
+            if (!marked) marked = Mark(m_fd, true);
+            std::this_thread::sleep_for(kLockPoll);
+        }
     }
+    if (marked) (void)Mark(m_fd, false);
 }
 
 CFileLock::~CFileLock() {

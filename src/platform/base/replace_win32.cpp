@@ -1,12 +1,15 @@
 // Replacing a file whole and the lock file, on Windows (see replace.h): the new bytes go to a
 // temporary file beside the target, flushed to disk, and ReplaceFileW puts it in the target's place
 // (keeping the target's attributes and security), or MoveFileExW with write-through for a target not
-// there yet. The lock is LockFileEx on the lock file's first byte.
+// there yet. The lock is LockFileEx on the lock file's first byte; the second marks the programs
+// waiting for it.
 #include "platform/base/replace.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 
 #include "platform/base/system.h"
@@ -148,6 +151,39 @@ void CFileReplacement::Abandon() noexcept {
     }
 }
 
+namespace {
+
+// Waiting in turn: a program that waits for the lock (the first byte) holds a shared lock on the
+// second byte as its mark. A program about to take the lock that sees another's mark lets that one go
+// first: it marks itself too and looks only after a pause longer than the waiters' own, so one that
+// writes without a pause cannot take the lock back again and again before a waiter looks.
+constexpr DWORD kLockPollMs = 2;
+constexpr DWORD kGiveWayMs = 2 * kLockPollMs;
+
+bool OthersWaiting(HANDLE h) {
+    OVERLAPPED at {};
+    at.Offset = 1;
+    if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        return ::GetLastError() == ERROR_LOCK_VIOLATION;
+    }
+    (void)::UnlockFileEx(h, 0, 1, 0, &at);
+    return false;
+}
+
+bool Mark(HANDLE h) {
+    OVERLAPPED at {};
+    at.Offset = 1;
+    return ::LockFileEx(h, LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+}
+
+void Unmark(HANDLE h) {
+    OVERLAPPED at {};
+    at.Offset = 1;
+    (void)::UnlockFileEx(h, 0, 1, 0, &at);
+}
+
+}  // namespace
+
 CFileLock::CFileLock(const std::string& lockPath, std::chrono::milliseconds nWait) {
     std::wstring wide;
     if (!sys::Wide(lockPath, &wide)) {
@@ -161,17 +197,24 @@ CFileLock::CFileLock(const std::string& lockPath, std::chrono::milliseconds nWai
         return;
     }
     const auto deadline = std::chrono::steady_clock::now() + nWait;
+    bool marked = false;
+    if (OthersWaiting(h)) {
+        marked = Mark(h);
+        ::Sleep(static_cast<DWORD>(std::min<long long>(kGiveWayMs, nWait.count())));
+    }
     for (;;) {
         OVERLAPPED at {};
         if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
         const DWORD err = ::GetLastError();
         if (err != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
-            ::CloseHandle(h);
+            ::CloseHandle(h);  // drops the mark too
             m_nError = err == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : sys::ErrnoOf(err);
             return;
         }
-        ::Sleep(5);
+        if (!marked) marked = Mark(h);
+        ::Sleep(kLockPollMs);
     }
+    if (marked) Unmark(h);
     m_fd = reinterpret_cast<sys::FileHandle>(h);
 }
 

@@ -1,6 +1,8 @@
 // The registry calls over a real hive file in a fresh temporary folder.
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -14,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/system.h"
 #include "platform/base/registry.h"
@@ -335,6 +338,89 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
             EXPECT_EQ(v, static_cast<DWORD>(i * 10 + k));
         }
     }
+    RegCloseKey(h);
+#endif
+}
+
+// Two writers on one processor: one that writes without a pause and one that needs the lock now and
+// then. The busy one takes the lock back the moment it gives it up, so a waiter that only looked from
+// time to time would find it taken for longer than it waits, and its settings would be lost.
+TEST_F(RegistryTest, AWriterWaitingForTheLockGetsItFromOneThatWritesWithoutAPause) {
+#ifndef __linux__
+    GTEST_SKIP() << "pins both writers to one processor, which needs sched_setaffinity";
+#else
+    HKEY h = Create();
+    // A large value makes each write long beside the moment between one write's lock and the next.
+    std::vector<BYTE> ballast(1024 * 1024, 0x5a);
+    ASSERT_EQ(RegSetValueExA(h, "Ballast", 0, REG_BINARY, ballast.data(), static_cast<DWORD>(ballast.size())), ERROR_SUCCESS);
+    RegCloseKey(h);
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &allowed)) ++cpu;
+    auto pinToOne = [cpu] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        return ::sched_setaffinity(0, sizeof one, &one) == 0;
+    };
+    int started[2];
+    int done[2];
+    ASSERT_EQ(::pipe(started), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t busy = ::fork();
+    ASSERT_GE(busy, 0);
+    if (busy == 0) {
+        ::close(started[0]);
+        ::close(done[1]);
+        if (!pinToOne()) ::_exit(4);
+        HKEY mine = nullptr;
+        if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Ostrevan\\Duskwire\\Folkrin", &mine) != ERROR_SUCCESS) ::_exit(2);
+        for (DWORD i = 0;; ++i) {
+            if (RegSetValueExA(mine, "Busy", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != ERROR_SUCCESS) ::_exit(1);
+            if (i == 0 && ::write(started[1], "s", 1) != 1) ::_exit(3);
+            pollfd stop {done[0], POLLIN, 0};
+            if (::poll(&stop, 1, 0) != 0) ::_exit(0);  // the patient writer has finished
+        }
+    }
+    ::close(started[1]);
+    ::close(done[0]);
+    char c;
+    ASSERT_EQ(::read(started[0], &c, 1), 1);  // the busy writer is writing
+    constexpr int kPatient = 10;
+    const pid_t patient = ::fork();
+    ASSERT_GE(patient, 0);
+    if (patient == 0) {
+        if (!pinToOne()) ::_exit(4);
+        HKEY mine = nullptr;
+        if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Ostrevan\\Duskwire\\Folkrin", &mine) != ERROR_SUCCESS) ::_exit(2);
+        for (DWORD i = 0; i < kPatient; ++i) {
+            std::string name = "Patient" + std::to_string(i);
+            if (RegSetValueExA(mine, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != ERROR_SUCCESS) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(patient, &status, 0), patient);
+    ::close(done[1]);  // tells the busy writer to stop
+    ::close(started[0]);
+    int busyStatus = 0;
+    ASSERT_EQ(::waitpid(busy, &busyStatus, 0), busy);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the patient writer lost a write";
+    ASSERT_TRUE(WIFEXITED(busyStatus));
+    EXPECT_EQ(WEXITSTATUS(busyStatus), 0) << "the busy writer lost a write";
+    h = Create();
+    for (DWORD i = 0; i < kPatient; ++i) {
+        std::string name = "Patient" + std::to_string(i);
+        DWORD v = 0;
+        DWORD size = 4;
+        ASSERT_EQ(RegQueryValueExA(h, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS) << name;
+        EXPECT_EQ(v, i);
+    }
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(h, "Ballast", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, ballast.size());
     RegCloseKey(h);
 #endif
 }
