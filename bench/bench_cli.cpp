@@ -60,7 +60,7 @@ Setup MakeSetup() {
         npc.SetRealName("Real Name Number " + std::to_string(i));
         npc.SetDescription("Seen at the docks.\r\nWears a grey coat.");
         npc.SetSkills("Firearms " + std::to_string(i % 7) + "\r\nStealth 4\r\nNegotiation 3\r\n");
-        npc.SetGear("Ares Predator\r\nArmor jacket\r\n");
+        npc.SetGear("Halden Predator\r\nArmor jacket\r\n");
         const std::string stem = s.folder + "/npc" + std::to_string(i);
         SaveNpcFile(stem + ".npc", npc);
         WriteText(stem + ".json", NpcToJson(npc));

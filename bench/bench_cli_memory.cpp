@@ -46,7 +46,7 @@ Setup MakeSetup() {
     if (pid == 0) {
         try {
             // Lines of gear, as a pasted inventory would be.
-            const std::string line = "Ares Predator, two clips, a holster \xE9 la mode\r\n";
+            const std::string line = "Halden Predator, two clips, a holster \xE9 la mode\r\n";
             std::string text;
             text.reserve(nBytes + line.size());
             while (text.size() < nBytes) text += line;

@@ -38,7 +38,7 @@ struct Setup {
 std::unique_ptr<CNPC> MakeCharacter(int i) {
     static const char* const streets[] = {"Razor", "Ghost", "Viper", "Tank", "Spark", "Nix", "Hammer", "Juno", "Cipher", "Wraith"};
     static const char* const races[] = {"Human", "Elf", "Dwarf", "Ork", "Troll"};
-    static const char* const gear[] = {"Ares Predator\r\nArmor jacket\r\n", "Cyberdeck\r\nStreet clothes\r\n",
+    static const char* const gear[] = {"Halden Predator\r\nArmor jacket\r\n", "Cyberdeck\r\nStreet clothes\r\n",
                                        "Katana\r\nLined coat\r\n", "Shotgun\r\nChains\r\n", "Medkit\r\nStim patches\r\n"};
     auto pNpc = std::make_unique<CNPC>();
     CNPC& npc = *pNpc;

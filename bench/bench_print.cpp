@@ -39,7 +39,7 @@ const std::vector<std::unique_ptr<CNPC>>& Cast() {
             npc->SetDamage(damagePhysical, static_cast<SHORT>((i * 3) % 11));
             npc->SetSkills("Firearms 5\r\nStealth 4\r\nEtiquette (Street) 3\r\n");
             npc->SetCyberware("Smartlink\r\nDatajack\r\n");
-            npc->SetGear("Ares Predator\r\nLined coat\r\nCommlink\r\n");
+            npc->SetGear("Halden Predator\r\nLined coat\r\nCommlink\r\n");
             if (i % 3 == 0) npc->SetSpells("Manabolt 4\r\nArmor 3\r\n");
             records.push_back(std::move(npc));
         }

@@ -13,7 +13,7 @@ namespace {
 using NewFromArchetypeTest = AppTest;
 
 void WriteCharacter(const CString& path, const CString& streetName, const CString& race, bool bArchetype,
-                    const CString& gear = "Ares Predator") {
+                    const CString& gear = "Halden Predator") {
     CNPC npc;
     npc.SetStreetName(streetName);
     npc.SetRealName(streetName + " the Real");
@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         NewFromArchetypeTest::SetUp();
         std::filesystem::create_directories(m_dir / "cast" / "gangs");
-        WriteCharacter(Cast("samurai.npc"), "Street Samurai", "Human", true, "Ares Predator\r\nKatana");
+        WriteCharacter(Cast("samurai.npc"), "Street Samurai", "Human", true, "Halden Predator\r\nKatana");
         WriteCharacter(Cast("gangs/ganger.npc"), "Ganger", "Ork", true);
         WriteCharacter(Cast("razor.npc"), "Razor", "Elf", false);
         // The remembered save folder is the cast's (read with the window's position).
@@ -120,7 +120,7 @@ TEST_F(ArchetypeFolderTest, APickedArchetypeGivesANewCopyWithTheFlagClearedAndTh
         file.Close();
     }
     EXPECT_EQ(Bytes(Path("new-samurai.npc")), Bytes(Path("expected.npc")));
-    EXPECT_EQ(saved->GetGear(), "Ares Predator\r\nKatana");
+    EXPECT_EQ(saved->GetGear(), "Halden Predator\r\nKatana");
     EXPECT_EQ(saved->GetRace(), "Human");
     EXPECT_FALSE(saved->GetArchetype());
     // The archetype's own file is untouched.

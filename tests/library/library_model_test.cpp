@@ -100,7 +100,7 @@ TEST(LibraryModel, FilterFindsAnyTextOfTheRecordListsIncluded) {
     TempFolder dir;
     CNPC npc;
     npc.SetStreetName("Razor");
-    npc.SetGear("Armor jacket\r\nAres Predator\r\n");
+    npc.SetGear("Armor jacket\r\nHalden Predator\r\n");
     SaveRecord(dir.File("street/razor.npc"), npc);
     CNPC mage;
     mage.SetStreetName("Hex");
@@ -120,7 +120,7 @@ TEST(LibraryModel, FilterFindsAnyTextOfTheRecordListsIncluded) {
     const std::pair<std::string, Strings> cases[] = {
         {"predator", {"street/razor.npc"}},
         {"PREDATOR", {"street/razor.npc"}},
-        {"  ares   pred ", {"street/razor.npc"}},
+        {"  halden   pred ", {"street/razor.npc"}},
         {"stunbolt", {"mages/hex.npc"}},
         {"\xC3\xA9glantine", {"mages/hex.npc"}},  // UTF-8 as typed: e with acute
         {"\xC3\xABlling", {"juno.npc"}},          // e with diaeresis finds E with diaeresis
@@ -144,7 +144,7 @@ TEST(LibraryModel, FilterFindsAnyTextOfTheRecordListsIncluded) {
 
 TEST(LibraryModel, FilterTypedAndTakenBackLetterByLetter) {
     TempFolder dir;
-    SaveCharacter(dir.File("a.npc"), "Razor", "Human", 3, "Ares Predator");
+    SaveCharacter(dir.File("a.npc"), "Razor", "Human", 3, "Halden Predator");
     SaveCharacter(dir.File("b.npc"), "Rat", "Ork", 3, "Knife");
     SaveCharacter(dir.File("c.npc"), "Zap", "Elf", 3, "Predator II");
     CLibraryModel model(dir.Path());

@@ -93,7 +93,7 @@ const std::vector<Character> kCast = {
      {"Demolitions 5\r\n", "Smartlink\r\n", "Toxin extractor\r\n", "Shotgun\r\n", "", ""}, "OK", 4},
     {"Kestrel", "Ida M\xFCller", "Ork", {9, 6, 10, 2, 3, 5, 610, 0, 4, 1}, {10, 8, 12, 2, 3, 5, 333, 0, 6, 3},
      {24, 0, 0, 25}, 11, 6, 3, 0, 19, 20, 0, 10, 6,
-     {"Pistols 6\r\n", "Wired reflexes\r\n", "", "Ares Viper\r\n", "", "Killing hands\r\n"}, "Dying", 3},
+     {"Pistols 6\r\n", "Wired reflexes\r\n", "", "Halden Viper\r\n", "", "Killing hands\r\n"}, "Dying", 3},
     {"Moth", "Pablo Nu\xF1" "ez", "Troll", {11, 2, 12, 1, 2, 4, 599, 0, 2, 1}, {12, 3, 14, 1, 2, 4, 421, 0, 3, 2},
      {26, 0, 0, 0}, 13, 8, 2, 1, 21, 22, 10, 1, 0,
      {"Clubs 7\r\n", "Dermal plating\r\n", "Muscle augmentation\r\n", "Troll-sized coat\r\n", "", ""}, "Unconscious", 4},

@@ -57,7 +57,7 @@ int ColumnOf(LibraryWindow& w, const char* title) {
 void OpenThree(FrontEnd& front, LibraryWindow& w) {
     WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
     WriteCharacter(front.Path(Q("ghost.npc")), "Ghost", "Knife\r\n");
-    WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Colt\r\n");
+    WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Brannock\r\n");
     QSignalSpy done(&w, &LibraryWindow::readingDone);
     w.OpenFolder(front.Path(Q("")));
     w.show();
@@ -85,9 +85,9 @@ private slots:
 void LibraryWindowTest::rowsFilterAndSort() {
     FrontEnd front;
     QDir(front.Folder()).mkpath(Q("gang"));
-    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Ares Predator\r\nKatana\r\n", 6);
+    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Halden Predator\r\nKatana\r\n", 6);
     WriteCharacter(front.Path(Q("gang/ghost.npc")), "Ghost", "Knife\r\n", 10);
-    WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Colt Predator\r\n", 2);
+    WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Brannock Predator\r\n", 2);
     {
         QFile broken(QDir(front.Folder()).filePath(Q("broken.npc")));
         QVERIFY(broken.open(QIODevice::WriteOnly));
