@@ -19,7 +19,7 @@
 #include <filesystem>
 
 #include "model/npc_file.h"
-#include "cli/npc_json.h"
+#include "format/npc_json.h"
 #include "model/npc.h"
 #include "library/library_model.h"
 #include "process_bench.h"

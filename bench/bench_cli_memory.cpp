@@ -9,7 +9,7 @@
 // tool.
 #include <filesystem>
 
-#include "cli/npc_json.h"
+#include "format/npc_json.h"
 #include "model/npc.h"
 #include "model/npc_file.h"
 #include "process_bench.h"

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/regsettings.h"
+#include "settings/regsettings.h"
 #include "model/npc_file.h"
 #include "model/npc.h"
 #include "process_bench.h"

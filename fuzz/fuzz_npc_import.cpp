@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "cli/npc_json.h"
+#include "format/npc_json.h"
 #include "fuzz_support.h"
 
 namespace {

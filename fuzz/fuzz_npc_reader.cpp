@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/npc_json.h"
+#include "format/npc_json.h"
 #include "cli/npc_sheet.h"
 #include "fuzz_support.h"
 #include "rules/damage.h"

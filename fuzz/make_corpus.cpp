@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-#include "cli/npc_json.h"
+#include "format/npc_json.h"
 #include "fuzz_support.h"
 #include "platform/base/registry.h"
 #include "rules/race.h"

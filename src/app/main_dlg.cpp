@@ -6,7 +6,7 @@
 
 #include "app/about_dlg.h"
 #include "app/path_parts.h"
-#include "app/regsettings.h"
+#include "settings/regsettings.h"
 #include "editor/npc_sheet.h"
 #include "model/npc.h"
 #include "model/npc_file.h"

@@ -6,7 +6,7 @@
 #include "app/archetype_dlg.h"
 #include "app/library_host.h"
 #include "app/print_host.h"
-#include "app/regsettings.h"
+#include "settings/regsettings.h"
 #include "library/archetypes.h"
 #include "library/library_row.h"
 #include "editor/npc_sheet.h"

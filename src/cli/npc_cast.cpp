@@ -8,8 +8,8 @@
 #include <ostream>
 #include <set>
 
-#include "cli/npc_json.h"
-#include "cli/npc_lines.h"
+#include "format/npc_json.h"
+#include "format/npc_lines.h"
 #include "cli/npc_table.h"
 #include "cli/npc_tool.h"
 #include "library/library_row.h"

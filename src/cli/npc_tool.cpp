@@ -7,7 +7,7 @@
 #include "cli/npc_cast.h"
 #include "cli/npc_io.h"
 #include "model/npc_file.h"
-#include "cli/npc_json.h"
+#include "format/npc_json.h"
 #include "cli/npc_sheet.h"
 #include "model/npc.h"
 #include "platform/base/exceptions.h"

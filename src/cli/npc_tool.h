@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFile = 1;
-inline constexpr int kExitUsage = 2;
+#include "platform/base/exit_status.h"
 
 // args are the command-line arguments after the program name.
 int RunNpcTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,6 +1,6 @@
 #include "editor/npc_sheet.h"
 
-#include "app/regsettings.h"
+#include "settings/regsettings.h"
 #include "editor/combat_page.h"
 #include "editor/desc_page.h"
 #include "editor/list_pages.h"

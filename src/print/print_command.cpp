@@ -14,7 +14,7 @@
 #include <ostream>
 
 #include "model/npc_file.h"
-#include "cli/npc_tool.h"
+#include "platform/base/exit_status.h"
 #include "model/npc.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"

@@ -15,10 +15,10 @@
 #include "app/npc_app.h"
 #include "platform/ui/winapp.h"
 #include "print/print_command.h"
-#include "qt/library_window.h"
-#include "qt/print_host.h"
-#include "qt/qt_desktop.h"
-#include "qt/text.h"
+#include "qt/library/library_window.h"
+#include "qt/print/print_host.h"
+#include "qt/platform/qt_desktop.h"
+#include "qt/platform/text.h"
 #include "res/templates.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/main_dlg.h"
-#include "app/regsettings.h"
+#include "settings/regsettings.h"
 #include "model/npc.h"
 #include "platform/ui/afxwin.h"
 #include "platform/base/archive.h"

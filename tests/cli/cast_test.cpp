@@ -11,7 +11,7 @@
 
 #include "support/temp_folder.h"
 #include "cli/npc_cast.h"
-#include "cli/npc_lines.h"
+#include "format/npc_lines.h"
 #include "cli/npc_table.h"
 #include "cli/npc_tool.h"
 #include "cli/tool_run.h"

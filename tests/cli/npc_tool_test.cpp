@@ -10,7 +10,7 @@
 
 #include "support/temp_folder.h"
 #include "model/npc_file.h"
-#include "cli/npc_json.h"
+#include "format/npc_json.h"
 #include "cli/npc_tool.h"
 #include "cli/tool_run.h"
 #include "model/npc.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "support/temp_folder.h"
-#include "cli/npc_json.h"
+#include "format/npc_json.h"
 #include "cli/npc_tool.h"
 #include "faults/fault_support.h"
 

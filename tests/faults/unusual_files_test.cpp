@@ -8,7 +8,7 @@
 
 #include "support/temp_folder.h"
 #include "model/npc_file.h"
-#include "cli/npc_json.h"
+#include "format/npc_json.h"
 #include "faults/fault_support.h"
 #include "model/npc.h"
 #include "platform/base/archive.h"

@@ -14,27 +14,37 @@
 
 using LayerTable = std::map<std::string, std::vector<std::string>>;
 
-// Dependencies point down only. The settings store (app/regsettings.h) sits below the editor; the
-// scripted desktop (platform/testing) below nothing shipped.
+// Dependencies point down only. The scripted desktop (platform/testing) sits below nothing shipped.
 inline const LayerTable kLayers = {
     {"platform/base", {"\"platform/base/"}},
     {"platform/ui", {"\"platform/ui/", "\"platform/base/"}},
     {"platform/testing", {"\"platform/testing/", "\"platform/ui/", "\"platform/base/"}},
+    {"settings", {"\"settings/", "\"platform/base/"}},
     {"model", {"\"model/", "\"platform/base/"}},
     {"rules", {"\"rules/", "\"model/", "\"platform/base/"}},
+    {"format", {"\"format/", "\"rules/", "\"model/", "\"platform/base/", "<nlohmann/"}},
     {"sheet", {"\"sheet/", "\"rules/", "\"model/", "\"platform/base/"}},
     {"library", {"\"library/", "\"rules/", "\"model/", "\"platform/base/"}},
     {"res", {"\"res/", "\"platform/ui/", "\"platform/base/"}},
     {"editor",
-     {"\"editor/", "\"app/regsettings.h\"", "\"res/", "\"rules/", "\"model/", "\"platform/ui/", "\"platform/base/"}},
+     {"\"editor/", "\"settings/", "\"res/", "\"rules/", "\"model/", "\"platform/ui/", "\"platform/base/"}},
     {"app",
-     {"\"app/", "\"editor/", "\"res/", "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/",
-      "\"platform/base/"}},
-    {"cli", {"\"cli/", "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/base/", "<nlohmann/"}},
-    {"print", {"\"print/", "\"sheet/", "\"cli/npc_tool.h\"", "\"rules/", "\"model/", "\"platform/base/", "<Q"}},
-    {"qt",
-     {"\"qt/", "\"print/", "\"cli/npc_lines.h\"", "\"app/", "\"editor/", "\"res/", "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/",
+     {"\"app/", "\"editor/", "\"settings/", "\"res/", "\"library/", "\"sheet/", "\"rules/", "\"model/",
+      "\"platform/ui/", "\"platform/base/"}},
+    {"cli",
+     {"\"cli/", "\"format/", "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/base/",
+      "<nlohmann/"}},
+    {"print", {"\"print/", "\"sheet/", "\"rules/", "\"model/", "\"platform/base/", "<Q"}},
+    {"qt/platform", {"\"qt/platform/", "\"platform/ui/", "\"platform/base/", "<Q"}},
+    {"qt/print",
+     {"\"qt/print/", "\"print/", "\"app/", "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/",
       "\"platform/base/", "<Q"}},
+    {"qt/library",
+     {"\"qt/library/", "\"qt/platform/", "\"app/", "\"editor/", "\"settings/", "\"format/", "\"res/",
+      "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/", "\"platform/base/", "<Q"}},
+    {"qt",
+     {"\"qt/", "\"print/", "\"app/", "\"editor/", "\"settings/", "\"format/", "\"res/", "\"library/",
+      "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/", "\"platform/base/", "<Q"}},
 };
 
 // Angle-bracket includes that only the folders naming them may use.

@@ -12,9 +12,9 @@
 
 #include "app/library_host.h"
 #include "app/main_frame.h"
-#include "app/regsettings.h"
-#include "qt/library_window.h"
-#include "qt/print_host.h"
+#include "settings/regsettings.h"
+#include "qt/library/library_window.h"
+#include "qt/print/print_host.h"
 #include "qt_support.h"
 
 using namespace qt_support;

@@ -13,7 +13,7 @@
 
 #include "model/npc.h"
 #include "platform/base/exceptions.h"
-#include "qt/print_host.h"
+#include "qt/print/print_host.h"
 
 using namespace folkrin_qt;
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/regsettings.h"
+#include "settings/regsettings.h"
 #include "model/npc.h"
 #include "model/npc_file.h"
 #include "../support/npc_files.h"

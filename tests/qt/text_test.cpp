@@ -4,7 +4,7 @@
 // cannot hold is refused.
 #include <QtTest>
 
-#include "qt/text.h"
+#include "qt/platform/text.h"
 
 using folkrin_qt::ComputeEditSplice;
 using folkrin_qt::EditSplice;

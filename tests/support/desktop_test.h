@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/regsettings.h"
+#include "settings/regsettings.h"
 #include "platform/testing/scripted_desktop.h"
 #include "platform/ui/afxwin.h"
 #include "res/templates.h"

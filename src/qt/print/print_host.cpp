@@ -1,4 +1,4 @@
-#include "qt/print_host.h"
+#include "qt/print/print_host.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "qt/menus.h"
+#include "qt/platform/menus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "qt/qt_desktop.h"
-#include "qt/text.h"
+#include "qt/platform/qt_desktop.h"
+#include "qt/platform/text.h"
 
 namespace folkrin_qt {
 

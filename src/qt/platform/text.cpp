@@ -1,4 +1,4 @@
-#include "qt/text.h"
+#include "qt/platform/text.h"
 
 #include <QFile>
 

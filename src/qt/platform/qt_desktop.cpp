@@ -1,4 +1,4 @@
-#include "qt/qt_desktop.h"
+#include "qt/platform/qt_desktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,9 +18,9 @@
 #include "platform/ui/input.h"
 #include "platform/ui/propsheet.h"
 #include "platform/ui/winapp.h"
-#include "qt/controls.h"
-#include "qt/text.h"
-#include "qt/windows.h"
+#include "qt/platform/controls.h"
+#include "qt/platform/text.h"
+#include "qt/platform/top_windows.h"
 
 namespace folkrin_qt {
 

@@ -1,4 +1,4 @@
-#include "app/regsettings.h"
+#include "settings/regsettings.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "qt/library_window.h"
+#include "qt/library/library_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,8 +24,8 @@
 
 #include "app/main_frame.h"
 #include "app/print_host.h"
-#include "app/regsettings.h"
-#include "cli/npc_lines.h"
+#include "settings/regsettings.h"
+#include "format/npc_lines.h"
 #include "model/npc_file.h"
 #include "library/columns.h"
 #include "library/library_row.h"
@@ -35,9 +35,9 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/dispatch.h"
 #include "platform/ui/winapp.h"
-#include "qt/qt_desktop.h"
-#include "qt/text.h"
-#include "qt/windows.h"
+#include "qt/platform/qt_desktop.h"
+#include "qt/platform/text.h"
+#include "qt/platform/top_windows.h"
 
 namespace folkrin_qt {
 

@@ -1,4 +1,4 @@
-#include "qt/windows.h"
+#include "qt/platform/top_windows.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -23,10 +23,10 @@
 
 #include "platform/ui/input.h"
 #include "platform/ui/propsheet.h"
-#include "qt/controls.h"
-#include "qt/menus.h"
-#include "qt/qt_desktop.h"
-#include "qt/text.h"
+#include "qt/platform/controls.h"
+#include "qt/platform/menus.h"
+#include "qt/platform/qt_desktop.h"
+#include "qt/platform/text.h"
 
 namespace folkrin_qt {
 

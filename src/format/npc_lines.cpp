@@ -1,8 +1,8 @@
-#include "cli/npc_lines.h"
+#include "format/npc_lines.h"
 
 #include <nlohmann/json.hpp>
 
-#include "cli/npc_json.h"
+#include "format/npc_json.h"
 
 std::string CompactJson(std::string_view json) {
     std::string out;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "support/system.h"
-#include "app/regsettings.h"
+#include "settings/regsettings.h"
 
 namespace fs = std::filesystem;
 

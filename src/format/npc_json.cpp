@@ -1,4 +1,4 @@
-#include "cli/npc_json.h"
+#include "format/npc_json.h"
 
 #include <algorithm>
 #include <cstdint>

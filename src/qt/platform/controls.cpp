@@ -1,4 +1,4 @@
-#include "qt/controls.h"
+#include "qt/platform/controls.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/ui/input.h"
-#include "qt/qt_desktop.h"
-#include "qt/text.h"
+#include "qt/platform/qt_desktop.h"
+#include "qt/platform/text.h"
 
 namespace folkrin_qt {
 
