@@ -15,7 +15,7 @@
 #include "app/npc_app.h"
 #include "platform/ui/winapp.h"
 #include "print/print_command.h"
-#include "qt/library/library_window.h"
+#include "qt/library/library_host.h"
 #include "qt/print/print_host.h"
 #include "qt/platform/qt_desktop.h"
 #include "qt/platform/text.h"

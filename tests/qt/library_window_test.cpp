@@ -2,6 +2,7 @@
 // key (Ctrl+F goes there), sorting by a header, a damaged file's row, Enter opening a row in the main
 // window through its Load path (the save prompt first), a save in the main window and a file written
 // outside the program updating their rows, and the columns and folder remembered.
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,7 +14,7 @@
 #include "app/library_host.h"
 #include "app/main_frame.h"
 #include "settings/regsettings.h"
-#include "qt/library/library_window.h"
+#include "qt/library/library_host.h"
 #include "qt/print/print_host.h"
 #include "qt_support.h"
 
@@ -94,6 +95,7 @@ void LibraryWindowTest::rowsFilterAndSort() {
         broken.write("\x05\x00", 2);
     }
     LibraryWindow w;
+    QAbstractItemModelTester tester(w.Table()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy done(&w, &LibraryWindow::readingDone);
     w.OpenFolder(front.Path(Q("")));
     w.show();

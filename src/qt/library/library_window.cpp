@@ -15,13 +15,11 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
-#include <unistd.h>
 
+#include "app/library_host.h"
 #include "app/main_frame.h"
 #include "app/print_host.h"
 #include "settings/regsettings.h"
@@ -35,6 +33,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/dispatch.h"
 #include "platform/ui/winapp.h"
+#include "qt/library/library_table_model.h"
 #include "qt/platform/qt_desktop.h"
 #include "qt/platform/text.h"
 #include "qt/platform/top_windows.h"
@@ -49,10 +48,6 @@ constexpr const char kDescendingName[] = "Descending";
 constexpr const char kGeometryName[] = "Window";  // a point (":X", ":Y") and a size
 constexpr const char kWidthName[] = "Width";
 constexpr const char kHeightName[] = "Height";
-
-// Rows read go to the window in batches, so that a large folder does not flood the event queue.
-constexpr size_t kBatchRows = 256;
-constexpr qint64 kBatchMs = 40;
 
 QtDesktop* Desktop() { return dynamic_cast<QtDesktop*>(&*AfxGetDesktop()); }
 
@@ -69,55 +64,6 @@ void Guarded(const std::function<void()>& call) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------------
-LibraryTableModel::LibraryTableModel(CLibraryModel& model, QObject* parent) : QAbstractTableModel(parent), m_model(model) {
-    m_model.SetObserver(this);
-}
-
-LibraryTableModel::~LibraryTableModel() { m_model.SetObserver(nullptr); }
-
-int LibraryTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_model.RowCount(); }
-
-int LibraryTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_model.GetColumns().size());
-}
-
-QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_model.RowCount() || index.column() >= columnCount()) return {};
-    const ColumnId id = m_model.GetColumns()[static_cast<size_t>(index.column())];
-    const LibraryRow& row = m_model.RowAt(index.row());
-    switch (role) {
-        case Qt::DisplayRole:
-            return QString::fromUtf8(m_model.CellText(index.row(), index.column()));
-        case Qt::TextAlignmentRole:
-            return GetColumnInfo(id).kind == ColumnKind::number ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                                                : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-        case Qt::ToolTipRole:
-            if (row.IsDamaged()) return QString::fromUtf8(row.strError);
-            return PathFromPlatform(row.strPath);
-        case Qt::ForegroundRole:
-            if (row.IsDamaged()) return QColor(0xA0, 0x10, 0x10);
-            return {};
-        default:
-            return {};
-    }
-}
-
-QVariant LibraryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return QAbstractTableModel::headerData(section, orientation, role);
-    if (section < 0 || section >= columnCount()) return {};
-    return QString::fromUtf8(GetColumnInfo(m_model.GetColumns()[static_cast<size_t>(section)]).pszTitle);
-}
-
-void LibraryTableModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= columnCount()) return;
-    m_model.SortBy(m_model.GetColumns()[static_cast<size_t>(column)], order == Qt::AscendingOrder);
-}
-
-void LibraryTableModel::RowChanged(int nAt) {
-    emit dataChanged(index(nAt, 0), index(nAt, std::max(0, columnCount() - 1)));
-}
 
 // ---------------------------------------------------------------------------------------------------
 LibraryWindow::LibraryWindow()
@@ -179,6 +125,10 @@ LibraryWindow::LibraryWindow()
     m_pRescanTimer->setInterval(150);
     connect(m_pRescanTimer, &QTimer::timeout, this, &LibraryWindow::Rescan);
     connect(m_pWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { ScheduleRescan(); });
+    connect(&m_loader, &LibraryLoader::rowsRead, this, &LibraryWindow::TakeBatch);
+    connect(&m_loader, &LibraryLoader::finished, this, &LibraryWindow::ReadingFinished);
+    connect(&m_loader, &LibraryLoader::changed, this, &LibraryWindow::TakeChanges);
+    connect(&m_loader, &LibraryLoader::rescanDue, this, &LibraryWindow::ScheduleRescan);
 
     BuildMenus();
     LoadSettings();
@@ -187,7 +137,7 @@ LibraryWindow::LibraryWindow()
 }
 
 LibraryWindow::~LibraryWindow() {
-    StopReading();
+    m_loader.Stop();
     // The view and its model go before the rows they show (members go before the widget's children).
     m_pTable->setModel(nullptr);
     delete m_pTableModel;
@@ -307,7 +257,7 @@ void LibraryWindow::SetColumnShown(ColumnId id, bool bShown) {
 void LibraryWindow::OpenFolder(const CString& strFolder) {
     CString folder = strFolder;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    StopReading();
+    m_loader.Stop();
     m_model.SetFolder(folder);
     setWindowTitle(QStringLiteral("Library - %1").arg(PathFromPlatform(folder)));
     CRegSettings(kLibraryKey, HKEY_CURRENT_USER).WriteString(kLibraryFolderName, folder);
@@ -315,76 +265,18 @@ void LibraryWindow::OpenFolder(const CString& strFolder) {
     StartReading();
 }
 
-void LibraryWindow::StopReading() {
-    if (m_pStop) m_pStop->store(true);
-    m_pStop.reset();
-    ++m_nGeneration;  // whatever is still on its way is dropped
-    m_bReading = false;
-    m_bRescanning = false;
-    m_bRescanAgain = false;
-    m_pProgress->hide();
-}
-
 void LibraryWindow::StartReading() {
-    m_pStop = std::make_shared<std::atomic<bool>>(false);
-    m_bReading = true;
     m_nRead = 0;
     m_nTotal = 0;
     m_strReadError.clear();
     m_readTimer.start();
     m_pProgress->setRange(0, 0);
     m_pProgress->show();
+    m_loader.Read(m_model.GetFolder());
     UpdateStatus();
-    const quint64 nGeneration = m_nGeneration;
-    const CString folder = m_model.GetFolder();
-    const auto stop = m_pStop;
-    QPointer<LibraryWindow> self(this);
-    // The worker owns copies of what it needs; the window only hears of finished rows.
-    QThread* worker = QThread::create([self, nGeneration, folder, stop] {
-        auto post = [&](auto fn) {
-            if (!stop->load()) QMetaObject::invokeMethod(qApp, [self, fn] { if (self) fn(self.data()); }, Qt::QueuedConnection);
-        };
-        std::vector<NpcFileEntry> files;
-        try {
-            files = ListNpcFiles(folder);
-        } catch (const CException& e) {
-            const QString error = QString::fromUtf8(e.GetErrorMessage());
-            post([nGeneration, error](LibraryWindow* w) { w->ReadingFinished(nGeneration, error); });
-            return;
-        } catch (const std::bad_alloc&) {
-            post([nGeneration](LibraryWindow* w) { w->ReadingFinished(nGeneration, QStringLiteral("out of memory")); });
-            return;
-        }
-        const int nTotal = static_cast<int>(files.size());
-        auto batch = std::make_shared<std::vector<LibraryRow>>();
-        QElapsedTimer sinceLast;
-        sinceLast.start();
-        int nRead = 0;
-        for (const NpcFileEntry& entry : files) {
-            if (stop->load()) return;
-            try {
-                batch->push_back(ReadLibraryRow(folder, entry));
-            } catch (const std::bad_alloc&) {
-                batch->push_back(MakeDamagedRow(folder, entry, "out of memory while reading this file"));
-            }
-            ++nRead;
-            if (batch->size() >= kBatchRows || sinceLast.elapsed() >= kBatchMs) {
-                post([nGeneration, batch, nRead, nTotal](LibraryWindow* w) { w->TakeBatch(nGeneration, batch, nRead, nTotal); });
-                batch = std::make_shared<std::vector<LibraryRow>>();
-                sinceLast.restart();
-            }
-        }
-        post([nGeneration, batch, nRead, nTotal](LibraryWindow* w) {
-            w->TakeBatch(nGeneration, batch, nRead, nTotal);
-            w->ReadingFinished(nGeneration, QString());
-        });
-    });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start(QThread::LowPriority);
 }
 
-void LibraryWindow::TakeBatch(quint64 nGeneration, std::shared_ptr<std::vector<LibraryRow>> rows, int nRead, int nTotal) {
-    if (nGeneration != m_nGeneration) return;
+void LibraryWindow::TakeBatch(const LibraryRowBatch& rows, int nRead, int nTotal) {
     m_nRead = nRead;
     m_nTotal = nTotal;
     if (!rows->empty()) m_model.PutRows(std::move(*rows));
@@ -393,15 +285,12 @@ void LibraryWindow::TakeBatch(quint64 nGeneration, std::shared_ptr<std::vector<L
     UpdateStatus();
 }
 
-void LibraryWindow::ReadingFinished(quint64 nGeneration, QString strError) {
-    if (nGeneration != m_nGeneration) return;
-    m_bReading = false;
+void LibraryWindow::ReadingFinished(const QString& strError) {
     m_strReadError = strError;
     m_pProgress->hide();
     UpdateStatus();
     m_nReadingMs = m_readTimer.elapsed();
     emit readingDone();
-    if (m_bRescanAgain) ScheduleRescan();
 }
 
 void LibraryWindow::ScheduleRescan() {
@@ -411,42 +300,13 @@ void LibraryWindow::ScheduleRescan() {
 
 void LibraryWindow::Rescan() {
     if (m_model.GetFolder().empty()) return;
-    // One reading at a time; a change seen meanwhile is looked at once this one is done.
-    if (m_bReading || m_bRescanning) {
-        m_bRescanAgain = true;
-        return;
-    }
-    m_bRescanAgain = false;
-    m_bRescanning = true;
-    if (!m_pStop) m_pStop = std::make_shared<std::atomic<bool>>(false);
-    const quint64 nGeneration = m_nGeneration;
-    const CString folder = m_model.GetFolder();
-    const std::vector<NpcFileEntry> known = m_model.Entries();
-    const auto stop = m_pStop;
-    QPointer<LibraryWindow> self(this);
-    QThread* worker = QThread::create([self, nGeneration, folder, known, stop] {
-        auto updates = std::make_shared<std::vector<LibraryUpdate>>();
-        try {
-            *updates = ScanChanges(folder, known);
-        } catch (const CException&) {
-            // The folder itself has gone: the rows stay as they were until it is back.
-        } catch (const std::bad_alloc&) {
-        }
-        if (stop->load()) return;
-        QMetaObject::invokeMethod(qApp, [self, nGeneration, updates] { if (self) self->TakeChanges(nGeneration, updates); },
-                                  Qt::QueuedConnection);
-    });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start(QThread::LowPriority);
+    m_loader.Rescan(m_model.Entries());
 }
 
-void LibraryWindow::TakeChanges(quint64 nGeneration, std::shared_ptr<std::vector<LibraryUpdate>> updates) {
-    if (nGeneration != m_nGeneration) return;
-    m_bRescanning = false;
+void LibraryWindow::TakeChanges(const LibraryUpdates& updates) {
     if (!updates->empty()) m_model.Apply(*updates);
     WatchFolders();  // new subfolders are watched too
     UpdateStatus();
-    if (m_bRescanAgain) ScheduleRescan();
 }
 
 void LibraryWindow::WatchFolders() {
@@ -470,7 +330,7 @@ void LibraryWindow::UpdateStatus() {
         text = QStringLiteral("No folder open: File > Open Folder... (Ctrl+O)");
     } else if (!m_strReadError.isEmpty()) {
         text = m_strReadError;
-    } else if (m_bReading) {
+    } else if (m_loader.IsReading()) {
         text = m_nTotal > 0 ? QStringLiteral("Reading %1 of %2 characters...").arg(locale.toString(m_nRead), locale.toString(m_nTotal))
                             : QStringLiteral("Looking for characters...");
     } else if (m_model.RowCount() == m_model.TotalCount()) {
@@ -608,65 +468,6 @@ void LibraryWindow::SaveSettings() {
         settings.WriteInt(kWidthName, width());
         settings.WriteInt(kHeightName, height());
     }
-}
-
-// ---------------------------------------------------------------------------------------------------
-QtLibraryHost::QtLibraryHost() = default;
-
-QtLibraryHost::~QtLibraryHost() { delete m_pWindow.data(); }
-
-void QtLibraryHost::ShowLibrary(CNPCMainFrame* pMainWindow, const CString& strFolder) {
-    if (!m_pWindow) {
-        m_pWindow = new LibraryWindow;
-        if (m_bQuitWhenRead) {
-            QObject::connect(m_pWindow, &LibraryWindow::readingDone, m_pWindow, [this] {
-                // The rows are drawn before the time is taken.
-                m_pWindow->Table()->viewport()->repaint();
-                QApplication::processEvents();
-                std::printf("library: %d rows shown of %d read in %lld ms\n", m_pWindow->Table()->model()->rowCount(),
-                            m_pWindow->Model().TotalCount(), static_cast<long long>(m_pWindow->ReadingMs()));
-                std::fflush(stdout);
-                ::_exit(0);
-            });
-        }
-        if (!m_strScreenshot.isEmpty()) {
-            QObject::connect(m_pWindow, &LibraryWindow::readingDone, m_pWindow, [this] {
-                QTimer::singleShot(300, m_pWindow, [this] {
-                    if (!m_pWindow || m_strScreenshot.isEmpty()) return;
-                    if (!m_pWindow->grab().save(m_strScreenshot))
-                        std::fprintf(stderr, "folkrin: cannot save the screenshot to %s\n", qPrintable(m_strScreenshot));
-                    m_strScreenshot.clear();
-                });
-            });
-        }
-    }
-    // Opened from the command line: the main window is the application's.
-    if (!pMainWindow) pMainWindow = dynamic_cast<CNPCMainFrame*>(AfxGetMainWnd());
-    if (pMainWindow) m_pWindow->SetMainWindow(pMainWindow);
-    CString folder = strFolder;
-    if (folder.empty() && m_pWindow->Folder().empty()) {
-        CRegSettings(kLibraryKey, HKEY_CURRENT_USER).ReadString(kLibraryFolderName, folder);
-    }
-    if (!folder.empty() && folder != m_pWindow->Folder()) m_pWindow->OpenFolder(folder);
-    m_pWindow->show();
-    m_pWindow->raise();
-    m_pWindow->activateWindow();
-    // Nothing to show yet: the person chooses a folder (once the command that asked is over).
-    if (m_pWindow->Folder().empty()) QTimer::singleShot(0, m_pWindow, [w = m_pWindow] {
-        if (w) w->ChooseFolder();
-    });
-}
-
-CString QtLibraryHost::LibraryFolder() const { return m_pWindow && m_pWindow->isVisible() ? m_pWindow->Folder() : CString(); }
-
-void QtLibraryHost::CharacterSaved(const CString& strPath) {
-    if (!m_pWindow || m_pWindow->Folder().empty()) return;
-    const CString folder = m_pWindow->Folder() + "/";
-    if (strPath.compare(0, folder.size(), folder) == 0) m_pWindow->ScheduleRescan();
-}
-
-void QtLibraryHost::MainWindowClosing(CNPCMainFrame* pMainWindow) {
-    if (m_pWindow && m_pWindow->MainWindow() == pMainWindow) m_pWindow->SetMainWindow(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------

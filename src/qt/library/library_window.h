@@ -1,20 +1,17 @@
 // The Library window: every character of a folder and its subfolders in a table (the headless model
-// of src/library behind a QAbstractTableModel), with a filter box, sorting by any column, a choice of
-// columns, files read on a worker thread with rows appearing as they are read, and the folder watched
-// for changes. A row opens in the main window through its Load path.
+// of src/library behind LibraryTableModel), with a filter box, sorting by any column, a choice of
+// columns, and the folder watched for changes. The reading is LibraryLoader's; the window connects
+// it to the model. A row opens in the main window through its Load path.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
-#include <atomic>
-#include <memory>
 #include <vector>
 
-#include "app/library_host.h"
 #include "app/print_host.h"
 #include "library/library_model.h"
+#include "qt/library/library_loader.h"
 
 class QAction;
 class QFileSystemWatcher;
@@ -28,31 +25,7 @@ class CNPCMainFrame;
 
 namespace folkrin_qt {
 
-// The rows and columns of a CLibraryModel as Qt's table model; sorting a column sorts the model.
-class LibraryTableModel : public QAbstractTableModel, public ILibraryObserver {
-    Q_OBJECT
-public:
-    explicit LibraryTableModel(CLibraryModel& model, QObject* parent = nullptr);
-    ~LibraryTableModel() override;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    void sort(int column, Qt::SortOrder order) override;
-
-    // ILibraryObserver
-    void BeginReset() override { beginResetModel(); }
-    void EndReset() override { endResetModel(); }
-    void BeginInsert(int nAt) override { beginInsertRows(QModelIndex(), nAt, nAt); }
-    void EndInsert() override { endInsertRows(); }
-    void BeginRemove(int nAt) override { beginRemoveRows(QModelIndex(), nAt, nAt); }
-    void EndRemove() override { endRemoveRows(); }
-    void RowChanged(int nAt) override;
-
-private:
-    CLibraryModel& m_model;
-};
+class LibraryTableModel;
 
 class LibraryWindow : public QMainWindow {
     Q_OBJECT
@@ -78,7 +51,7 @@ public:
     QTableView* Table() const { return m_pTable; }
     QLineEdit* Filter() const { return m_pFilter; }
     // True while files are being read (the first reading or a rescan).
-    bool IsReading() const { return m_bReading || m_bRescanning; }
+    bool IsReading() const { return m_loader.IsBusy(); }
     QString StatusText() const;
     // How long the last first reading of a folder took, from its start to its last row in the table.
     qint64 ReadingMs() const { return m_nReadingMs; }
@@ -93,11 +66,10 @@ protected:
 private:
     void BuildMenus();
     void StartReading();
-    void StopReading();
-    void TakeBatch(quint64 nGeneration, std::shared_ptr<std::vector<LibraryRow>> rows, int nRead, int nTotal);
-    void ReadingFinished(quint64 nGeneration, QString strError);
+    void TakeBatch(const LibraryRowBatch& rows, int nRead, int nTotal);
+    void ReadingFinished(const QString& strError);
     void Rescan();
-    void TakeChanges(quint64 nGeneration, std::shared_ptr<std::vector<LibraryUpdate>> updates);
+    void TakeChanges(const LibraryUpdates& updates);
     void WatchFolders();
     void ExportSelection();
     // The full and relative paths of the chosen rows (the current row when none is selected), top
@@ -124,40 +96,12 @@ private:
     QTimer* m_pRescanTimer;
     CNPCMainFrame* m_pMain = nullptr;
 
-    // Every reading has a generation: results of an older one (another folder) are dropped.
-    quint64 m_nGeneration = 0;
-    std::shared_ptr<std::atomic<bool>> m_pStop;
-    bool m_bReading = false;
-    bool m_bRescanning = false;
-    bool m_bRescanAgain = false;
+    LibraryLoader m_loader;
     int m_nRead = 0;
     int m_nTotal = 0;
     QString m_strReadError;
     QElapsedTimer m_readTimer;
     qint64 m_nReadingMs = 0;
-};
-
-// The front end's Library: one window, made when first asked for.
-class QtLibraryHost : public CLibraryHost {
-public:
-    QtLibraryHost();
-    ~QtLibraryHost() override;
-    void ShowLibrary(CNPCMainFrame* pMainWindow, const CString& strFolder) override;
-    CString LibraryFolder() const override;
-    void CharacterSaved(const CString& strPath) override;
-    void MainWindowClosing(CNPCMainFrame* pMainWindow) override;
-
-    LibraryWindow* Window() const { return m_pWindow.data(); }
-    // Saves a picture of the Library once its folder has been read the first time.
-    void SetScreenshotPath(const QString& path) { m_strScreenshot = path; }
-    // For measuring: once the folder has been read and every row is in the table, prints the time
-    // it took and the rows shown, and ends the program.
-    void SetQuitWhenRead(bool bQuit) { m_bQuitWhenRead = bQuit; }
-
-private:
-    QPointer<LibraryWindow> m_pWindow;
-    QString m_strScreenshot;
-    bool m_bQuitWhenRead = false;
 };
 
 }  // namespace folkrin_qt

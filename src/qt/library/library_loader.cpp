@@ -1,0 +1,202 @@
+#include "qt/library/library_loader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+#include <new>
+
+#include "platform/base/codepage.h"
+#include "platform/base/exceptions.h"
+#include "platform/base/system.h"
+
+namespace folkrin_qt {
+
+namespace {
+
+// Rows read go to the window in batches, so that a large folder does not flood the event queue.
+constexpr size_t kBatchRows = 256;
+constexpr qint64 kBatchMs = 40;
+
+struct FolderId {
+    bool bThere = false;
+    uint64_t nDevice = 0;
+    uint64_t nInode = 0;
+};
+
+FolderId IdOf(const CString& strFolder) {
+    sys::FileFacts facts;
+    FolderId id;
+    if (sys::FactsOf(strFolder, &facts) == 0 && facts.kind == sys::PathKind::folder) {
+        id.bThere = true;
+        id.nDevice = facts.nDevice;
+        id.nInode = facts.nInode;
+    }
+    return id;
+}
+
+QString GoneMessage(const CString& strFolder) {
+    return QStringLiteral("The folder %1 is gone: File > Open Folder... (Ctrl+O) shows another one")
+        .arg(QString::fromStdString(Cp1252ToUtf8(SystemNameToCp1252(strFolder))));
+}
+
+}  // namespace
+
+LibraryLoader::LibraryLoader(QObject* parent) : QObject(parent) {}
+
+LibraryLoader::~LibraryLoader() { Stop(); }
+
+void LibraryLoader::Stop() {
+    if (m_pStop) m_pStop->store(true);
+    m_pStop.reset();
+    ++m_nGeneration;  // whatever is still on its way is dropped
+    m_bReading = false;
+    m_bRescanning = false;
+    m_bRescanAgain = false;
+}
+
+void LibraryLoader::Read(const CString& strFolder) {
+    Stop();
+    m_strFolder = strFolder;
+    m_strError.clear();
+    m_bFolderKnown = false;
+    m_pStop = std::make_shared<std::atomic<bool>>(false);
+    m_bReading = true;
+    const quint64 nGeneration = m_nGeneration;
+    const CString folder = m_strFolder;
+    const auto stop = m_pStop;
+    QPointer<LibraryLoader> self(this);
+    // The worker owns copies of what it needs; the loader only hears of finished rows.
+    QThread* worker = QThread::create([self, nGeneration, folder, stop] {
+        auto post = [&](auto fn) {
+            if (!stop->load()) QMetaObject::invokeMethod(qApp, [self, fn] { if (self) fn(self.data()); }, Qt::QueuedConnection);
+        };
+        const FolderId id = IdOf(folder);
+        post([id, nGeneration](LibraryLoader* l) {
+            if (nGeneration != l->m_nGeneration) return;
+            l->m_bFolderKnown = id.bThere;
+            l->m_nFolderDevice = id.nDevice;
+            l->m_nFolderInode = id.nInode;
+        });
+        std::vector<NpcFileEntry> files;
+        try {
+            files = ListNpcFiles(folder);
+        } catch (const CException& e) {
+            const QString error = QString::fromUtf8(e.GetErrorMessage());
+            post([nGeneration, error](LibraryLoader* l) { l->ReadingDone(nGeneration, error); });
+            return;
+        } catch (const std::bad_alloc&) {
+            post([nGeneration](LibraryLoader* l) { l->ReadingDone(nGeneration, QStringLiteral("out of memory")); });
+            return;
+        }
+        const int nTotal = static_cast<int>(files.size());
+        auto batch = std::make_shared<std::vector<LibraryRow>>();
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        int nRead = 0;
+        for (const NpcFileEntry& entry : files) {
+            if (stop->load()) return;
+            try {
+                batch->push_back(ReadLibraryRow(folder, entry));
+            } catch (const std::bad_alloc&) {
+                batch->push_back(MakeDamagedRow(folder, entry, "out of memory while reading this file"));
+            }
+            ++nRead;
+            if (batch->size() >= kBatchRows || sinceLast.elapsed() >= kBatchMs) {
+                post([nGeneration, batch, nRead, nTotal](LibraryLoader* l) { l->TakeBatch(nGeneration, batch, nRead, nTotal); });
+                batch = std::make_shared<std::vector<LibraryRow>>();
+                sinceLast.restart();
+            }
+        }
+        post([nGeneration, batch, nRead, nTotal](LibraryLoader* l) {
+            l->TakeBatch(nGeneration, batch, nRead, nTotal);
+            l->ReadingDone(nGeneration, QString());
+        });
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::LowPriority);
+}
+
+void LibraryLoader::TakeBatch(quint64 nGeneration, LibraryRowBatch rows, int nRead, int nTotal) {
+    if (nGeneration != m_nGeneration) return;
+    emit rowsRead(rows, nRead, nTotal);
+}
+
+void LibraryLoader::ReadingDone(quint64 nGeneration, QString strError) {
+    if (nGeneration != m_nGeneration) return;
+    m_bReading = false;
+    m_strError = strError;
+    emit finished(strError);
+    Idle();
+}
+
+void LibraryLoader::Rescan(const std::vector<NpcFileEntry>& known) {
+    if (m_strFolder.empty()) return;
+    // One look at a time; a change seen meanwhile is looked at once this one is done.
+    if (IsBusy()) {
+        m_bRescanAgain = true;
+        return;
+    }
+    m_bRescanAgain = false;
+    m_bRescanning = true;
+    if (!m_pStop) m_pStop = std::make_shared<std::atomic<bool>>(false);
+    const quint64 nGeneration = m_nGeneration;
+    const CString folder = m_strFolder;
+    const FolderId before{m_bFolderKnown, m_nFolderDevice, m_nFolderInode};
+    const auto stop = m_pStop;
+    QPointer<LibraryLoader> self(this);
+    QThread* worker = QThread::create([self, nGeneration, folder, known, before, stop] {
+        auto updates = std::make_shared<std::vector<LibraryUpdate>>();
+        FolderState state = FolderState::same;
+        QString message;
+        const FolderId now = IdOf(folder);
+        if (!now.bThere) {
+            state = FolderState::gone;
+            message = GoneMessage(folder);
+        } else if (!before.bThere || now.nDevice != before.nDevice || now.nInode != before.nInode) {
+            state = FolderState::replaced;
+        } else {
+            try {
+                *updates = ScanChanges(folder, known);
+            } catch (const CException&) {
+                // Gone between the two looks: the next look says so.
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        if (stop->load()) return;
+        QMetaObject::invokeMethod(
+            qApp, [self, nGeneration, updates, state, message] { if (self) self->TakeChanges(nGeneration, updates, state, message); },
+            Qt::QueuedConnection);
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::LowPriority);
+}
+
+void LibraryLoader::TakeChanges(quint64 nGeneration, LibraryUpdates updates, FolderState state, QString message) {
+    if (nGeneration != m_nGeneration) return;
+    m_bRescanning = false;
+    switch (state) {
+        case FolderState::gone:
+            m_bFolderKnown = false;
+            m_strError = message;
+            emit folderGone(message);
+            break;
+        case FolderState::replaced:
+            m_bRescanAgain = false;
+            emit folderReplaced();
+            return;
+        case FolderState::same:
+            emit changed(updates);
+            break;
+    }
+    Idle();
+}
+
+void LibraryLoader::Idle() {
+    if (m_bRescanAgain && !IsBusy()) {
+        m_bRescanAgain = false;
+        emit rescanDue();
+    }
+}
+
+}  // namespace folkrin_qt
