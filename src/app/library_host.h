@@ -4,13 +4,9 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "settings/settings_keys.h"  // where the Library keeps its settings
 
 class CNPCMainFrame;
-
-// Where the Library keeps its settings: the folder it shows (value "Folder"), its columns and its
-// window's geometry, in a subkey of the program's key.
-inline constexpr const char kLibraryKey[] = "Software\\Ostrevan\\Duskwire\\Folkrin\\Library";
-inline constexpr const char kLibraryFolderName[] = "Folder";
 
 class CLibraryHost {
 public:

@@ -7,6 +7,7 @@
 #include "app/about_dlg.h"
 #include "app/path_parts.h"
 #include "settings/regsettings.h"
+#include "settings/settings_keys.h"
 #include "editor/npc_sheet.h"
 #include "model/npc.h"
 #include "model/npc_file.h"
@@ -131,7 +132,7 @@ void CNPCMainDlg::LoadSettings() {
     CRegistrySession session;  // the settings file is read once for all the values
     POINT pt;
     // Without a stored position the save folder is not restored either.
-    if (!m_pSettings->ReadPoint(kPositionName, pt)) return;
+    if (!m_pSettings->ReadPoint(kMainPositionName, pt)) return;
     GetWindowRect(&m_rcWindow);
     OffsetRect(&m_rcWindow, pt.x - m_rcWindow.left, pt.y - m_rcWindow.top);
     MoveWindow(m_rcWindow.left, m_rcWindow.top, RectWidth(m_rcWindow), RectHeight(m_rcWindow), TRUE);
@@ -143,7 +144,7 @@ void CNPCMainDlg::SaveSettings() {
     // A minimised window keeps the rectangle it had before it was minimised.
     if (!IsIconic()) GetWindowRect(&m_rcWindow);
     CRegistrySession session;  // one wait at most for another program's lock, for all the values
-    m_pSettings->WritePoint(kPositionName, POINT{m_rcWindow.left, m_rcWindow.top});
+    m_pSettings->WritePoint(kMainPositionName, POINT{m_rcWindow.left, m_rcWindow.top});
     if (!m_strDir.empty()) m_pSettings->WriteString(kSaveDirName, m_strDir);
 }
 

@@ -80,9 +80,6 @@ inline constexpr const char kSavePrompt[] = "Do you want to save ";
 inline constexpr const char kFileFilter[] = "NPC Files (*.npc)|*.npc||";
 inline constexpr const char kDefaultExt[] = "npc";
 inline constexpr const char kSuggestedExt[] = ".npc";
-inline constexpr const char kRegistryKey[] = "Software\\Ostrevan\\Duskwire\\Folkrin";
-inline constexpr const char kPositionName[] = "Main";
-inline constexpr const char kSaveDirName[] = "NPC Save Dir";
 inline constexpr const char kSheetCaption[] = "Duskwire NPC";
 }  // namespace folkrin_main
 

@@ -7,6 +7,7 @@
 #include "app/library_host.h"
 #include "app/print_host.h"
 #include "settings/regsettings.h"
+#include "settings/settings_keys.h"
 #include "library/archetypes.h"
 #include "library/library_row.h"
 #include "editor/npc_sheet.h"

@@ -1,6 +1,7 @@
 #include "editor/npc_sheet.h"
 
 #include "settings/regsettings.h"
+#include "settings/settings_keys.h"
 #include "editor/combat_page.h"
 #include "editor/desc_page.h"
 #include "editor/list_pages.h"
@@ -10,7 +11,6 @@
 
 namespace {
 // The sheet's position is kept under this point name.
-constexpr const char kPositionName[] = "Edit NPC";
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CNPCCreatePS, CPropertySheet)
@@ -91,7 +91,7 @@ BOOL CNPCCreatePS::DestroyWindow() {
 void CNPCCreatePS::RestorePosition() {
     if (m_pSettings == nullptr) return;
     POINT pt;
-    if (!m_pSettings->ReadPoint(kPositionName, pt)) return;
+    if (!m_pSettings->ReadPoint(kEditPositionName, pt)) return;
     GetWindowRect(&m_rcWindow);
     OffsetRect(&m_rcWindow, pt.x - m_rcWindow.left, pt.y - m_rcWindow.top);
     MoveWindow(m_rcWindow.left, m_rcWindow.top, RectWidth(m_rcWindow), RectHeight(m_rcWindow), TRUE);
@@ -100,5 +100,5 @@ void CNPCCreatePS::RestorePosition() {
 void CNPCCreatePS::SavePosition() {
     if (m_pSettings == nullptr) return;
     if (!IsIconic()) GetWindowRect(&m_rcWindow);
-    m_pSettings->WritePoint(kPositionName, POINT{m_rcWindow.left, m_rcWindow.top});
+    m_pSettings->WritePoint(kEditPositionName, POINT{m_rcWindow.left, m_rcWindow.top});
 }

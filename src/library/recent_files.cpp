@@ -16,7 +16,7 @@ bool CRecentFiles::Remove(const CString& strPath) { return std::erase(m_files, s
 
 std::vector<CString> CRecentFiles::ValueNames() {
     std::vector<CString> names;
-    for (size_t i = 1; i <= kMaxRecentFiles; ++i) names.push_back("File" + std::to_string(i));
+    for (size_t i = 1; i <= kMaxRecentFiles; ++i) names.push_back(kRecentValuePrefix + std::to_string(i));
     return names;
 }
 

@@ -1,5 +1,5 @@
 // The recent characters: the last files loaded or saved, newest first, without duplicates, at most
-// kMaxRecentFiles, kept in the settings as the values File1 ... File10 of the key kRecentKey.
+// kMaxRecentFiles, kept in the settings as the values File1 ... File10 of the key kRecentKey (settings/settings_keys.h).
 #pragma once
 
 #include <cstddef>
@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "settings/settings_keys.h"
 
-inline constexpr size_t kMaxRecentFiles = 10;
-inline constexpr const char kRecentKey[] = "Software\\Ostrevan\\Duskwire\\Folkrin\\Recent";
 
 class CRecentFiles {
 public:

@@ -24,7 +24,7 @@ inline const LayerTable kLayers = {
     {"rules", {"\"rules/", "\"model/", "\"platform/base/"}},
     {"format", {"\"format/", "\"rules/", "\"model/", "\"platform/base/", "<nlohmann/"}},
     {"sheet", {"\"sheet/", "\"rules/", "\"model/", "\"platform/base/"}},
-    {"library", {"\"library/", "\"rules/", "\"model/", "\"platform/base/"}},
+    {"library", {"\"library/", "\"settings/", "\"rules/", "\"model/", "\"platform/base/"}},
     {"res", {"\"res/", "\"platform/ui/", "\"platform/base/"}},
     {"editor",
      {"\"editor/", "\"settings/", "\"res/", "\"rules/", "\"model/", "\"platform/ui/", "\"platform/base/"}},

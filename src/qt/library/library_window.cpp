@@ -23,6 +23,7 @@
 #include "app/main_frame.h"
 #include "app/print_host.h"
 #include "settings/regsettings.h"
+#include "settings/settings_keys.h"
 #include "format/npc_lines.h"
 #include "model/npc_file.h"
 #include "library/columns.h"
@@ -41,13 +42,6 @@
 namespace folkrin_qt {
 
 namespace {
-
-constexpr const char kColumnsName[] = "Columns";
-constexpr const char kSortName[] = "Sort";
-constexpr const char kDescendingName[] = "Descending";
-constexpr const char kGeometryName[] = "Window";  // a point (":X", ":Y") and a size
-constexpr const char kWidthName[] = "Width";
-constexpr const char kHeightName[] = "Height";
 
 QtDesktop* Desktop() { return dynamic_cast<QtDesktop*>(&*AfxGetDesktop()); }
 
@@ -436,11 +430,11 @@ void LibraryWindow::closeEvent(QCloseEvent* event) {
 void LibraryWindow::LoadSettings() {
     CRegSettings settings(kLibraryKey, HKEY_CURRENT_USER);
     CString columns;
-    if (settings.ReadString(kColumnsName, columns)) m_model.SetColumns(ColumnsFromText(columns));
+    if (settings.ReadString(kLibraryColumnsName, columns)) m_model.SetColumns(ColumnsFromText(columns));
     CString sort;
     int nDescending = 0;
-    settings.ReadInt(kDescendingName, nDescending);
-    if (settings.ReadString(kSortName, sort))
+    settings.ReadInt(kLibraryDescendingName, nDescending);
+    if (settings.ReadString(kLibrarySortName, sort))
         if (const auto id = FindColumn(sort)) m_model.SortBy(*id, nDescending == 0);
     const auto& shown = m_model.GetColumns();
     const auto sortAt = std::find(shown.begin(), shown.end(), m_model.GetSortColumn());
@@ -449,24 +443,24 @@ void LibraryWindow::LoadSettings() {
     POINT pt;
     int nWidth = 0;
     int nHeight = 0;
-    if (settings.ReadPoint(kGeometryName, pt) && settings.ReadInt(kWidthName, nWidth) && settings.ReadInt(kHeightName, nHeight) &&
-        nWidth > 100 && nHeight > 100) {
+    if (settings.ReadPoint(kLibraryGeometryName, pt) && settings.ReadInt(kLibraryWidthName, nWidth) && settings.ReadInt(kLibraryHeightName, nHeight) &&
+        nWidth > kLibraryMinimumSide && nHeight > kLibraryMinimumSide) {
         resize(nWidth, nHeight);
         move(pt.x, pt.y);
     } else {
-        resize(1000, 600);
+        resize(kLibraryDefaultWidth, kLibraryDefaultHeight);
     }
 }
 
 void LibraryWindow::SaveSettings() {
     CRegSettings settings(kLibraryKey, HKEY_CURRENT_USER);
-    settings.WriteString(kColumnsName, ColumnsToText(m_model.GetColumns()));
-    settings.WriteString(kSortName, GetColumnInfo(m_model.GetSortColumn()).pszKey);
-    settings.WriteInt(kDescendingName, m_model.IsSortAscending() ? 0 : 1);
+    settings.WriteString(kLibraryColumnsName, ColumnsToText(m_model.GetColumns()));
+    settings.WriteString(kLibrarySortName, GetColumnInfo(m_model.GetSortColumn()).pszKey);
+    settings.WriteInt(kLibraryDescendingName, m_model.IsSortAscending() ? 0 : 1);
     if (!isMinimized()) {
-        settings.WritePoint(kGeometryName, POINT{x(), y()});
-        settings.WriteInt(kWidthName, width());
-        settings.WriteInt(kHeightName, height());
+        settings.WritePoint(kLibraryGeometryName, POINT{x(), y()});
+        settings.WriteInt(kLibraryWidthName, width());
+        settings.WriteInt(kLibraryHeightName, height());
     }
 }
 
