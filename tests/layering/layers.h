@@ -1,7 +1,8 @@
 // The layers of src/ as a table: for each folder, the includes it may use. A quoted include must start
-// with one of the folder's prefixes (a prefix ending in ".h" is one header only). An include in angle
+// with one of the folder's prefixes (a prefix ending in ".h\"" is one header only). An include in angle
 // brackets is the standard library or the system unless it starts with a guarded prefix (Qt, JSON,
-// the test and benchmark libraries), which only the folders naming it may use.
+// the test and benchmark libraries), which only the folders naming it may use. The table is the one
+// CMake writes from the folders' own lists (folkrin_write_layer_table in the top CMakeLists.txt).
 #pragma once
 
 #include <algorithm>
@@ -9,43 +10,32 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 using LayerTable = std::map<std::string, std::vector<std::string>>;
 
-// Dependencies point down only. The scripted desktop (platform/testing) sits below nothing shipped.
-inline const LayerTable kLayers = {
-    {"platform/base", {"\"platform/base/"}},
-    {"platform/ui", {"\"platform/ui/", "\"platform/base/"}},
-    {"platform/testing", {"\"platform/testing/", "\"platform/ui/", "\"platform/base/"}},
-    {"settings", {"\"settings/", "\"platform/base/"}},
-    {"model", {"\"model/", "\"platform/base/"}},
-    {"rules", {"\"rules/", "\"model/", "\"platform/base/"}},
-    {"format", {"\"format/", "\"rules/", "\"model/", "\"platform/base/", "<nlohmann/"}},
-    {"sheet", {"\"sheet/", "\"rules/", "\"model/", "\"platform/base/"}},
-    {"library", {"\"library/", "\"settings/", "\"rules/", "\"model/", "\"platform/base/"}},
-    {"res", {"\"res/", "\"platform/ui/", "\"platform/base/"}},
-    {"editor",
-     {"\"editor/", "\"settings/", "\"res/", "\"rules/", "\"model/", "\"platform/ui/", "\"platform/base/"}},
-    {"app",
-     {"\"app/", "\"editor/", "\"settings/", "\"res/", "\"library/", "\"sheet/", "\"rules/", "\"model/",
-      "\"platform/ui/", "\"platform/base/"}},
-    {"cli",
-     {"\"cli/", "\"format/", "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/base/",
-      "<nlohmann/"}},
-    {"print", {"\"print/", "\"sheet/", "\"rules/", "\"model/", "\"platform/base/", "<Q"}},
-    {"qt/platform", {"\"qt/platform/", "\"platform/ui/", "\"platform/base/", "<Q"}},
-    {"qt/print",
-     {"\"qt/print/", "\"print/", "\"app/", "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/",
-      "\"platform/base/", "<Q"}},
-    {"qt/library",
-     {"\"qt/library/", "\"qt/platform/", "\"app/", "\"editor/", "\"settings/", "\"format/", "\"res/",
-      "\"library/", "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/", "\"platform/base/", "<Q"}},
-    {"qt",
-     {"\"qt/", "\"print/", "\"app/", "\"editor/", "\"settings/", "\"format/", "\"res/", "\"library/",
-      "\"sheet/", "\"rules/", "\"model/", "\"platform/ui/", "\"platform/base/", "<Q"}},
-};
+// The prefixes of a folder this configuration does not build: its sources are not checked here.
+inline const std::vector<std::string> kNotBuilt = {"-"};
+
+// The table as CMake wrote it: per line a folder, then its prefixes, separated by tabs. Empty when
+// the file cannot be read.
+inline LayerTable ReadLayerTable(const std::string& file) {
+    LayerTable layers;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string folder;
+        if (!std::getline(fields, folder, '\t') || folder.empty()) continue;
+        auto& prefixes = layers[folder];
+        for (std::string prefix; std::getline(fields, prefix, '\t');) {
+            if (!prefix.empty()) prefixes.push_back(prefix);
+        }
+    }
+    return layers;
+}
 
 // Angle-bracket includes that only the folders naming them may use.
 inline const std::vector<std::string> kGuarded = {"<Q", "<nlohmann/", "<gtest/", "<gmock/", "<benchmark/"};
@@ -67,6 +57,7 @@ inline std::vector<std::string> LayerViolations(const std::filesystem::path& roo
             found.push_back(name + ":0: folder not in the layer table");
             continue;
         }
+        if (layer->second == kNotBuilt) continue;
         std::ifstream in(file);
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
