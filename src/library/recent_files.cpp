@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/codepage.h"
+#include "platform/base/system.h"
 
 void CRecentFiles::Add(const CString& strPath) {
     if (strPath.empty()) return;
@@ -46,8 +47,7 @@ CString RecentMenuText(size_t nIndex, const CString& strPath) {
         const std::string digits = std::to_string(n);
         text = digits.substr(0, digits.size() - 1) + "&" + digits.substr(digits.size() - 1) + " ";
     }
-    const size_t slash = strPath.find_last_of('/');
-    const CString name = SystemNameToCp1252(slash == CString::npos ? strPath : strPath.substr(slash + 1));
+    const CString name = SystemNameToCp1252(sys::NameOf(strPath));
     for (char c : name) {
         if (c == '&') text += '&';
         text += c;

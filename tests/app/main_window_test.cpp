@@ -215,8 +215,8 @@ TEST_F(MainWindowTest, SaveAsAfterLoadThenNewOpensInTheLoadedFilesFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " / " + c.streetName);
-        const CString folder = Path(c.folder) + "/";
-        std::filesystem::create_directories(folder);
+        const CString folder = Path(c.folder) + Sep();
+        std::filesystem::create_directories(test_system::Utf8Path(folder));
         WriteNPC(folder + "Bob.npc", "Bob");
         CScriptedDesktop desktop;
         CDesktopScope scope(&desktop);

@@ -51,7 +51,7 @@ TEST_F(NulTextTest, TextsNobodyEditedAreSavedWhole) {
         SCOPED_TRACE(c.what);
         CNPC npc;
         c.fill(npc);
-        const CString path = Path("nul.npc");
+        const CString path = Path("nul-texts.npc");
         SaveNpcFile(path, npc);
         const std::string before = Bytes(path);
         {
@@ -70,7 +70,7 @@ TEST_F(NulTextTest, AnEditedTextIsSavedAsTyped) {
     npc.SetStreetName("Zo\0e"s);
     npc.SetGear("g\0h"s);
     npc.SetSkills("s\0k"s);
-    const CString path = Path("nul.npc");
+    const CString path = Path("nul-texts.npc");
     SaveNpcFile(path, npc);
     OpenMainWindow w(path);
     CDialogDriver d = w.Driver();

@@ -95,14 +95,15 @@ TEST_F(PrintCommandsTest, PrintAndPreviewHandTheCurrentCharacterOverAsASheet) {
 
 TEST_F(PrintCommandsTest, ExportProposesTheStreetNameInTheRememberedFolder) {
     std::filesystem::create_directories(Path("saves"));
-    WriteNPC(Path("saves/Bob.npc"), "Bob/by: \"the\" Knife");
-    OpenFrame w(Path("saves/Bob.npc"));
+    const CString saves = Path("saves") + Sep();
+    WriteNPC(saves + "Bob.npc", "Bob/by: \"the\" Knife");
+    OpenFrame w(saves + "Bob.npc");
     m_desktop.QueueSaveFile(Path("chosen.pdf"));
     ASSERT_TRUE(w.Pick(ID_FILE_EXPORT_PDF));
     ASSERT_EQ(m_desktop.FileDialogs().size(), 1u);
     const FileDialogRequest& request = m_desktop.FileDialogs()[0].request;
     EXPECT_FALSE(request.bOpen);
-    EXPECT_EQ(request.initialName, Path("saves/") + "Bob_by_ _the_ Knife.pdf");
+    EXPECT_EQ(request.initialName, saves + "Bob_by_ _the_ Knife.pdf");
     EXPECT_EQ(request.defExt, "pdf");
     EXPECT_NE(request.filterText.find("*.pdf"), CString::npos);
     EXPECT_TRUE(request.flags & OFN_OVERWRITEPROMPT);

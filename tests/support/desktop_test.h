@@ -4,8 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,30 +16,35 @@
 #include "platform/testing/scripted_desktop.h"
 #include "platform/ui/afxwin.h"
 #include "res/templates.h"
+#include "support/system.h"
 
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/folkrin-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-        setenv("FOLKRIN_REGISTRY", (m_dir / "registry.reg").c_str(), 1);
+        m_dir = test_system::MakeTempFolder("folkrin-test-");
+        test_system::SetEnv("FOLKRIN_REGISTRY", (m_dir / "registry.reg").string().c_str());
         InstallFolkrinResources();
     }
 
     void TearDown() override {
-        unsetenv("FOLKRIN_REGISTRY");
+        test_system::SetEnv("FOLKRIN_REGISTRY", nullptr);
         std::error_code ec;
         std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ec);
         std::filesystem::remove_all(m_dir, ec);
     }
 
-    // The folder of this test, ending in its separator.
-    CString Dir() const { return m_dir.string() + "/"; }
-    CString Path(const CString& name) const { return Dir() + name; }
+    // The folder of this test, ending in the system's separator (a path as a file dialog gives it:
+    // on Windows the title takes the name after the last backslash).
+    CString Dir() const { return m_dir.string() + Sep(); }
+    static char Sep() { return static_cast<char>(std::filesystem::path::preferred_separator); }
+    // A file in it; the "/" of a name with folders becomes the system's separator.
+    CString Path(CString name) const {
+        std::replace(name.begin(), name.end(), '/', Sep());
+        return Dir() + name;
+    }
 
     static std::string Bytes(const CString& path) {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(test_system::Utf8Path(path), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 

@@ -77,6 +77,23 @@ std::string UserSettingsPath(const std::string& name);
 
 // The value of an environment variable in UTF-8; empty when unset.
 std::string Environment(const char* pszName);
+// Sets an environment variable of this process (both texts UTF-8), or removes it for a null value;
+// child processes and later Environment() calls see the change. Returns 0 or the errno.
+int SetEnvironment(const char* pszName, const char* pszValue);
+
+// The process's working folder, in UTF-8: SetWorkingFolder returns 0 or the errno; WorkingFolder is
+// empty when the system cannot tell it.
+int SetWorkingFolder(const std::string& path);
+std::string WorkingFolder();
+
+// Makes writing past a file-size limit fail as an error (EFBIG) instead of ending the process, so a
+// failed save is cleaned up like any other. POSIX sends a signal there (SIGXFSZ), which this ignores;
+// Windows has no such limit or signal.
+void WritesPastSizeLimitFail();
+
+// Ends the process at once with that status: no exit handlers, no destructors of statics, no flush
+// of the C library's streams (for a process that must not run the rest of its teardown).
+[[noreturn]] void EndProcessNow(int nStatus);
 std::tm LocalTime(std::time_t t);
 
 // The folder part of a path ("." when it has none, the root for a name in the root) and the name

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -132,6 +133,27 @@ std::string Environment(const char* pszName) {
     const char* value = std::getenv(pszName);
     return value != nullptr ? value : "";
 }
+
+int SetEnvironment(const char* pszName, const char* pszValue) {
+    const int nResult = pszValue != nullptr ? ::setenv(pszName, pszValue, 1) : ::unsetenv(pszName);
+    return nResult == 0 ? 0 : errno;
+}
+
+int SetWorkingFolder(const std::string& path) { return ::chdir(path.c_str()) == 0 ? 0 : errno; }
+
+std::string WorkingFolder() {
+    std::string buf(256, '\0');
+    while (::getcwd(buf.data(), buf.size()) == nullptr) {
+        if (errno != ERANGE || buf.size() > (1u << 20)) return {};
+        buf.resize(buf.size() * 2);
+    }
+    buf.resize(std::char_traits<char>::length(buf.c_str()));
+    return buf;
+}
+
+void WritesPastSizeLimitFail() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void EndProcessNow(int nStatus) { ::_exit(nStatus); }
 
 std::tm LocalTime(std::time_t t) {
     std::tm tm {};

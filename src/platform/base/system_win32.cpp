@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/base/system_win32.h"
 
@@ -231,6 +232,40 @@ std::string Environment(const char* pszName) {
     if (got == 0 || got >= n) return {};
     value.resize(got);
     return Narrow(value);
+}
+
+int SetEnvironment(const char* pszName, const char* pszValue) {
+    std::wstring name;
+    std::wstring value;
+    if (!Wide(pszName, &name) || name.empty() || (pszValue != nullptr && !Wide(pszValue, &value))) return EINVAL;
+    // The C library's copy of the environment first (what getenv and _wgetenv read), then the
+    // process's own (what GetEnvironmentVariableW and child processes see): _wputenv_s sets both,
+    // and an empty value removes the variable.
+    return ::_wputenv_s(name.c_str(), pszValue != nullptr ? value.c_str() : L"") == 0 ? 0 : EINVAL;
+}
+
+int SetWorkingFolder(const std::string& path) {
+    std::wstring wide;
+    if (!Wide(path, &wide) || wide.empty()) return EINVAL;
+    return ::SetCurrentDirectoryW(wide.c_str()) ? 0 : ErrnoOf(::GetLastError());
+}
+
+std::string WorkingFolder() {
+    const DWORD n = ::GetCurrentDirectoryW(0, nullptr);
+    if (n == 0) return {};
+    std::wstring wide(n, L'\0');
+    const DWORD got = ::GetCurrentDirectoryW(n, wide.data());
+    if (got == 0 || got >= n) return {};
+    wide.resize(got);
+    return Narrow(wide);
+}
+
+void WritesPastSizeLimitFail() {}
+
+void EndProcessNow(int nStatus) {
+    // TerminateProcess on the process itself does not return; ExitProcess only tells the compiler so.
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(nStatus));
+    ::ExitProcess(static_cast<UINT>(nStatus));
 }
 
 std::tm LocalTime(std::time_t t) {

@@ -1,14 +1,11 @@
 #include "platform/ui/desktop.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/base/system.h"
 #include "platform/ui/propsheet.h"
 
 namespace {
@@ -38,20 +35,10 @@ int CDesktop::MenuBarHeight(HWND) { return GetSystemMetrics(SM_CYMENU); }
 
 BOOL CDesktop::SetCurrentDirectory(const CString& path) {
     if (path.empty()) return FALSE;
-    return ::chdir(path.c_str()) == 0 ? TRUE : FALSE;
+    return sys::SetWorkingFolder(path) == 0 ? TRUE : FALSE;
 }
 
-namespace {
-
-CString ProcessFolder() {
-    char buf[PATH_MAX];
-    if (!::getcwd(buf, sizeof buf)) return CString();
-    return CString(buf);
-}
-
-}  // namespace
-
-CString CDesktop::GetCurrentDirectory() { return ProcessFolder(); }
+CString CDesktop::GetCurrentDirectory() { return sys::WorkingFolder(); }
 
 void AfxSetDesktop(CDesktop* desktop) { g_desktop = desktop; }
 
@@ -76,8 +63,8 @@ DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPTSTR lpBuffer) {
 namespace {
 
 bool IsFolder(const CString& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    sys::PathKind kind = sys::PathKind::missing;
+    return !path.empty() && sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::folder;
 }
 
 }  // namespace
@@ -93,7 +80,7 @@ FileDialogStart AfxFileDialogStart(const FileDialogRequest& request) {
         start.name = initial;
     }
     if (!IsFolder(start.folder)) start.folder = request.currentFolder;
-    if (!IsFolder(start.folder)) start.folder = ProcessFolder();
+    if (!IsFolder(start.folder)) start.folder = sys::WorkingFolder();
     return start;
 }
 

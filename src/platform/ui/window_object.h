@@ -16,14 +16,19 @@
 
 class CWnd;
 class CMenu;
-class WindowObject;
 class PlatformAccess;
 
-using HWND = WindowObject*;
+// The handles are pointers to structures named as the system names them (HWND is a pointer to a
+// struct HWND__, HICON to a struct HICON__, HCURSOR the same as HICON), so that on Windows, where the
+// toolkit's and the system's headers declare the same handle types, these declarations agree with
+// theirs. The structures themselves are this layer's own: HWND__ is the window object.
+struct HWND__;
+using WindowObject = HWND__;
+using HWND = HWND__*;
 using HMENU = struct HMENU__*;
 using HDC = struct HDC__*;
 using HDROP = struct HDROP__*;
-using HICON = const struct HICON__*;
+using HICON = struct HICON__*;
 using HCURSOR = HICON;
 
 struct SIZE {
@@ -271,7 +276,7 @@ struct WindowState {
 };
 }  // namespace folkrin_detail
 
-class WindowObject {
+struct HWND__ {
 public:
     WindowKind Kind() const { return m_s.kind; }
     int Id() const { return m_s.id; }
@@ -331,13 +336,13 @@ public:
     // "edit 1001 of dialog 130" and the like, for messages.
     std::string Describe() const;
 
-    WindowObject(const WindowObject&) = delete;
-    WindowObject& operator=(const WindowObject&) = delete;
+    HWND__(const HWND__&) = delete;
+    HWND__& operator=(const HWND__&) = delete;
 
 private:
     friend class PlatformAccess;
-    WindowObject() = default;
-    ~WindowObject() = default;
+    HWND__() = default;
+    ~HWND__() = default;
     folkrin_detail::WindowState m_s;
 };
 

@@ -1,14 +1,14 @@
 // Dialogs: templates, data exchange, message maps, modal runs, system commands, failure dispatch,
 // drops, painting, the application object and the file dialogs.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 
 #include "support/platform_fixture.h"
+#include "support/system.h"
 
 using namespace fktest;
 using Lines = std::vector<std::string>;
@@ -599,13 +599,11 @@ TEST_F(DialogTest, FileDialogsPassTheRequestAndAddTheDefaultExtension) {
 }
 
 TEST(FileDialogStart, TheInitialNamesFolderWhenItExistsElseTheCurrentOneElseTheProcesss) {
-    char tmpl[] = "/tmp/folkrin-start-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string tmpl = test_system::MakeTempFolder("folkrin-start-");
     const CString here = CString(tmpl) + "/";
-    const CString other = here + "j\xC3\xB6/";
-    ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const CString other = here + "j\xC3\xB6/";  // "jö": a folder name beyond ASCII
+    ASSERT_TRUE(std::filesystem::create_directory(test_system::Utf8Path(other)));
+    const CString cwd = test_system::Utf8Of(std::filesystem::current_path());
     struct Case {
         CString initialName;
         CString currentFolder;
@@ -629,8 +627,22 @@ TEST(FileDialogStart, TheInitialNamesFolderWhenItExistsElseTheCurrentOneElseTheP
         EXPECT_EQ(start.folder, c.folder);
         EXPECT_EQ(start.name, c.name);
     }
-    rmdir(other.c_str());
-    rmdir(tmpl);
+    std::filesystem::remove_all(tmpl);
+}
+
+TEST(CurrentDirectory, AFolderNamedBeyondAsciiIsEnteredAndToldInUtf8) {
+    const std::string tmpl = test_system::MakeTempFolder("folkrin-cwd-");
+    const CString folder = test_system::Utf8Of(std::filesystem::canonical(tmpl) / test_system::Utf8Path("j\xC3\xB6"));
+    ASSERT_TRUE(std::filesystem::create_directory(test_system::Utf8Path(folder)));
+    const std::filesystem::path before = std::filesystem::current_path();
+    EXPECT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    EXPECT_EQ(std::filesystem::current_path(), test_system::Utf8Path(folder));
+    char buf[4096] = {};
+    const DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
+    EXPECT_EQ(CString(buf, n), folder);
+    EXPECT_FALSE(SetCurrentDirectoryA((folder + "/gone").c_str()));
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(tmpl);
 }
 
 TEST(FileFilters, ParseLabelsAndPatterns) {
