@@ -103,6 +103,23 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8, size_t* pBadOffse
     return out;
 }
 
+std::string ValidUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t ch = 0;
+        const size_t len = DecodeUtf8(bytes, i, &ch);
+        if (len != 0) {
+            out.append(bytes.substr(i, len));
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::string SystemNameToCp1252(std::string_view name) {
     std::string out;
     out.reserve(name.size());

@@ -24,6 +24,10 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 // offending sequence in the input.
 std::optional<std::string> Utf8ToCp1252(std::string_view utf8, size_t* pBadOffset = nullptr);
 
+// Bytes that should be UTF-8 as valid UTF-8: each byte that is not part of a well-formed sequence
+// becomes U+FFFD. Valid UTF-8 comes back unchanged.
+std::string ValidUtf8(std::string_view bytes);
+
 // File names and texts are different bytes: a file name is the system's (UTF-8), a text is in the
 // code page. These two are the only crossings between them.
 //
