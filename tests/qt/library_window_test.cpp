@@ -4,8 +4,10 @@
 // outside the program updating their rows, and the columns and folder remembered.
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTableView>
 #include <QtTest>
@@ -65,6 +67,33 @@ void OpenThree(FrontEnd& front, LibraryWindow& w) {
     QVERIFY(done.wait(5000));
 }
 
+// Rewrites a character file in place (the same file, as `cat new > x.npc` does), not by replacing it.
+void RewriteInPlace(const QString& path, const CString& streetName) {
+    QTemporaryDir scratch;
+    const CString fresh = folkrin_qt::PathToPlatform(scratch.filePath(Q("fresh.npc")));
+    WriteCharacter(fresh, streetName, "Knife\r\n");
+    QFile from(QString::fromStdString(fresh));
+    QVERIFY(from.open(QIODevice::ReadOnly));
+    QFile to(path);
+    QVERIFY(to.open(QIODevice::WriteOnly | QIODevice::Truncate));  // the inode stays
+    QVERIFY(to.write(from.readAll()) > 0);
+}
+
+void ClickHeader(LibraryWindow& w, int column) {
+    QHeaderView* header = w.Table()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+}
+
+// The street names of the rows selected, top to bottom.
+QStringList SelectedNames(LibraryWindow& w) {
+    QStringList names;
+    QModelIndexList rows = w.Table()->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end());
+    for (const QModelIndex& index : rows) names << index.data().toString();
+    return names;
+}
+
 void Activate(QWidget* widget) {
     widget->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(widget->window()));
@@ -81,6 +110,11 @@ private slots:
     void columnsAndFolderAreRemembered();
     void selectedRowsAreExportedAsJsonLines();
     void selectedRowsArePrintedToPdfInEachLayout();
+    void sizePlaceAndSortAreKeptWhenTheProgramQuitsFromTheMainWindow();
+    void aFileRewrittenInPlaceShowsWithinTwoSecondsAndF5KeepsTheSelection();
+    void aFolderGoneOrReplacedShowsWithinTwoSeconds();
+    void altFOpensTheFileMenuAndTheFilterHasItsOwnLetter();
+    void oneCharacterIsCountedInTheSingular();
 };
 
 void LibraryWindowTest::rowsFilterAndSort() {
@@ -335,6 +369,134 @@ void LibraryWindowTest::selectedRowsArePrintedToPdfInEachLayout() {
     // Without a front end that prints, the entries are greyed.
     LibraryWindow plain;
     QVERIFY(!plain.findChild<QAction*>(Q("print"))->isEnabled());
+}
+
+void LibraryWindowTest::sizePlaceAndSortAreKeptWhenTheProgramQuitsFromTheMainWindow() {
+    FrontEnd front;
+    folkrin_qt::QtDesktop& desktop = front.Desktop();
+    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n", 6);
+    WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Knife\r\n", 2);
+    folkrin_qt::QtLibraryHost host;
+    AfxSetLibraryHost(&host);
+    bool bWalked = false;
+    desktop.QueueModalStep([&](TopWindow* main) {
+        host.ShowLibrary(dynamic_cast<CNPCMainFrame*>(main->Handle()->Object()), front.Path(Q("")));
+        LibraryWindow& w = *host.Window();
+        QTRY_VERIFY(!w.IsReading());
+        ClickHeader(w, ColumnOf(w, "Body"));
+        QCOMPARE(Shown(w), (QStringList{Q("Viper"), Q("Razor")}));
+        w.resize(760, 430);
+        // Ctrl+Q in the main window, the Library still open.
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(main, Qt::Key_Q, Qt::ControlModifier);
+        const HWND hwnd = main->Handle();
+        QTRY_VERIFY(hwnd->IsModalEnded());
+        bWalked = true;
+    });
+    {
+        CNPCMainFrame dlg(CString(), nullptr);
+        dlg.DoModal();
+    }
+    AfxSetLibraryHost(nullptr);
+    QVERIFY(bWalked);
+    QVERIFY_NO_DESKTOP_FAILURES(desktop);
+    LibraryWindow again;
+    QCOMPARE(again.size(), QSize(760, 430));
+    QVERIFY(again.Model().GetSortColumn() == ColumnId::body);
+}
+
+void LibraryWindowTest::aFileRewrittenInPlaceShowsWithinTwoSecondsAndF5KeepsTheSelection() {
+    FrontEnd front;
+    LibraryWindow w;
+    OpenThree(front, w);
+    QTest::qWait(1200);  // the rewrite comes well after the reading
+    RewriteInPlace(QDir(front.Folder()).filePath(Q("razor.npc")), "Blade");
+    QTRY_COMPARE_WITH_TIMEOUT(Shown(w), (QStringList{Q("Blade"), Q("Ghost"), Q("Viper")}), 2000);
+
+    // F5 reads the folder anew and keeps the rows chosen.
+    Activate(w.Table());
+    w.Table()->setFocus();
+    QTest::keyClick(w.Table(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(w.Table(), Qt::Key_Down);
+    QTest::keyClick(w.Table(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(SelectedNames(w), (QStringList{Q("Ghost"), Q("Viper")}));
+    QSignalSpy done(&w, &LibraryWindow::readingDone);
+    QTest::keyClick(w.Table(), Qt::Key_F5);
+    QVERIFY(done.wait(5000));
+    QCOMPARE(SelectedNames(w), (QStringList{Q("Ghost"), Q("Viper")}));
+    QCOMPARE(w.Table()->currentIndex().data().toString(), Q("Viper"));
+}
+
+void LibraryWindowTest::aFolderGoneOrReplacedShowsWithinTwoSeconds() {
+    FrontEnd front;
+    const QString cast = QDir(front.Folder()).filePath(Q("cast"));
+    QVERIFY(QDir().mkpath(cast));
+    WriteCharacter(folkrin_qt::PathToPlatform(cast + Q("/razor.npc")), "Razor", "Katana\r\n");
+    LibraryWindow w;
+    QSignalSpy done(&w, &LibraryWindow::readingDone);
+    w.OpenFolder(folkrin_qt::PathToPlatform(cast));
+    w.show();
+    QVERIFY(done.wait(5000));
+    QCOMPARE(Shown(w), QStringList{Q("Razor")});
+
+    // Renamed away: no rows, and the status says so.
+    QVERIFY(QDir().rename(cast, QDir(front.Folder()).filePath(Q("old"))));
+    QTRY_COMPARE_WITH_TIMEOUT(w.Table()->model()->rowCount(), 0, 2000);
+    QVERIFY2(w.StatusText().contains(Q("is gone")), qPrintable(w.StatusText()));
+
+    // A new folder of that name: its characters.
+    QVERIFY(QDir().mkpath(cast));
+    WriteCharacter(folkrin_qt::PathToPlatform(cast + Q("/viper.npc")), "Viper", "Knife\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(Shown(w), QStringList{Q("Viper")}, 2000);
+    QTRY_COMPARE(w.StatusText(), Q("1 character"));
+
+    // Deleted and made again at once while shown.
+    QVERIFY(QDir(cast).removeRecursively());
+    QVERIFY(QDir().mkpath(cast));
+    WriteCharacter(folkrin_qt::PathToPlatform(cast + Q("/ghost.npc")), "Ghost", "Knife\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(Shown(w), QStringList{Q("Ghost")}, 2000);
+}
+
+void LibraryWindowTest::altFOpensTheFileMenuAndTheFilterHasItsOwnLetter() {
+    FrontEnd front;
+    LibraryWindow w;
+    OpenThree(front, w);
+    Activate(w.Table());
+    w.Table()->setFocus();
+    QTest::keyClick(w.Table(), Qt::Key_F, Qt::AltModifier);
+    QVERIFY(!w.Filter()->hasFocus());
+    QMenu* file = w.findChild<QMenu*>(Q("fileMenu"));
+    QVERIFY(file);
+    QTRY_VERIFY(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Escape);
+    QTRY_VERIFY(!file->isVisible());
+    QTest::keyClick(w.Table(), Qt::Key_Escape);
+    // The filter's label has a letter no menu uses.
+    const QLabel* label = w.findChild<QLabel*>(Q("filterLabel"));
+    QVERIFY(label);
+    const int amp = label->text().indexOf(QLatin1Char('&'));
+    QVERIFY(amp >= 0);
+    const QChar letter = label->text().at(amp + 1).toUpper();
+    for (QAction* menu : w.menuBar()->actions()) {
+        const QString title = menu->text();
+        QVERIFY2(title.at(title.indexOf(QLatin1Char('&')) + 1).toUpper() != letter, qPrintable(title));
+    }
+    Activate(w.Table());
+    w.Table()->setFocus();
+    QTest::keyClick(w.Table(), letter.toLatin1(), Qt::AltModifier);
+    QTRY_VERIFY(w.Filter()->hasFocus());
+}
+
+void LibraryWindowTest::oneCharacterIsCountedInTheSingular() {
+    FrontEnd front;
+    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
+    LibraryWindow w;
+    QSignalSpy done(&w, &LibraryWindow::readingDone);
+    w.OpenFolder(front.Path(Q("")));
+    w.show();
+    QVERIFY(done.wait(5000));
+    QCOMPARE(w.StatusText(), Q("1 character"));
 }
 
 QTEST_MAIN(LibraryWindowTest)

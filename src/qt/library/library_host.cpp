@@ -14,7 +14,10 @@ namespace folkrin_qt {
 
 QtLibraryHost::QtLibraryHost() = default;
 
-QtLibraryHost::~QtLibraryHost() { delete m_pWindow.data(); }
+QtLibraryHost::~QtLibraryHost() {
+    if (m_pWindow && m_pWindow->isVisible()) m_pWindow->SaveSettings();
+    delete m_pWindow.data();
+}
 
 void QtLibraryHost::ShowLibrary(CNPCMainFrame* pMainWindow, const CString& strFolder) {
     if (!m_pWindow) {
@@ -67,6 +70,8 @@ void QtLibraryHost::CharacterSaved(const CString& strPath) {
 }
 
 void QtLibraryHost::MainWindowClosing(CNPCMainFrame* pMainWindow) {
+    // The program may end with the main window: the open Library keeps its settings now.
+    if (m_pWindow && m_pWindow->isVisible()) m_pWindow->SaveSettings();
     if (m_pWindow && m_pWindow->MainWindow() == pMainWindow) m_pWindow->SetMainWindow(nullptr);
 }
 

@@ -67,14 +67,17 @@ LibraryWindow::LibraryWindow()
       m_pStatus(new QLabel),
       m_pProgress(new QProgressBar),
       m_pWatcher(new QFileSystemWatcher(this)),
-      m_pRescanTimer(new QTimer(this)) {
+      m_pRescanTimer(new QTimer(this)),
+      m_pPollTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("library"));
     setWindowTitle(QStringLiteral("Library"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
-    auto* filterLabel = new QLabel(QStringLiteral("&Filter:"));
+    // Its letter is one no menu title uses: Alt+F opens the File menu.
+    auto* filterLabel = new QLabel(QStringLiteral("Fi&lter:"));
+    filterLabel->setObjectName(QStringLiteral("filterLabel"));
     filterLabel->setBuddy(m_pFilter);
     m_pFilter->setObjectName(QStringLiteral("filter"));
     m_pFilter->setPlaceholderText(QStringLiteral("Any text of the characters, lists included"));
@@ -115,6 +118,13 @@ LibraryWindow::LibraryWindow()
     connect(m_pTable->horizontalHeader(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_pColumnsMenu->popup(m_pTable->horizontalHeader()->mapToGlobal(pos)); });
 
+    // A file rewritten in place changes no folder, and a folder renamed away or replaced is not seen
+    // by its own watch: the folder is looked at again every second while the window is shown.
+    m_pPollTimer->setInterval(1000);
+    connect(m_pPollTimer, &QTimer::timeout, this, [this] {
+        if (isVisible() && !m_loader.IsBusy()) Rescan();
+    });
+    m_pPollTimer->start();
     m_pRescanTimer->setSingleShot(true);
     m_pRescanTimer->setInterval(150);
     connect(m_pRescanTimer, &QTimer::timeout, this, &LibraryWindow::Rescan);
@@ -123,6 +133,17 @@ LibraryWindow::LibraryWindow()
     connect(&m_loader, &LibraryLoader::finished, this, &LibraryWindow::ReadingFinished);
     connect(&m_loader, &LibraryLoader::changed, this, &LibraryWindow::TakeChanges);
     connect(&m_loader, &LibraryLoader::rescanDue, this, &LibraryWindow::ScheduleRescan);
+    connect(&m_loader, &LibraryLoader::folderGone, this, [this](const QString& message) {
+        m_model.Clear();
+        m_strReadError = message;
+        WatchFolders();
+        UpdateStatus();
+    });
+    connect(&m_loader, &LibraryLoader::folderReplaced, this, [this] {
+        m_model.SetFolder(m_model.GetFolder());
+        WatchFolders();
+        StartReading();
+    });
 
     BuildMenus();
     LoadSettings();
@@ -140,6 +161,7 @@ LibraryWindow::~LibraryWindow() {
 
 void LibraryWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
     QAction* open = file->addAction(QStringLiteral("&Open Folder..."), this, &LibraryWindow::ChooseFolder);
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     QAction* character = file->addAction(QStringLiteral("Open &Character"), this, [this] {
@@ -165,7 +187,7 @@ void LibraryWindow::BuildMenus() {
         action->setObjectName(QStringLiteral("exportPdf%1").arg(static_cast<int>(kind)));
     }
     for (QAction* action : {print, preview, pdf->menuAction()}) action->setEnabled(AfxGetPrintHost() != nullptr);
-    QAction* reload = file->addAction(QStringLiteral("&Reload"), this, [this] { OpenFolder(CString(m_model.GetFolder())); });
+    QAction* reload = file->addAction(QStringLiteral("&Reload"), this, &LibraryWindow::Reload);
     reload->setShortcut(QKeySequence(Qt::Key_F5));
     file->addSeparator();
     QAction* close = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
@@ -284,7 +306,32 @@ void LibraryWindow::ReadingFinished(const QString& strError) {
     m_pProgress->hide();
     UpdateStatus();
     m_nReadingMs = m_readTimer.elapsed();
+    RestoreSelection();
     emit readingDone();
+}
+
+void LibraryWindow::Reload() {
+    if (m_model.GetFolder().empty()) return;
+    // The rows chosen are chosen again once the folder has been read.
+    m_keepSelected.clear();
+    m_keepCurrent.clear();
+    for (const QModelIndex& index : m_pTable->selectionModel()->selectedRows())
+        m_keepSelected.push_back(m_model.RowAt(index.row()).entry.strRelPath);
+    if (const QModelIndex current = m_pTable->currentIndex(); current.isValid())
+        m_keepCurrent = m_model.RowAt(current.row()).entry.strRelPath;
+    OpenFolder(CString(m_model.GetFolder()));
+}
+
+void LibraryWindow::RestoreSelection() {
+    if (m_keepSelected.empty() && m_keepCurrent.empty()) return;
+    QItemSelection selection;
+    for (const CString& rel : m_keepSelected)
+        if (const int row = m_model.FindRow(rel); row >= 0) selection.select(m_pTableModel->index(row, 0), m_pTableModel->index(row, 0));
+    if (const int row = m_keepCurrent.empty() ? -1 : m_model.FindRow(m_keepCurrent); row >= 0)
+        m_pTable->selectionModel()->setCurrentIndex(m_pTableModel->index(row, 0), QItemSelectionModel::NoUpdate);
+    m_pTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_keepSelected.clear();
+    m_keepCurrent.clear();
 }
 
 void LibraryWindow::ScheduleRescan() {
@@ -328,7 +375,8 @@ void LibraryWindow::UpdateStatus() {
         text = m_nTotal > 0 ? QStringLiteral("Reading %1 of %2 characters...").arg(locale.toString(m_nRead), locale.toString(m_nTotal))
                             : QStringLiteral("Looking for characters...");
     } else if (m_model.RowCount() == m_model.TotalCount()) {
-        text = QStringLiteral("%1 characters").arg(locale.toString(m_model.TotalCount()));
+        text = m_model.TotalCount() == 1 ? QStringLiteral("1 character")
+                                         : QStringLiteral("%1 characters").arg(locale.toString(m_model.TotalCount()));
     } else {
         text = QStringLiteral("%1 of %2 characters match the filter")
                    .arg(locale.toString(m_model.RowCount()), locale.toString(m_model.TotalCount()));

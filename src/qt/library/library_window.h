@@ -45,6 +45,11 @@ public:
     void OpenRow(int nRow);
     // Asks for a folder (the desktop's folder dialog) and opens it.
     void ChooseFolder();
+    // Reads the folder anew (F5), keeping the rows chosen.
+    void Reload();
+    // Keeps the window's size, place, columns and sort for the next time (also when the program
+    // ends with the window open).
+    void SaveSettings();
 
     // For tests and the front end.
     CLibraryModel& Model() { return m_model; }
@@ -83,7 +88,7 @@ private:
     void FitColumns();
     void UpdateStatus();
     void LoadSettings();
-    void SaveSettings();
+    void RestoreSelection();
 
     CLibraryModel m_model;
     LibraryTableModel* m_pTableModel;
@@ -94,9 +99,12 @@ private:
     QMenu* m_pColumnsMenu = nullptr;
     QFileSystemWatcher* m_pWatcher;
     QTimer* m_pRescanTimer;
+    QTimer* m_pPollTimer;
     CNPCMainFrame* m_pMain = nullptr;
 
     LibraryLoader m_loader;
+    std::vector<CString> m_keepSelected;  // relative paths chosen again after a reading
+    CString m_keepCurrent;
     int m_nRead = 0;
     int m_nTotal = 0;
     QString m_strReadError;
