@@ -116,7 +116,12 @@ int CmdTable(const std::vector<std::string>& operands, bool bCsv, std::ostream& 
             bFailed = true;
         }
     }
-    out << (bCsv ? FormatLibraryCsv(rows, AllColumns()) : FormatLibraryTable(rows, AllColumns()));
+    // The table's columns stay those it has always had (scripts read them by place): the Library's
+    // later columns, the wound level and a damaged file's problem (reported on its own line here), are
+    // the window's.
+    std::vector<ColumnId> columns = AllColumns();
+    std::erase_if(columns, [](ColumnId id) { return id == ColumnId::woundLevel || id == ColumnId::problem; });
+    out << (bCsv ? FormatLibraryCsv(rows, columns) : FormatLibraryTable(rows, columns));
     return Finish(out, err, bFailed);
 }
 

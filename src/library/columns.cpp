@@ -21,8 +21,10 @@ constexpr std::array<ColumnInfo, kColumnCount> kColumns{{
     {ColumnId::physical, "physical", "Physical", ColumnKind::number},
     {ColumnId::stun, "stun", "Stun", ColumnKind::number},
     {ColumnId::condition, "condition", "Condition", ColumnKind::text},
+    {ColumnId::woundLevel, "woundLevel", "Wound level", ColumnKind::number},
     {ColumnId::file, "file", "File", ColumnKind::text},
     {ColumnId::modified, "modified", "Modified", ColumnKind::text},
+    {ColumnId::problem, "problem", "Problem", ColumnKind::text},
 }};
 
 }  // namespace

@@ -27,10 +27,12 @@ enum class ColumnId : int {
     physical,
     stun,
     condition,
+    woundLevel,
     file,
     modified,
+    problem,
 };
-inline constexpr int kColumnCount = 20;
+inline constexpr int kColumnCount = 22;
 
 // A number column is right-aligned and sorts as a number.
 enum class ColumnKind { text, number };

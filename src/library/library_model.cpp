@@ -5,23 +5,34 @@
 #include <set>
 
 #include "platform/base/codepage.h"
+#include "platform/base/natural_order.h"
 
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Natural order with letter case folded: texts that differ only in case are equal here, so that the
+// earlier sort keys decide between them.
+int Natural(std::string_view a, std::string_view b) {
+    const int c = NaturalCompare(FoldText(a), FoldText(b), TextForm::cp1252);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 // -1, 0 or 1 as the two rows compare in one column.
 int CompareColumn(const LibraryRow& a, const LibraryRow& b, ColumnId id) {
     switch (id) {
+        // Names in the order people expect ("Brick 2" before "Brick 10", letter case aside); a damaged
+        // row goes by its file's name, which it shows there.
         case ColumnId::streetName:
-            return CompareNoCase(a.IsDamaged() ? a.strError : a.strStreetName,
-                                 b.IsDamaged() ? b.strError : b.strStreetName);
-        case ColumnId::realName: return CompareNoCase(a.strRealName, b.strRealName);
-        case ColumnId::race: return CompareNoCase(a.strRace, b.strRace);
+            return Natural(a.IsDamaged() ? SystemNameToCp1252(LibraryFileName(a.entry.strRelPath)) : a.strStreetName,
+                           b.IsDamaged() ? SystemNameToCp1252(LibraryFileName(b.entry.strRelPath)) : b.strStreetName);
+        case ColumnId::realName: return Natural(a.strRealName, b.strRealName);
+        case ColumnId::race: return Natural(a.strRace, b.strRace);
+        case ColumnId::problem: return CompareNoCase(a.strError, b.strError);
         case ColumnId::archetype:
             if (a.IsDamaged() != b.IsDamaged()) return a.IsDamaged() ? -1 : 1;
             return a.bArchetype == b.bArchetype ? 0 : (a.bArchetype ? 1 : -1);
-        case ColumnId::file: return CompareNoCase(a.entry.strRelPath, b.entry.strRelPath);
+        case ColumnId::file: return NaturalCompare(a.entry.strRelPath, b.entry.strRelPath, TextForm::utf8);
         default: {
             const int64_t x = LibrarySortValue(a, id);
             const int64_t y = LibrarySortValue(b, id);
@@ -256,6 +267,12 @@ std::vector<NpcFileEntry> CLibraryModel::Entries() const {
 }
 
 void CLibraryModel::Refresh() { Apply(ScanChanges(m_strFolder, Entries())); }
+
+int CLibraryModel::DamagedCount() const {
+    int n = 0;
+    for (const auto& [rel, row] : m_rows) n += row.IsDamaged() ? 1 : 0;
+    return n;
+}
 
 const LibraryRow* CLibraryModel::FindFile(const CString& strRelPath) const {
     const auto it = m_rows.find(strRelPath);

@@ -79,6 +79,8 @@ public:
     // The rows shown.
     int RowCount() const { return static_cast<int>(m_view.size()); }
     int TotalCount() const { return static_cast<int>(m_rows.size()); }
+    // The rows of files that could not be read, shown or not.
+    int DamagedCount() const;
     const LibraryRow& RowAt(int nAt) const { return *m_view[static_cast<size_t>(nAt)]; }
     // The row of that file, shown or not; null when the file is not known.
     const LibraryRow* FindFile(const CString& strRelPath) const;

@@ -157,6 +157,7 @@ LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFi
     row.values[static_cast<size_t>(ColumnId::physical)] = npc.GetDamage(damagePhysical);
     row.values[static_cast<size_t>(ColumnId::stun)] = npc.GetDamage(damageStun);
     row.values[static_cast<size_t>(ColumnId::condition)] = npc.GetCondition();
+    row.values[static_cast<size_t>(ColumnId::woundLevel)] = npc.GetWoundLevel();
 
     std::string& s = row.strSearch;
     s = FoldedPath(entry.strRelPath);
@@ -213,7 +214,12 @@ std::string LibraryCellText(const LibraryRow& row, ColumnId id) {
             return row.IsDamaged() && row.entry.nModifiedNs == 0 ? std::string() : FormatTime(row.entry.nModifiedNs);
         default: break;
     }
-    if (row.IsDamaged()) return id == ColumnId::streetName ? row.strError : std::string();
+    // A damaged row shows its file's name where the name would be, and the cause in a column of its own.
+    if (row.IsDamaged()) {
+        if (id == ColumnId::streetName) return SystemTextToUtf8(LibraryFileName(row.entry.strRelPath));
+        return id == ColumnId::problem ? row.strError : std::string();
+    }
+    if (id == ColumnId::problem) return std::string();
     const int32_t v = row.values[static_cast<size_t>(id)];
     switch (id) {
         case ColumnId::streetName: return ToUtf8(row.strStreetName);
@@ -227,6 +233,11 @@ std::string LibraryCellText(const LibraryRow& row, ColumnId id) {
         case ColumnId::condition: return ConditionText(v);
         default: return std::to_string(v);
     }
+}
+
+CString LibraryFileName(const CString& strRelPath) {
+    const size_t slash = strRelPath.rfind('/');
+    return slash == CString::npos ? strRelPath : strRelPath.substr(slash + 1);
 }
 
 int64_t LibrarySortValue(const LibraryRow& row, ColumnId id) {

@@ -67,9 +67,12 @@ LibraryRow MakeDamagedRow(const CString& strFolder, const NpcFileEntry& entry, c
 // but memory exhaustion.
 LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry);
 
-// The text of one cell, in UTF-8. A damaged row shows its error as the street name, its file and
-// modification time, and nothing else.
+// The text of one cell, in UTF-8. A damaged row shows its file's name as the street name, its file,
+// modification time and its error (the problem), and nothing else.
 std::string LibraryCellText(const LibraryRow& row, ColumnId id);
+
+// The last part of a relative path: the file's own name.
+CString LibraryFileName(const CString& strRelPath);
 
 // The value a column sorts by: the number of a number column, Reaction then Dice for the initiative,
 // the condition code, the modification time. Text columns have none (0).

@@ -42,6 +42,41 @@ TEST(LibraryModel, SortsNumbersAsNumbersBothWays) {
     EXPECT_FALSE(model.IsSortAscending());
 }
 
+TEST(LibraryModel, NamesSortNumbersByTheirValueAndLetterCaseFolded) {
+    TempFolder dir;
+    SaveCharacter(dir.File("a.npc"), "Brick 10", "troll 2");
+    SaveCharacter(dir.File("b.npc"), "Brick", "Troll 10");
+    SaveCharacter(dir.File("c.npc"), "brick 3", "Troll 1");
+    SaveCharacter(dir.File("d.npc"), "Brick 2", "Human");
+    SaveCharacter(dir.File("echo 10.npc"), "Echo", "Elf");
+    SaveCharacter(dir.File("echo 2.npc"), "Echo", "Elf");
+    CLibraryModel model(dir.Path());
+    Scan(model);
+    EXPECT_EQ(Column(model, ColumnId::streetName), (Strings{"Brick", "Brick 2", "brick 3", "Brick 10", "Echo", "Echo"}));
+    model.SortBy(ColumnId::race);
+    EXPECT_EQ(Column(model, ColumnId::race), (Strings{"Elf", "Elf", "Human", "Troll 1", "troll 2", "Troll 10"}));
+    model.SortBy(ColumnId::file);
+    EXPECT_EQ(Column(model, ColumnId::file), (Strings{"a.npc", "b.npc", "c.npc", "d.npc", "echo 2.npc", "echo 10.npc"}));
+}
+
+TEST(LibraryModel, TheWoundLevelIsAColumnOfItsOwn) {
+    TempFolder dir;
+    CNPC hurt;
+    hurt.SetStreetName("Hurt");
+    hurt.AddPhysicalDamage(6);  // serious physical damage
+    SaveRecord(dir.File("hurt.npc"), hurt);
+    SaveCharacter(dir.File("well.npc"), "Well");
+    CLibraryModel model(dir.Path());
+    Scan(model);
+    model.SortBy(ColumnId::woundLevel, false);
+    const Strings levels = Column(model, ColumnId::woundLevel);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0], std::to_string(hurt.GetWoundLevel()));
+    EXPECT_NE(levels[0], "0");
+    EXPECT_EQ(levels[1], "0");
+    EXPECT_STREQ(GetColumnInfo(ColumnId::woundLevel).pszTitle, "Wound level");
+}
+
 TEST(LibraryModel, SortKeepsThePreviousOrderAmongEqualRows) {
     TempFolder dir;
     SaveCharacter(dir.File("1.npc"), "Zed", "Ork");
@@ -127,12 +162,12 @@ TEST(LibraryModel, FilterFindsAnyTextOfTheRecordListsIncluded) {
         {"J\xC3\x9CRGEN", {"juno.npc"}},          // U with diaeresis finds u with diaeresis
         {"datajack", {"juno.npc"}},
         {"mages/", {"mages/hex.npc"}},             // the file's path
-        {"street", {"street/razor.npc", "street/broken.npc"}},  // the error sorts as its street name
+        {"street", {"street/broken.npc", "street/razor.npc"}},  // a damaged row sorts by its file's name
         {"end of file", {"street/broken.npc"}},    // the error of a damaged file
         {"razor predator", {"street/razor.npc"}},
         {"razor manabolt", {}},
         {"\xCE\xA9", {}},                           // a character no record can hold
-        {"", {"mages/hex.npc", "juno.npc", "street/razor.npc", "street/broken.npc"}},
+        {"", {"street/broken.npc", "mages/hex.npc", "juno.npc", "street/razor.npc"}},
     };
     for (const auto& [filter, expected] : cases) {
         model.SetFilter(filter);
@@ -185,7 +220,13 @@ TEST(LibraryModel, ADamagedFileIsARowAndTheScanGoesOn) {
     const int at = model.FindRow("b.npc");
     ASSERT_GE(at, 0);
     EXPECT_TRUE(model.RowAt(at).IsDamaged());
-    EXPECT_NE(model.CellText(at, 0).find(dir.File("b.npc")), std::string::npos) << model.CellText(at, 0);
+    EXPECT_EQ(model.CellText(at, 0), "b.npc");
+    model.SetColumns({ColumnId::streetName, ColumnId::problem});
+    EXPECT_NE(model.CellText(at, 1).find(dir.File("b.npc")), std::string::npos) << model.CellText(at, 1);
+    EXPECT_EQ(model.CellText(model.FindRow("a.npc"), 1), "");
+    // Among the names it goes by its file's name, not by the text of its error.
+    model.SortBy(ColumnId::streetName);
+    EXPECT_EQ(Shown(model), (std::vector<std::string>{"a.npc", "b.npc", "c.npc"}));
     EXPECT_FALSE(model.RowAt(model.FindRow("a.npc")).IsDamaged());
     EXPECT_FALSE(model.RowAt(model.FindRow("c.npc")).IsDamaged());
     // The damaged row sorts among the others by number without harm, before every character.

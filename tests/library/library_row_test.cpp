@@ -52,8 +52,10 @@ TEST(LibraryColumns, KeysTitlesAndKinds) {
         {ColumnId::physical, "physical", "Physical", ColumnKind::number},
         {ColumnId::stun, "stun", "Stun", ColumnKind::number},
         {ColumnId::condition, "condition", "Condition", ColumnKind::text},
+        {ColumnId::woundLevel, "woundLevel", "Wound level", ColumnKind::number},
         {ColumnId::file, "file", "File", ColumnKind::text},
         {ColumnId::modified, "modified", "Modified", ColumnKind::text},
+        {ColumnId::problem, "problem", "Problem", ColumnKind::text},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(kColumnCount));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -147,7 +149,9 @@ TEST(LibraryRow, DamagedFileShowsFileAndCause) {
                           Case{"empty.npc", "Unexpected end of file while reading"}}) {
         const LibraryRow row = ReadLibraryRow(dir.Path(), EntryOf(dir, c.name));
         ASSERT_TRUE(row.IsDamaged()) << c.name;
-        const std::string text = LibraryCellText(row, ColumnId::streetName);
+        // The name column shows the file's name; the cause, naming the file, has a column of its own.
+        EXPECT_EQ(LibraryCellText(row, ColumnId::streetName), c.name);
+        const std::string text = LibraryCellText(row, ColumnId::problem);
         EXPECT_NE(text.find(c.cause), std::string::npos) << text;
         EXPECT_NE(text.find("\"" + dir.File(c.name) + "\""), std::string::npos) << text;
         EXPECT_EQ(LibraryCellText(row, ColumnId::file), c.name);

@@ -135,11 +135,16 @@ void LibraryWindowTest::rowsFilterAndSort() {
     w.show();
     QVERIFY(done.wait(5000));
     QCOMPARE(w.Table()->model()->rowCount(), 4);
-    QCOMPARE(w.StatusText(), Q("4 characters"));
-    // A damaged file is a row of its own that names the file and the cause.
+    // A damaged file is a row of its own that names the file and the cause; it is no character.
+    QCOMPARE(w.StatusText(), Q("3 characters, 1 unreadable"));
     const QStringList names = Shown(w);
-    const auto broken = std::find_if(names.begin(), names.end(), [](const QString& s) { return s.contains(Q("broken.npc")); });
-    QVERIFY2(broken != names.end(), qPrintable(names.join(Q(" | "))));
+    QCOMPARE(names, (QStringList{Q("broken.npc"), Q("Ghost"), Q("Razor"), Q("Viper")}));
+    const int problem = ColumnOf(w, "Problem");
+    QVERIFY(problem >= 0);
+    const QString cause = w.Table()->model()->index(0, problem).data().toString();
+    QVERIFY2(cause.startsWith(Q("Unexpected end of file")) && cause.contains(Q("broken.npc")), qPrintable(cause));
+    QCOMPARE(w.Table()->model()->index(0, 0).data(Qt::ToolTipRole).toString(), cause);
+    QCOMPARE(w.Table()->model()->index(1, problem).data().toString(), QString());
 
     // Ctrl+F goes to the filter; typing narrows the rows key by key, the lists included.
     Activate(w.Table());

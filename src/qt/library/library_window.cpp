@@ -375,8 +375,11 @@ void LibraryWindow::UpdateStatus() {
         text = m_nTotal > 0 ? QStringLiteral("Reading %1 of %2 characters...").arg(locale.toString(m_nRead), locale.toString(m_nTotal))
                             : QStringLiteral("Looking for characters...");
     } else if (m_model.RowCount() == m_model.TotalCount()) {
-        text = m_model.TotalCount() == 1 ? QStringLiteral("1 character")
-                                         : QStringLiteral("%1 characters").arg(locale.toString(m_model.TotalCount()));
+        // Files that cannot be read are no characters: they are counted apart.
+        const int nDamaged = m_model.DamagedCount();
+        const int nCharacters = m_model.TotalCount() - nDamaged;
+        text = nCharacters == 1 ? QStringLiteral("1 character") : QStringLiteral("%1 characters").arg(locale.toString(nCharacters));
+        if (nDamaged > 0) text += QStringLiteral(", %1 unreadable").arg(locale.toString(nDamaged));
     } else {
         text = QStringLiteral("%1 of %2 characters match the filter")
                    .arg(locale.toString(m_model.RowCount()), locale.toString(m_model.TotalCount()));
