@@ -59,7 +59,8 @@ Arguments Split(const std::vector<std::string>& args) {
 }
 
 // The files the operands stand for: a file as given, a folder as every .npc below it (joined to the
-// folder's name). A folder that cannot be read is reported and sets bFailed.
+// folder's name). A folder that cannot be read, and every entry below one that cannot be read as a
+// file, is reported and sets bFailed.
 std::vector<CString> ExpandOperands(const std::vector<std::string>& operands, std::ostream& err, bool& bFailed) {
     std::vector<CString> files;
     for (const std::string& operand : operands) {
@@ -68,7 +69,14 @@ std::vector<CString> ExpandOperands(const std::vector<std::string>& operands, st
             continue;
         }
         try {
-            for (const NpcFileEntry& e : ListNpcFiles(operand)) files.push_back(JoinPath(operand, e.strRelPath));
+            for (const NpcFileEntry& e : ListNpcFiles(operand)) {
+                if (!e.strProblem.empty()) {
+                    Report(err, e.strProblem);  // never opened: named, and the others go on
+                    bFailed = true;
+                    continue;
+                }
+                files.push_back(JoinPath(operand, e.strRelPath));
+            }
         } catch (const CFileException& e) {
             Report(err, e.GetErrorMessage());
             bFailed = true;

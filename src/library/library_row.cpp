@@ -8,48 +8,28 @@
 #include "model/npc_file.h"
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/folder_walk.h"
 #include "platform/base/system.h"
 #include "rules/damage.h"
 #include "rules/derivation.h"
 
 namespace {
 
-bool HasNpcName(std::string_view name) {
-    if (name.size() < 4) return false;
-    const std::string_view end = name.substr(name.size() - 4);
-    return end[0] == '.' && FoldChar(end[1]) == 'n' && FoldChar(end[2]) == 'p' && FoldChar(end[3]) == 'c';
-}
-
 // Walks the folder below strFolder: calls onFolder(relative path) for each folder that could be read
-// and onFile(relative path, facts) for each .npc file. The folder itself failing throws.
+// and onFile(relative path, facts, problem) for each .npc entry and each folder that could not be
+// read. The folder itself failing throws.
 template <typename OnFolder, typename OnFile>
 void Walk(const CString& strFolder, OnFolder onFolder, OnFile onFile) {
-    std::vector<CString> pending{CString()};
-    bool bRoot = true;
-    std::vector<sys::FolderEntry> entries;
-    while (!pending.empty()) {
-        const CString rel = std::move(pending.back());
-        pending.pop_back();
-        const CString full = JoinPath(strFolder, rel);
-        if (const int err = sys::ListFolder(full, &entries); err != 0) {
-            if (bRoot) CFileException::ThrowErrno(err, strFolder);
-            continue;
-        }
-        bRoot = false;
-        onFolder(rel);
-        for (const sys::FolderEntry& e : entries) {
-            const CString childRel = rel.empty() ? CString(e.name) : rel + "/" + CString(e.name);
-            if (e.bFolder) {
-                pending.push_back(childRel);
-                continue;
+    const int err = WalkFolder(
+        strFolder, [](std::string_view name) { return HasNpcExtension(name); },
+        [&](const WalkEntry& e) {
+            if (e.kind == WalkEntry::Kind::folder) {
+                onFolder(CString(e.strRelPath));
+            } else {
+                onFile(CString(e.strRelPath), e.facts, e.strProblem);
             }
-            if (!HasNpcName(e.name)) continue;
-            sys::FileFacts facts;
-            // A link to a file counts as that file; a link to a folder or to nothing is not a character.
-            if (sys::FactsOf(JoinPath(full, CString(e.name)), &facts) != 0 || facts.kind != sys::PathKind::regular) continue;
-            onFile(childRel, facts);
-        }
-    }
+        });
+    if (err != 0) CFileException::ThrowErrno(err, strFolder);
 }
 
 std::string ToUtf8(const CString& cp1252) { return Cp1252ToUtf8(cp1252); }
@@ -81,7 +61,7 @@ ColumnId StatColumn(int nStat) {
 
 bool operator==(const NpcFileEntry& a, const NpcFileEntry& b) {
     return a.strRelPath == b.strRelPath && a.nModifiedNs == b.nModifiedNs && a.nSize == b.nSize &&
-           a.nDevice == b.nDevice && a.nInode == b.nInode;
+           a.nDevice == b.nDevice && a.nInode == b.nInode && a.strProblem == b.strProblem;
 }
 
 CString JoinPath(const CString& strFolder, const CString& strRelPath) {
@@ -119,19 +99,18 @@ std::vector<NpcFileEntry> ListNpcFiles(const CString& strFolder) {
     std::vector<NpcFileEntry> entries;
     Walk(
         strFolder, [](const CString&) {},
-        [&](const CString& rel, const sys::FileFacts& facts) { entries.push_back(EntryOf(rel, facts)); });
-    std::sort(entries.begin(), entries.end(),
-              [](const NpcFileEntry& a, const NpcFileEntry& b) { return a.strRelPath < b.strRelPath; });
+        [&](const CString& rel, const sys::FileFacts& facts, const std::string& problem) {
+            entries.push_back(EntryOf(rel, facts));
+            entries.back().strProblem = problem;
+        });
     return entries;
 }
 
 std::vector<CString> ListFolders(const CString& strFolder) {
-    std::vector<CString> rel;
-    Walk(strFolder, [&](const CString& r) { rel.push_back(r); }, [](const CString&, const sys::FileFacts&) {});
-    std::sort(rel.begin(), rel.end());
     std::vector<CString> folders;
-    folders.reserve(rel.size());
-    for (const CString& r : rel) folders.push_back(JoinPath(strFolder, r));
+    Walk(
+        strFolder, [&](const CString& rel) { folders.push_back(JoinPath(strFolder, rel)); },
+        [](const CString&, const sys::FileFacts&, const std::string&) {});
     return folders;
 }
 
@@ -194,6 +173,7 @@ void MoveLibraryRow(LibraryRow& row, const CString& strFolder, const NpcFileEntr
 }
 
 LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry) {
+    if (!entry.strProblem.empty()) return MakeDamagedRow(strFolder, entry, entry.strProblem);
     std::string error;
     try {
         const std::unique_ptr<CNPC> pNpc = ReadNpcFile(JoinPath(strFolder, entry.strRelPath));

@@ -21,13 +21,18 @@ struct NpcFileEntry {
     int64_t nSize = 0;
     uint64_t nDevice = 0;      // device and inode recognise a file that was renamed
     uint64_t nInode = 0;
+    // Not empty: the entry cannot be read as a file (a link to nothing, a FIFO, a folder that
+    // cannot be read, ...), and this sentence names it and says why. Such an entry is never opened.
+    std::string strProblem;
 };
 
 bool operator==(const NpcFileEntry& a, const NpcFileEntry& b);
 
 // Every regular file whose name ends in ".npc" (in any letter case) in the folder and its
-// subfolders, sorted by relative path in byte order. Links to folders are not followed; a subfolder
-// that cannot be read is skipped. Throws CFileException when the folder itself cannot be read.
+// subfolders, each folder's entries in the natural order of their names (a subfolder's right after
+// it), by the folder walker. Links to folders are not followed. An entry named so that is not a
+// regular file, and a subfolder that cannot be read, are entries too, with their strProblem. Throws
+// CFileException when the folder itself cannot be read.
 std::vector<NpcFileEntry> ListNpcFiles(const CString& strFolder);
 
 // The entry of one file named by its path (the relative path is the path as given). False when the
@@ -63,8 +68,8 @@ struct LibraryRow {
 LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFileEntry& entry);
 // The row of a file that could not be read: the error text names the file and the cause.
 LibraryRow MakeDamagedRow(const CString& strFolder, const NpcFileEntry& entry, const std::string& strError);
-// Reads the entry's file into a row. A file that cannot be read gives a damaged row; nothing is thrown
-// but memory exhaustion.
+// Reads the entry's file into a row. A file that cannot be read, and an entry with a problem (which is
+// not opened), give a damaged row; nothing is thrown but memory exhaustion.
 LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry);
 
 // The text of one cell, in UTF-8. A damaged row shows its file's name as the street name, its file,

@@ -18,3 +18,10 @@ void SaveNpcFile(const CString& strPath, CNPC& npc) {
     ar.Close();
     file.Close();
 }
+
+bool HasNpcExtension(std::string_view name) {
+    if (name.size() < 4) return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const std::string_view end = name.substr(name.size() - 4);
+    return end[0] == '.' && lower(end[1]) == 'n' && lower(end[2]) == 'p' && lower(end[3]) == 'c';
+}

@@ -3,6 +3,8 @@
 // exceptions (CFileException, CArchiveException).
 #pragma once
 
+#include <string_view>
+
 #include "model/npc.h"
 #include "platform/base/types.h"
 
@@ -11,3 +13,7 @@ void LoadNpcFile(const CString& strPath, CNPC& npc);
 
 // Writes npc to the file, replacing it atomically: on failure the old file is left as it was.
 void SaveNpcFile(const CString& strPath, CNPC& npc);
+
+// Whether a file name ends in ".npc", in any letter case: the test by which a folder's files are
+// its characters (the main window's dropped files and command line keep their own tests).
+bool HasNpcExtension(std::string_view name);

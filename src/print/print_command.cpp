@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -18,6 +18,8 @@
 #include "model/npc.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
+#include "platform/base/folder_walk.h"
+#include "platform/base/system.h"
 
 namespace folkrin_print {
 
@@ -37,12 +39,6 @@ std::optional<Layout> LayoutNamed(const std::string& name) {
     if (name == "roster") return Layout::Roster;
     if (name == "cards") return Layout::Cards;
     return std::nullopt;
-}
-
-bool HasNpcExtension(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".npc";
 }
 
 struct Options {
@@ -124,14 +120,18 @@ std::string PrintUsage() {
            "A folder prints every .npc file below it. The paper follows the locale unless --paper is given.\n";
 }
 
-std::vector<std::string> NpcFilesBelow(const std::string& folder) {
+std::vector<std::string> NpcFilesBelow(const std::string& folder, const std::function<void(const std::string&)>& onProblem) {
     std::vector<std::string> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder);
-         it != std::filesystem::recursive_directory_iterator(); ++it) {
-        std::error_code ec;
-        if (it->is_regular_file(ec) && HasNpcExtension(it->path())) files.push_back(it->path().string());
-    }
-    std::sort(files.begin(), files.end());
+    const int err = WalkFolder(
+        folder, [](std::string_view name) { return HasNpcExtension(name); },
+        [&](const WalkEntry& e) {
+            if (e.kind == WalkEntry::Kind::file) {
+                files.push_back(e.strPath);
+            } else if (e.kind == WalkEntry::Kind::problem) {
+                onProblem(e.strProblem);
+            }
+        });
+    if (err != 0) CFileException::ThrowErrno(err, folder);
     return files;
 }
 
@@ -179,21 +179,25 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
         }
     };
     for (const std::string& input : options.inputs) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(input, ec)) {
+        sys::PathKind kind = sys::PathKind::missing;
+        if (sys::KindOf(input, &kind) != 0 || kind != sys::PathKind::folder) {
             load(input);
             continue;
         }
         try {
-            const std::vector<std::string> files = NpcFilesBelow(input);
-            if (files.empty()) {
+            bool bProblem = false;
+            const std::vector<std::string> files = NpcFilesBelow(input, [&](const std::string& problem) {
+                FileProblem(err, problem);
+                status = kExitFile;
+                bProblem = true;
+            });
+            if (files.empty() && !bProblem) {
                 FileProblem(err, "\"" + input + "\" holds no .npc file.");
                 status = kExitFile;
             }
             for (const std::string& file : files) load(file);
-        } catch (const std::filesystem::filesystem_error& e) {
-            const std::string where = e.path1().empty() ? input : e.path1().string();
-            FileProblem(err, "the folder \"" + where + "\" could not be read: " + e.code().message() + ".");
+        } catch (const CFileException& e) {
+            FileProblem(err, e.GetErrorMessage());
             status = kExitFile;
         }
     }

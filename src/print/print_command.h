@@ -2,13 +2,14 @@
 //
 //   folkrin print --layout sheet|roster|cards [--paper a4|letter] -o OUT.pdf FILE-OR-FOLDER...
 //
-// A folder stands for every .npc file below it, in the order of their paths. Exit statuses as
+// A folder stands for every .npc file below it, in the natural order of their names. Exit statuses as
 // folkrin-npc's: 0 on success; 1 when a file cannot be read or written (each damaged input is named
 // on stderr and the others still print); 2 for a usage error. Nothing is written on failure.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -31,9 +32,11 @@ int PrintMain(int argc, char** argv);
 // The characters in the layout on the paper, as the bytes of a PDF file; empty if it fails.
 QByteArray PdfOf(Layout layout, Paper paper, const std::vector<SheetContent>& characters, const QString& title);
 
-// The .npc files below the folder (in subfolders too), sorted by path. Throws
-// std::filesystem::filesystem_error when the folder cannot be read.
-std::vector<std::string> NpcFilesBelow(const std::string& folder);
+// The .npc files below the folder (in subfolders too), in the walker's natural order; every entry
+// that cannot be read (a link to nothing, a FIFO, a folder that cannot be read, ...) goes to
+// onProblem, a sentence naming it and the cause. Throws CFileException when the folder itself
+// cannot be read.
+std::vector<std::string> NpcFilesBelow(const std::string& folder, const std::function<void(const std::string&)>& onProblem);
 
 // The record of a character file; throws the platform's file and archive exceptions.
 std::unique_ptr<CNPC> LoadCharacter(const std::string& path);

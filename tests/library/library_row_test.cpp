@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "library/columns.h"
@@ -173,19 +176,25 @@ TEST(LibraryScan, ListsEveryCharacterBelowTheFolderInAStableOrder) {
     WriteBytes(dir.File("a/old.npc.bak"), "x");
     WriteBytes(dir.File("c/npc"), "x");
     std::filesystem::create_directory(dir.File("folder.npc"));
+    // In the natural order of names, letter case folded, each folder's contents where its paths fall.
 #ifdef _WIN32
     // Symbolic links need a privilege on Windows: there the walk is checked without them.
-    const std::vector<std::string> expected{"Z.Npc", "a.npc", "a/z.NPC", "b.npc", "c/d/e.npc"};
+    const std::vector<std::string> expected{"a.npc", "a/z.NPC", "b.npc", "c/d/e.npc", "Z.Npc"};
+    const std::vector<std::string> problems;
 #else
     std::filesystem::create_symlink(dir.File("b.npc"), dir.File("link.npc"));
     std::filesystem::create_symlink(dir.File("nowhere"), dir.File("dangling.npc"));
     std::filesystem::create_directory_symlink(dir.File("c"), dir.File("loop"));
-    const std::vector<std::string> expected{"Z.Npc", "a.npc", "a/z.NPC", "b.npc", "c/d/e.npc", "link.npc"};
+    const std::vector<std::string> expected{"a.npc", "a/z.NPC", "b.npc", "c/d/e.npc", "link.npc", "Z.Npc"};
+    // A link to nothing is no character, but it is named, never left out without a word.
+    const std::vector<std::string> problems{"dangling.npc"};
 #endif
 
     std::vector<std::string> rels;
-    for (const NpcFileEntry& e : ListNpcFiles(dir.Path())) rels.push_back(e.strRelPath);
+    std::vector<std::string> named;
+    for (const NpcFileEntry& e : ListNpcFiles(dir.Path())) (e.strProblem.empty() ? rels : named).push_back(e.strRelPath);
     EXPECT_EQ(rels, expected);
+    EXPECT_EQ(named, problems);
 
     EXPECT_EQ(ListFolders(dir.Path()), (std::vector<std::string>{dir.Path(), dir.File("a"), dir.File("c"),
                                                                  dir.File("c/d"), dir.File("folder.npc")}));
@@ -213,3 +222,37 @@ TEST(LibraryFold, CodePageLettersFoldToLowerCase) {
     EXPECT_LT(CompareNoCase("apple", "Banana"), 0);
     EXPECT_GT(CompareNoCase("\xC9tienne", "Zed"), 0);
 }
+
+#ifndef _WIN32
+// An entry that cannot be read as a file is a row naming it and the cause, like a damaged file; a
+// FIFO among them is never opened (reading it would wait for a writer).
+TEST(LibraryScan, EntriesThatAreNoFilesAreRowsWithTheirCause) {
+    TempFolder dir;
+    SaveCharacter(dir.File("good.npc"), "Good");
+    std::filesystem::create_symlink(dir.File("nowhere"), dir.File("dangling.npc"));
+    std::filesystem::create_symlink(dir.File("loop.npc"), dir.File("loop.npc"));
+    ASSERT_EQ(::mkfifo(dir.File("fifo.npc").c_str(), 0600), 0);
+    std::vector<LibraryRow> rows;
+    for (const NpcFileEntry& e : ListNpcFiles(dir.Path())) rows.push_back(ReadLibraryRow(dir.Path(), e));
+    ASSERT_EQ(rows.size(), 4u);
+    // In the natural order, each row in its place among the characters.
+    const std::pair<const char*, const char*> expected[] = {
+        {"dangling.npc", "is a symbolic link to nothing"},
+        {"fifo.npc", "is a FIFO (a named pipe), not a character file; it was not opened"},
+        {"good.npc", nullptr},
+        {"loop.npc", "is a symbolic link in a loop"},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const LibraryRow& row = rows[i];
+        const auto& [name, cause] = expected[i];
+        EXPECT_EQ(LibraryCellText(row, ColumnId::file), name);
+        if (cause == nullptr) {
+            EXPECT_FALSE(row.IsDamaged()) << row.strError;
+            EXPECT_EQ(LibraryCellText(row, ColumnId::streetName), "Good");
+            continue;
+        }
+        ASSERT_TRUE(row.IsDamaged()) << name;
+        EXPECT_EQ(row.strError.rfind("\"" + dir.File(name) + "\" " + cause, 0), 0u) << row.strError;
+    }
+}
+#endif

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,12 +48,16 @@ bool AnythingAt(const std::string& path);
 // What a look at a file (links followed) tells: its kind, and for a regular file its size, the time
 // of its last change and what identifies it on its volume (device and inode, or volume serial number
 // and file index), which stays when the file is renamed.
+// What a path that is no file nor folder names.
+enum class SpecialKind { none, fifo, device, socket };
 struct FileFacts {
     PathKind kind = PathKind::missing;
     int64_t nModifiedNs = 0;  // nanoseconds since 1970-01-01 UTC
     int64_t nSize = 0;
     uint64_t nDevice = 0;
     uint64_t nInode = 0;
+    SpecialKind special = SpecialKind::none;  // for PathKind::other
+    bool bLink = false;  // FactsAt only: the entry itself is a symbolic link
 };
 // Fails with the errno of the failure (ENOENT when nothing is there).
 int FactsOf(const std::string& path, FileFacts* pFacts);
@@ -64,6 +69,30 @@ struct FolderEntry {
 };
 // The entries of a folder, without "." and "..", in the order the system gives them.
 int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries);
+
+// The longest path, in bytes, that the system opens (longer ones fail with ENAMETOOLONG); 0 when
+// the seam cannot tell.
+size_t MaxPathBytes();
+
+// A folder opened for walking through it: its entries are listed and looked at relative to it, so
+// that a folder deep below it is reached however long its path grows (a descriptor on POSIX; on
+// Windows, its path).
+struct OpenFolder {
+    std::intptr_t nHandle = -1;
+    std::string path;
+};
+// Opens the folder at the path (pParent null; links followed), or the subfolder of that name in the
+// parent folder (pParent given; a link is not followed). Returns 0 or the errno of the failure.
+int OpenFolderAt(const OpenFolder* pParent, const std::string& name, OpenFolder* pFolder);
+void CloseFolder(OpenFolder* pFolder) noexcept;
+// Calls onEntry(name, bFolder) for every entry of the folder but "." and "..", in the order the
+// system gives them; bFolder is true for a folder (a link to a folder is not one). Nothing is kept
+// between the calls. Returns 0 or the errno of a failure to read the folder.
+int EachFolderEntry(const OpenFolder& folder, const std::function<void(const char* pszName, bool bFolder)>& onEntry);
+// The facts of the folder's entry of that name, links followed, without opening it. On failure
+// (ENOENT for a link to nothing, ELOOP for a loop of links) the errno; pFacts->bLink still says
+// whether the entry is a symbolic link, and its device and inode are the entry's own where known.
+int FactsAt(const OpenFolder& folder, const std::string& name, FileFacts* pFacts);
 
 // Creates one folder (only its owner may enter it, where the system has such permissions).
 int MakeFolder(const std::string& path);

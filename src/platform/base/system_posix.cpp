@@ -85,14 +85,100 @@ bool AnythingAt(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-int FactsOf(const std::string& path, FileFacts* pFacts) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return errno;
+namespace {
+
+void TakeFacts(const struct stat& st, FileFacts* pFacts) {
     pFacts->kind = S_ISREG(st.st_mode) ? PathKind::regular : S_ISDIR(st.st_mode) ? PathKind::folder : PathKind::other;
+    pFacts->special = S_ISFIFO(st.st_mode)                          ? SpecialKind::fifo
+                      : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? SpecialKind::device
+                      : S_ISSOCK(st.st_mode)                       ? SpecialKind::socket
+                                                                   : SpecialKind::none;
     pFacts->nModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     pFacts->nSize = static_cast<int64_t>(st.st_size);
     pFacts->nDevice = static_cast<uint64_t>(st.st_dev);
     pFacts->nInode = static_cast<uint64_t>(st.st_ino);
+}
+
+}  // namespace
+
+int FactsOf(const std::string& path, FileFacts* pFacts) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    TakeFacts(st, pFacts);
+    return 0;
+}
+
+size_t MaxPathBytes() { return PATH_MAX - 1; }
+
+int OpenFolderAt(const OpenFolder* pParent, const std::string& name, OpenFolder* pFolder) {
+    const int at = pParent != nullptr ? static_cast<int>(pParent->nHandle) : AT_FDCWD;
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | (pParent != nullptr ? O_NOFOLLOW : 0);
+    int fd;
+    do {
+        fd = ::openat(at, name.c_str(), flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    pFolder->nHandle = fd;
+    pFolder->path = pParent != nullptr ? pParent->path + "/" + name : name;
+    return 0;
+}
+
+void CloseFolder(OpenFolder* pFolder) noexcept {
+    if (pFolder->nHandle >= 0) (void)::close(static_cast<int>(pFolder->nHandle));
+    pFolder->nHandle = -1;
+}
+
+int EachFolderEntry(const OpenFolder& folder, const std::function<void(const char* pszName, bool bFolder)>& onEntry) {
+    // The listing reads through a descriptor of its own, so that the folder's stays for FactsAt.
+    const int fd = ::fcntl(static_cast<int>(folder.nHandle), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return errno;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    ::rewinddir(dir);
+    int err = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (e == nullptr) {
+            err = errno;
+            break;
+        }
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        bool bFolder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat ls {};
+            bFolder = ::fstatat(fd, name, &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(ls.st_mode);
+        }
+        onEntry(name, bFolder);
+    }
+    ::closedir(dir);
+    return err;
+}
+
+int FactsAt(const OpenFolder& folder, const std::string& name, FileFacts* pFacts) {
+    const int fd = static_cast<int>(folder.nHandle);
+    struct stat ls {};
+    const bool bThere = ::fstatat(fd, name.c_str(), &ls, AT_SYMLINK_NOFOLLOW) == 0;
+    const int lerr = errno;
+    pFacts->bLink = bThere && S_ISLNK(ls.st_mode);
+    if (bThere && !pFacts->bLink) {
+        TakeFacts(ls, pFacts);
+        return 0;
+    }
+    if (!bThere) return lerr;
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, 0) != 0) {
+        const int err = errno;
+        TakeFacts(ls, pFacts);  // the link's own
+        pFacts->kind = PathKind::missing;
+        return err;
+    }
+    TakeFacts(st, pFacts);
     return 0;
 }
 

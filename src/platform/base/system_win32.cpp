@@ -180,10 +180,24 @@ int FactsOf(const std::string& path, FileFacts* pFacts) {
     return 0;
 }
 
-int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries) {
-    pEntries->clear();
+size_t MaxPathBytes() { return 0; }  // the reading itself reports a path the system refuses
+
+int OpenFolderAt(const OpenFolder* pParent, const std::string& name, OpenFolder* pFolder) {
+    std::string path = pParent != nullptr ? pParent->path + "\\" + name : name;
+    DWORD attributes = 0;
+    if (const int err = AttributesOf(path, &attributes); err != 0) return err;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ENOTDIR;
+    if (pParent != nullptr && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return ELOOP;  // a link: not followed
+    pFolder->nHandle = 0;
+    pFolder->path = std::move(path);
+    return 0;
+}
+
+void CloseFolder(OpenFolder* pFolder) noexcept { pFolder->nHandle = -1; }
+
+int EachFolderEntry(const OpenFolder& folder, const std::function<void(const char* pszName, bool bFolder)>& onEntry) {
     std::wstring wide;
-    if (!Wide(path, &wide)) return EINVAL;
+    if (!Wide(folder.path, &wide)) return EINVAL;
     if (!wide.empty() && wide.back() != L'\\' && wide.back() != L'/') wide += L'\\';
     wide += L'*';
     WIN32_FIND_DATAW found {};
@@ -194,11 +208,27 @@ int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries) {
         if (name == L"." || name == L"..") continue;
         const bool bFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                              (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-        pEntries->push_back({Narrow(name), bFolder});
+        onEntry(Narrow(name).c_str(), bFolder);
     } while (::FindNextFileW(h, &found));
     const DWORD err = ::GetLastError();
     ::FindClose(h);
     return err == ERROR_NO_MORE_FILES ? 0 : ErrnoOf(err);
+}
+
+int FactsAt(const OpenFolder& folder, const std::string& name, FileFacts* pFacts) {
+    const std::string path = folder.path + "\\" + name;
+    DWORD attributes = 0;
+    pFacts->bLink = AttributesOf(path, &attributes) == 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const int err = FactsOf(path, pFacts);
+    if (err == 0 && pFacts->kind == PathKind::other) pFacts->special = SpecialKind::device;
+    return err;
+}
+
+int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries) {
+    pEntries->clear();
+    OpenFolder folder;
+    folder.path = path;
+    return EachFolderEntry(folder, [&](const char* pszName, bool bFolder) { pEntries->push_back({pszName, bFolder}); });
 }
 
 int MakeFolder(const std::string& path) {
