@@ -23,16 +23,6 @@ std::vector<std::string> AsUser(std::vector<std::string> argv) {
     return argv;
 }
 
-std::string TextOfPdf(const std::string& pdf) {
-    std::string text;
-    if (FILE* p = ::popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-        ::pclose(p);
-    }
-    return text;
-}
-
 class FolderWithUnreadableEntries : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,6 +96,16 @@ TEST_F(FolderWithUnreadableEntries, TableNamesEachAndListsTheOthers) {
 }
 
 #ifdef FOLKRIN_EXE
+std::string TextOfPdf(const std::string& pdf) {
+    std::string text;
+    if (FILE* p = ::popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+        ::pclose(p);
+    }
+    return text;
+}
+
 TEST_F(FolderWithUnreadableEntries, PrintNamesEachAndStillWritesThePdfOfTheOthers) {
     const std::string pdf = m_dir.File("cast.pdf");
     const ProgramResult r = RunProgram(AsUser({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
