@@ -91,6 +91,9 @@ TEST(FolderWalk, AFolderThatCannotBeOpenedIsTheCallersError) {
     EXPECT_EQ(err, ENOTDIR);
 }
 
+#ifndef _WIN32
+
+// (On Windows a chain this deep is longer than the paths the system opens there.)
 TEST(FolderWalk, AChainDeeperThanTheBoundIsNamedNotWalked) {
     TempFolder dir;
     std::string rel;
@@ -104,8 +107,6 @@ TEST(FolderWalk, AChainDeeperThanTheBoundIsNamedNotWalked) {
         << p->problem;
     EXPECT_TRUE(Files(seen).empty());
 }
-
-#ifndef _WIN32
 
 TEST(FolderWalk, EveryEntryThatIsNoFileIsNamedWithItsCauseAndNeverOpened) {
     TempFolder dir;
