@@ -57,7 +57,7 @@ std::vector<std::string> Folders(const std::vector<Seen>& seen) {
     return rels;
 }
 
-const Seen* Problem(const std::vector<Seen>& seen, const std::string& rel) {
+[[maybe_unused]] const Seen* Problem(const std::vector<Seen>& seen, const std::string& rel) {
     for (const Seen& s : seen) {
         if (s.kind == WalkEntry::Kind::problem && s.rel == rel) return &s;
     }
