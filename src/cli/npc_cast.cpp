@@ -357,3 +357,7 @@ int RunCastCommand(const std::vector<std::string>& args, std::ostream& out, std:
         return kExitFile;
     }
 }
+
+std::vector<CString> ExpandCastOperands(const std::vector<std::string>& operands, std::ostream& err, bool& bFailed) {
+    return ExpandOperands(operands, err, bFailed);
+}

@@ -17,6 +17,10 @@ bool IsCastCommand(const std::vector<std::string>& args);
 // reported on err and the others still go through; the status is then 1.
 int RunCastCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// The files the operands stand for: a file as given, a folder as every .npc below it in the
+// Library's stable order. A folder that cannot be read is named on err and sets bFailed.
+std::vector<CString> ExpandCastOperands(const std::vector<std::string>& operands, std::ostream& err, bool& bFailed);
+
 // The usage lines of these commands.
 std::string CastUsage();
 

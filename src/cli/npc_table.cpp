@@ -95,3 +95,56 @@ std::string FormatLibraryCsv(const std::vector<LibraryRow>& rows, const std::vec
     }
     return out;
 }
+
+std::string FormatTextTable(const std::vector<std::string>& titles, const std::vector<bool>& numeric,
+                            const std::vector<std::vector<std::string>>& rows) {
+    auto clean = [](std::string text) {
+        for (char& c : text) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+        }
+        return text;
+    };
+    std::vector<size_t> widths;
+    for (const std::string& t : titles) widths.push_back(Width(t));
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(rows.size());
+    for (const auto& row : rows) {
+        std::vector<std::string> line;
+        for (size_t i = 0; i < titles.size(); ++i) {
+            line.push_back(clean(i < row.size() ? row[i] : std::string()));
+            widths[i] = std::max(widths[i], Width(line.back()));
+        }
+        cells.push_back(std::move(line));
+    }
+    std::string out;
+    auto emit = [&](const std::vector<std::string>& texts) {
+        std::string line;
+        for (size_t i = 0; i < titles.size(); ++i) {
+            const size_t gap = widths[i] - Width(texts[i]);
+            if (i > 0) line += "  ";
+            if (i < numeric.size() && numeric[i]) Pad(line, gap);
+            line += texts[i];
+            if (i >= numeric.size() || !numeric[i]) Pad(line, gap);
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line;
+        out += '\n';
+    };
+    emit(titles);
+    for (const auto& line : cells) emit(line);
+    return out;
+}
+
+std::string FormatCsvTable(const std::vector<std::string>& titles, const std::vector<std::vector<std::string>>& rows) {
+    std::string out;
+    auto emit = [&](const std::vector<std::string>& fields) {
+        for (size_t i = 0; i < titles.size(); ++i) {
+            if (i > 0) out += ',';
+            out += CsvField(i < fields.size() ? fields[i] : std::string());
+        }
+        out += "\r\n";
+    };
+    emit(titles);
+    for (const auto& row : rows) emit(row);
+    return out;
+}

@@ -16,3 +16,9 @@ std::string FormatLibraryTable(const std::vector<LibraryRow>& rows, const std::v
 // quoted when it holds a comma, a quote, CR or LF (quotes doubled). A damaged row has its error as
 // the street name, as in the Library. UTF-8.
 std::string FormatLibraryCsv(const std::vector<LibraryRow>& rows, const std::vector<ColumnId>& columns);
+
+// Any table in the same two forms: a line of titles, then the rows, columns two spaces apart, the
+// numeric ones to the right (control bytes in a cell show as spaces); or CSV as above.
+std::string FormatTextTable(const std::vector<std::string>& titles, const std::vector<bool>& numeric,
+                            const std::vector<std::vector<std::string>>& rows);
+std::string FormatCsvTable(const std::vector<std::string>& titles, const std::vector<std::vector<std::string>>& rows);

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/npc_cast.h"
+#include "cli/npc_initiative.h"
 #include "cli/npc_io.h"
 #include "model/npc_file.h"
 #include "format/npc_json.h"
@@ -80,7 +81,7 @@ std::string NpcToolUsage() {
            "       folkrin-npc show FILE          print the character as a readable sheet\n"
            "       folkrin-npc export FILE        print the character as JSON\n"
            "       folkrin-npc import JSON FILE   write FILE from a character in JSON\n" +
-           CastUsage() +
+           CastUsage() + InitiativeUsage() +
            "       folkrin-npc --help             print this help\n"
            "       folkrin-npc --version          print the version\n";
 }
@@ -97,6 +98,7 @@ int RunNpcTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         return Emit(out, err, std::string(kProgram) + " " + FOLKRIN_VERSION + "\n");
     }
     if (IsCastCommand(args)) return RunCastCommand(args, out, err);
+    if (cmd == "initiative") return RunInitiativeCommand(args, out, err);
     const size_t nWanted = cmd == "import" ? 3 : 2;
     if (cmd != "new" && cmd != "show" && cmd != "export" && cmd != "import") {
         return UsageError(err, "unknown command \"" + cmd + "\"");
