@@ -2,6 +2,8 @@
 //   show    folkrin-npc show BIG.npc > /dev/null
 //   export  folkrin-npc export BIG.npc > /dev/null
 //   import  folkrin-npc import BIG.json OUT.npc
+//   lines   folkrin-npc import --lines BIG.jsonl FOLDER --force (the character as one JSON line,
+//           also timed: the figure for reading one long line)
 // each beside the program's baseline (export of a default character, measured in the same run) plus
 // three times the size of the file it reads, its goal; cat of the big file is measured for reference.
 //
@@ -10,6 +12,7 @@
 #include <filesystem>
 
 #include "format/npc_json.h"
+#include "format/npc_lines.h"
 #include "model/npc.h"
 #include "model/npc_file.h"
 #include "process_bench.h"
@@ -22,9 +25,12 @@ struct Setup {
     std::string folder;
     std::string bigNpc;
     std::string bigJson;
+    std::string bigLine;
+    std::string linesOut;
     std::string smallNpc;
     uint64_t nNpcBytes = 0;
     uint64_t nJsonBytes = 0;
+    uint64_t nLineBytes = 0;
     std::string tool;
     std::string cat;
     std::vector<std::string> env;
@@ -39,6 +45,9 @@ Setup MakeSetup() {
         std::max(1, std::atoi(process_bench::EnvOr("FOLKRIN_MEASURE_TEXT_MB", "100").c_str()))) * 1000000;
     s.bigNpc = s.folder + "/big.npc";
     s.bigJson = s.folder + "/big.json";
+    s.bigLine = s.folder + "/big.jsonl";
+    s.linesOut = s.folder + "/lines";
+    std::filesystem::create_directory(s.linesOut);
     // The files are made in a child process: a started program's peak memory counts the memory of its
     // parent at the start, which must stay small.
     const pid_t pid = ::fork();
@@ -59,6 +68,10 @@ Setup MakeSetup() {
             const std::string json = NpcToJson(npc);
             if (f == nullptr || std::fwrite(json.data(), 1, json.size(), f) != json.size() || std::fclose(f) != 0)
                 ::_exit(1);
+            FILE* l = std::fopen(s.bigLine.c_str(), "wb");
+            const std::string jsonLine = NpcToJsonLine(npc, "big.npc");
+            if (l == nullptr || std::fwrite(jsonLine.data(), 1, jsonLine.size(), l) != jsonLine.size() || std::fclose(l) != 0)
+                ::_exit(1);
         } catch (...) {
             ::_exit(1);
         }
@@ -72,6 +85,7 @@ Setup MakeSetup() {
     SaveNpcFile(s.smallNpc, small);
     s.nNpcBytes = SizeOf(s.bigNpc);
     s.nJsonBytes = SizeOf(s.bigJson);
+    s.nLineBytes = SizeOf(s.bigLine);
     s.tool = process_bench::NpcToolProgram();
     s.cat = process_bench::CatProgram();
     s.env = process_bench::Environment({});
@@ -83,7 +97,7 @@ Setup& TheSetup() {
     return s;
 }
 
-enum Command { toolShow, toolExport, toolImport, toolBaseline, catBig };
+enum Command { toolShow, toolExport, toolImport, toolLines, toolBaseline, catBig };
 
 void BM_Peak(benchmark::State& state, Command command) {
     const Setup& s = TheSetup();
@@ -94,6 +108,9 @@ void BM_Peak(benchmark::State& state, Command command) {
             case toolShow: o = process_bench::Run({s.tool, "show", s.bigNpc}, s.env); break;
             case toolExport: o = process_bench::Run({s.tool, "export", s.bigNpc}, s.env); break;
             case toolImport: o = process_bench::Run({s.tool, "import", s.bigJson, s.folder + "/out.npc"}, s.env); break;
+            case toolLines:
+                o = process_bench::Run({s.tool, "import", "--lines", s.bigLine, s.linesOut, "--force"}, s.env);
+                break;
             case toolBaseline: o = process_bench::Run({s.tool, "export", s.smallNpc}, s.env); break;
             case catBig: o = process_bench::Run({s.cat, s.bigNpc}, s.env); break;
         }
@@ -114,6 +131,7 @@ void BM_Peak(benchmark::State& state, Command command) {
 PEAK_BENCH(show, toolShow);
 PEAK_BENCH(export, toolExport);
 PEAK_BENCH(import, toolImport);
+PEAK_BENCH(lines, toolLines);
 PEAK_BENCH(baseline, toolBaseline);
 PEAK_BENCH(cat, catBig);
 
@@ -145,6 +163,13 @@ int main(int argc, char** argv) {
     process_bench::PrintRatio("show, peak / (baseline + 3 x file)", peak("BM_Peak/show"), goal(npcMb), "MiB", 1.0);
     process_bench::PrintRatio("export, peak / (baseline + 3 x file)", peak("BM_Peak/export"), goal(npcMb), "MiB", 1.0);
     process_bench::PrintRatio("import, peak / (baseline + 3 x file)", peak("BM_Peak/import"), goal(jsonMb), "MiB", 1.0);
+    const double lineMb = static_cast<double>(s.nLineBytes) / (1024.0 * 1024.0);
+    process_bench::PrintRatio("import --lines, peak / (baseline + 3 x line)", peak("BM_Peak/lines"), goal(lineMb), "MiB",
+                              1.0);
+    if (const auto* f = reporter.Find("BM_Peak/lines"); f != nullptr && f->realTime > 0) {
+        std::printf("%-44s %10.1f ms for %.0f MiB: %.0f MiB/s\n", "import --lines of one line", f->realTime, lineMb,
+                    lineMb / (f->realTime / 1000));
+    }
     process_bench::PrintRatio("show, peak / cat of the file", peak("BM_Peak/show"), peak("BM_Peak/cat"), "MiB", 0);
 
     std::error_code ec;

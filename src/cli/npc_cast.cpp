@@ -2,6 +2,9 @@
 
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -22,9 +25,11 @@
 namespace {
 
 constexpr const char kProgram[] = "folkrin-npc";
-// A line of JSON Lines longer than this is no character (the bound of a single import); reading
-// stops there.
-constexpr size_t kMaxLineBytes = size_t{1} << 30;
+// A line of JSON Lines longer than this is no character: far more than the longest text of a
+// character with its escapes. Such a line is refused and skipped.
+constexpr size_t kMaxLineBytes = size_t{256} << 20;
+// A line longer than this is let go as soon as it is parsed.
+constexpr size_t kReleaseAbove = size_t{1} << 20;
 
 int UsageError(std::ostream& err, const std::string& message) {
     err << kProgram << ": " << message << "\n" << NpcToolUsage();
@@ -100,7 +105,7 @@ int CmdExportLines(const std::vector<std::string>& operands, std::ostream& out, 
         try {
             CNPC npc;
             LoadNpcFile(path, npc);
-            out << NpcToJsonLine(npc, path);
+            WriteNpcJsonLine(out, npc, path);
         } catch (const CMemoryException&) {
             throw;
         } catch (const CException& e) {
@@ -159,40 +164,7 @@ size_t NestingDepth(std::string_view json) {
     return deepest;
 }
 
-// The end of the JSON text token starting at i (a quote), or npos when it does not end.
-size_t TextEnd(std::string_view json, size_t i) {
-    for (++i; i < json.size(); ++i) {
-        if (json[i] == '\\') {
-            ++i;
-        } else if (json[i] == '"') {
-            return i + 1;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// The line without the "file" member when it comes first, as the export writes it: {"file":"...",
-// and the rest. Empty when the line does not start so.
-std::string WithoutLeadingFile(std::string_view line) {
-    const auto skip = [&](size_t i) { return line.find_first_not_of(" \t\r", i); };
-    size_t i = skip(0);
-    if (i == std::string_view::npos || line[i] != '{') return std::string();
-    i = skip(i + 1);
-    if (i == std::string_view::npos || line.compare(i, 6, "\"file\"") != 0) return std::string();
-    i = skip(i + 6);
-    if (i == std::string_view::npos || line[i] != ':') return std::string();
-    i = skip(i + 1);
-    if (i == std::string_view::npos || line[i] != '"') return std::string();
-    i = TextEnd(line, i);
-    if (i == std::string_view::npos) return std::string();
-    i = skip(i);
-    if (i == std::string_view::npos || line[i] != ',') return std::string();
-    std::string rest = "{";
-    rest.append(line.substr(i + 1));
-    return rest;
-}
-
-// A line's character: the "file" key an export adds is left out, every other key goes to the JSON
+// A line's character: the "file" and "fileBytes" keys an export adds are left out, every other key goes to the JSON
 // reader of the import, which names what it refuses.
 std::unique_ptr<CNPC> CharacterOfLine(std::string_view line, std::string* pError) {
     using Json = nlohmann::ordered_json;
@@ -201,15 +173,13 @@ std::unique_ptr<CNPC> CharacterOfLine(std::string_view line, std::string* pError
         *pError = "nested deeper than the keys of a character (an object holding arrays)";
         return nullptr;
     }
-    // As the export writes it: the reader sees the rest of the line unchanged.
-    if (const std::string rest = WithoutLeadingFile(line); !rest.empty()) return NpcFromJson(rest, pError);
     std::set<std::string> seen;
     std::string duplicate;
     const Json::parser_callback_t dropFile = [&](int depth, Json::parse_event_t event, Json& parsed) {
         if (event != Json::parse_event_t::key || depth != 1 || !parsed.is_string()) return true;
         const std::string& key = parsed.get_ref<const std::string&>();
         if (!seen.insert(key).second && duplicate.empty()) duplicate = key;
-        return key != "file";
+        return key != "file" && key != "fileBytes";
     };
     Json j;
     try {
@@ -236,25 +206,7 @@ public:
             return kExitFile;
         }
         CFile file(m_linesPath.c_str(), CFile::modeRead);
-        std::string pending;
-        char buf[65536];
-        size_t nLine = 0;
-        for (;;) {
-            const UINT n = file.Read(buf, sizeof buf);
-            pending.append(buf, n);
-            size_t start = 0;
-            for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-                Line(++nLine, std::string_view(pending).substr(start, end - start));
-            }
-            pending.erase(0, start);
-            if (n == 0) break;
-            if (pending.size() > kMaxLineBytes) {
-                Refuse(nLine + 1, "longer than " + std::to_string(kMaxLineBytes >> 20) +
-                                      " MB, no character; the rest of the file is not read");
-                return kExitFile;
-            }
-        }
-        if (!pending.empty()) Line(++nLine, pending);
+        ReadLines([&file](char* pBuf, size_t nCount) { return static_cast<size_t>(file.Read(pBuf, static_cast<UINT>(nCount))); });
         file.Close();
         return m_bFailed ? kExitFile : kExitOk;
     }
@@ -265,11 +217,135 @@ private:
         m_bFailed = true;
     }
 
-    void Line(size_t nLine, std::string_view text) {
+    // Splits the input into lines, each scanned once: a line is held only until its end is found (with
+    // the fast reader's padding after it), a NUL byte refuses it at once, and so does a line beyond
+    // kMaxLineBytes; the rest of a refused line is skipped, up to kMaxLineBytes more.
+    void ReadLines(const JsonInput& read) {
+        constexpr size_t kPiece = size_t{1} << 16;
+        LineBuffer buf;
+        size_t nLine = 0;     // lines ended so far
+        size_t start = 0;     // where the current line starts in buf
+        size_t scanned = 0;   // where the search for its end goes on
+        bool bSkipping = false;
+        uint64_t nSkipped = 0;
+        for (;;) {
+            while (scanned < buf.size) {
+                const char* const p = buf.data + scanned;
+                const size_t nLeft = buf.size - scanned;
+                const auto* nl = static_cast<const char*>(std::memchr(p, '\n', nLeft));
+                const size_t nPart = nl != nullptr ? static_cast<size_t>(nl - p) : nLeft;
+                if (!bSkipping) {
+                    if (const auto* nul = static_cast<const char*>(std::memchr(p, '\0', nPart))) {
+                        Refuse(nLine + 1, "a NUL byte at byte " + std::to_string(scanned - start + (nul - p) + 1) +
+                                              " of the line; JSON text cannot hold one (a text writes it as \\u0000)");
+                        bSkipping = true;
+                        nSkipped = 0;
+                    }
+                }
+                if (nl == nullptr) {
+                    scanned = buf.size;
+                    break;
+                }
+                const size_t end = scanned + nPart;
+                ++nLine;
+                // A long line's bytes are let go as soon as the reader holds what it parsed: only
+                // what follows the line is kept.
+                std::string after;
+                bool bReleased = false;
+                const auto release = [&] {
+                    if (end - start < kReleaseAbove) return false;
+                    after.assign(buf.data + end + 1, buf.size - end - 1);
+                    buf.Release();
+                    bReleased = true;
+                    return true;
+                };
+                if (!bSkipping) Line(nLine, std::string_view(buf.data + start, end - start), release);
+                bSkipping = false;
+                if (bReleased) {
+                    buf.Reserve(after.size() + kJsonPadding);
+                    std::memcpy(buf.data, after.data(), after.size());
+                    buf.size = after.size();
+                    start = scanned = 0;
+                } else {
+                    start = scanned = end + 1;
+                }
+            }
+            if (!bSkipping && buf.size - start > kMaxLineBytes) {
+                Refuse(nLine + 1, "longer than " + std::to_string(kMaxLineBytes >> 20) +
+                                      " MiB, more than any character holds; the line is skipped");
+                bSkipping = true;
+                nSkipped = 0;
+            }
+            if (bSkipping) {
+                nSkipped += buf.size - start;
+                buf.size = scanned = start;  // what is skipped is not kept
+                if (nSkipped > kMaxLineBytes) {
+                    Refuse(nLine + 1, "no line end follows within " + std::to_string(kMaxLineBytes >> 20) +
+                                          " MiB; the rest of the input is not read");
+                    return;
+                }
+            }
+            buf.Drop(start);
+            scanned -= start;
+            start = 0;
+            buf.Reserve(kPiece + kJsonPadding);
+            const size_t n = read(buf.data + buf.size, kPiece);
+            if (n == 0) break;
+            buf.size += n;
+        }
+        if (!bSkipping && buf.size > start) {
+            Line(nLine + 1, std::string_view(buf.data + start, buf.size - start), [&] {
+                if (buf.size - start < kReleaseAbove) return false;
+                buf.Release();
+                return true;
+            });
+        }
+    }
+
+    // The bytes of the lines being read, with room after them.
+    struct LineBuffer {
+        char* data = nullptr;
+        size_t size = 0;
+        size_t capacity = 0;
+
+        LineBuffer() = default;
+        LineBuffer(const LineBuffer&) = delete;
+        LineBuffer& operator=(const LineBuffer&) = delete;
+        ~LineBuffer() { std::free(data); }
+
+        // Room for nMore bytes after the held ones (growing in place where the system can).
+        void Reserve(size_t nMore) {
+            if (capacity - size >= nMore) return;
+            const size_t want = std::max(size + nMore, capacity * 2);
+            void* p = std::realloc(data, want);
+            if (p == nullptr) throw std::bad_alloc();
+            data = static_cast<char*>(p);
+            capacity = want;
+        }
+        void Release() {
+            std::free(data);
+            data = nullptr;
+            size = capacity = 0;
+        }
+        // Takes the first n bytes away.
+        void Drop(size_t n) {
+            if (n == 0) return;
+            std::memmove(data, data + n, size - n);
+            size -= n;
+        }
+    };
+
+    // Line lets go of the bytes of text through release, which says whether it did: then text is gone.
+    void Line(size_t nLine, std::string_view text, const std::function<bool()>& release) {
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
         if (text.find_first_not_of(" \t") == std::string_view::npos) return;  // blank lines carry nothing
         std::string error;
-        const std::unique_ptr<CNPC> pNpc = CharacterOfLine(text, &error);
+        // The fast reader takes a well-formed character; anything else goes to the full one, which
+        // names the cause.
+        std::string parsed;
+        bool bReleased = false;
+        std::unique_ptr<CNPC> pNpc = NpcFromJsonFast(text, true, [&] { bReleased = release(); }, &parsed);
+        if (!pNpc) pNpc = CharacterOfLine(bReleased ? std::string_view(parsed) : text, &error);
         if (!pNpc) return Refuse(nLine, error);
         const CString& street = pNpc->GetStreetName();
         const std::string key = "key \"streetName\": ";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/codepage.h"
+
 namespace {
 
 // The number of characters of a UTF-8 text (continuation bytes do not count).
@@ -16,6 +18,11 @@ std::string OneLine(std::string text) {
         if (c == '\r' || c == '\n' || c == '\t') c = ' ';
     }
     return text;
+}
+
+// A cell's text; the file name losslessly (FileNameCell).
+std::string CellText(const LibraryRow& row, ColumnId id) {
+    return id == ColumnId::file ? FileNameCell(row.entry.strRelPath) : LibraryCellText(row, id);
 }
 
 void Pad(std::string& line, size_t n) { line.append(n, ' '); }
@@ -33,6 +40,26 @@ std::string CsvField(const std::string& text) {
 
 }  // namespace
 
+std::string FileNameCell(std::string_view name) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string cell;
+    cell.reserve(name.size());
+    for (size_t i = 0; i < name.size();) {
+        const auto by = static_cast<unsigned char>(name[i]);
+        const size_t len = by < 0x80 ? 1 : Utf8SequenceLength(name, i);
+        if (by == '%' || len == 0) {
+            cell += '%';
+            cell += kHex[by >> 4];
+            cell += kHex[by & 0xF];
+            ++i;
+        } else {
+            cell.append(name, i, len);
+            i += len;
+        }
+    }
+    return cell;
+}
+
 std::string FormatLibraryTable(const std::vector<LibraryRow>& rows, const std::vector<ColumnId>& columns) {
     std::vector<std::vector<std::string>> cells;
     std::vector<size_t> widths;
@@ -42,7 +69,7 @@ std::string FormatLibraryTable(const std::vector<LibraryRow>& rows, const std::v
         std::vector<std::string> line;
         if (!row.IsDamaged()) {
             for (size_t i = 0; i < columns.size(); ++i) {
-                line.push_back(OneLine(LibraryCellText(row, columns[i])));
+                line.push_back(OneLine(CellText(row, columns[i])));
                 widths[i] = std::max(widths[i], Width(line.back()));
             }
         }
@@ -89,7 +116,7 @@ std::string FormatLibraryCsv(const std::vector<LibraryRow>& rows, const std::vec
     for (const LibraryRow& row : rows) {
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i > 0) out += ',';
-            out += CsvField(LibraryCellText(row, columns[i]));
+            out += CsvField(CellText(row, columns[i]));
         }
         out += "\r\n";
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/columns.h"
@@ -22,3 +23,8 @@ std::string FormatLibraryCsv(const std::vector<LibraryRow>& rows, const std::vec
 std::string FormatTextTable(const std::vector<std::string>& titles, const std::vector<bool>& numeric,
                             const std::vector<std::vector<std::string>>& rows);
 std::string FormatCsvTable(const std::vector<std::string>& titles, const std::vector<std::vector<std::string>>& rows);
+
+// A file name (the system's bytes) as the File column writes it: UTF-8 as it is, except that "%" is
+// written "%25" and each byte that is not part of UTF-8 as "%" and its two hexadecimal digits, so
+// every name is kept exactly and two names never look alike.
+std::string FileNameCell(std::string_view name);

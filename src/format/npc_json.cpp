@@ -1,6 +1,8 @@
 #include "format/npc_json.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -11,6 +13,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#if FOLKRIN_HAVE_SIMDJSON
+#include <simdjson.h>
+#endif
 
 #include "platform/base/codepage.h"
 #include "rules/damage.h"
@@ -45,12 +51,6 @@ constexpr Key kKeys[] = {
 
 // Read-only keys of the export.
 constexpr const char* kDerivedKeys[] = {"condition", "woundLevel"};
-
-Json Stats(const CNPC& npc, int nWhich) {
-    Json a = Json::array();
-    for (int i = 0; i < kStatCount; ++i) a.push_back(npc.GetStat(i, nWhich));
-    return a;
-}
 
 std::string Quoted(const std::string& key) { return "key \"" + key + "\""; }
 
@@ -354,74 +354,197 @@ bool ReadText(const RecordBuilder& b, const Json& v, const std::string& where, C
 
 namespace {
 
-// A record text as a JSON string, converted and escaped a piece at a time, so that a long text is
-// not held again as UTF-8 and again escaped. The pieces end between characters, and the escape of
-// a character does not depend on its neighbours, so the string is the one the serializer makes.
-void WriteJsonText(std::ostream& out, const CString& str) {
-    constexpr size_t kPiece = size_t{1} << 16;
-    out << '"';
-    for (size_t at = 0; at < str.size(); at += kPiece) {
-        const std::string quoted = Json(Cp1252ToUtf8(std::string_view(str).substr(at, kPiece))).dump();
-        out.write(quoted.data() + 1, static_cast<std::streamsize>(quoted.size() - 2));
+// What one byte of a record text becomes inside a JSON string: its UTF-8 form, or its escape as the
+// serializer writes it (the short escapes, else \u00xx in lower case; DEL and the C1 controls stay
+// characters). Bytes that stand for themselves are marked plain, and are copied in runs.
+struct ByteOut {
+    char bytes[7];
+    unsigned char nLen;
+    bool bPlain;
+};
+
+constexpr std::array<ByteOut, 256> MakeByteTable() {
+    std::array<ByteOut, 256> table{};
+    constexpr char kHex[] = "0123456789abcdef";
+    for (unsigned n = 0; n < 256; ++n) {
+        ByteOut& e = table[n];
+        const char32_t ch = n >= 0x80 && n <= 0x9F ? kCp1252High[n - 0x80] : n;
+        auto put = [&e](unsigned b) { e.bytes[e.nLen++] = static_cast<char>(b); };
+        if (ch == '"' || ch == '\\') {
+            put('\\');
+            put(ch);
+        } else if (ch < 0x20) {
+            put('\\');
+            switch (ch) {
+                case '\b': put('b'); break;
+                case '\t': put('t'); break;
+                case '\n': put('n'); break;
+                case '\f': put('f'); break;
+                case '\r': put('r'); break;
+                default:
+                    put('u');
+                    put('0');
+                    put('0');
+                    put(kHex[ch >> 4]);
+                    put(kHex[ch & 0xF]);
+            }
+        } else if (ch < 0x80) {
+            put(ch);
+            e.bPlain = true;
+        } else if (ch < 0x800) {
+            put(0xC0 | (ch >> 6));
+            put(0x80 | (ch & 0x3F));
+        } else {
+            put(0xE0 | (ch >> 12));
+            put(0x80 | ((ch >> 6) & 0x3F));
+            put(0x80 | (ch & 0x3F));
+        }
     }
-    out << '"';
+    return table;
 }
 
-}  // namespace
+constexpr std::array<ByteOut, 256> kByteOut = MakeByteTable();
 
-void WriteNpcJson(std::ostream& out, const CNPC& npc) {
-    // One key per line, each value compact: the arrays stay on one line.
-    bool bFirst = true;
-    auto key = [&](const char* pszName) {
-        out << (bFirst ? "{\n  " : ",\n  ") << Json(pszName) << ": ";
+// JSON text made in one buffer, handed to a stream a piece at a time (or kept whole when there is no
+// stream), so that a long text is never held again as UTF-8 and again escaped.
+class JsonOut {
+public:
+    explicit JsonOut(std::ostream* pStream) : m_pStream(pStream) { m_buf.reserve(kPiece + 64); }
+
+    void Raw(std::string_view s) {
+        m_buf.append(s);
+        Spill();
+    }
+    void Char(char c) { m_buf += c; }
+    void Number(int64_t n) {
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
+        m_buf.append(digits, end);
+    }
+    // A record text (the code page) as a quoted JSON string.
+    void Text(std::string_view cp1252) {
+        m_buf += '"';
+        const char* p = cp1252.data();
+        const char* const end = p + cp1252.size();
+        while (p != end) {
+            const char* run = p;
+            while (p != end && kByteOut[static_cast<unsigned char>(*p)].bPlain) ++p;
+            m_buf.append(run, p);
+            if (p == end) break;
+            const ByteOut& e = kByteOut[static_cast<unsigned char>(*p++)];
+            m_buf.append(e.bytes, e.nLen);
+            if (m_buf.size() >= kPiece) Spill();
+        }
+        m_buf += '"';
+        Spill();
+    }
+    // What is left, to the stream.
+    void Flush() {
+        if (m_pStream != nullptr && !m_buf.empty()) {
+            m_pStream->write(m_buf.data(), static_cast<std::streamsize>(m_buf.size()));
+            m_buf.clear();
+        }
+    }
+    std::string Take() { return std::move(m_buf); }
+
+private:
+    static constexpr size_t kPiece = size_t{1} << 16;
+
+    void Spill() {
+        if (m_buf.size() >= kPiece) Flush();
+    }
+
+    std::ostream* m_pStream;
+    std::string m_buf;
+};
+
+// The keys and values of the record, compact or one key a line (the arrays stay on one line).
+// pPrefix: JSON members written first (without their braces), as the "file" of a line.
+void WriteRecord(JsonOut& out, const CNPC& npc, bool bCompact, std::string_view prefix = {}) {
+    bool bFirst = prefix.empty();
+    out.Char('{');
+    out.Raw(prefix);
+    auto key = [&](std::string_view name) {
+        if (bCompact) {
+            if (!bFirst) out.Char(',');
+        } else {
+            out.Raw(bFirst ? "\n  " : ",\n  ");
+        }
         bFirst = false;
+        out.Char('"');
+        out.Raw(name);
+        out.Raw(bCompact ? "\":" : "\": ");
     };
-    auto text = [&](const char* pszName, const CString& str) {
-        key(pszName);
-        WriteJsonText(out, str);
+    auto text = [&](std::string_view name, const CString& str) {
+        key(name);
+        out.Text(str);
     };
-    auto value = [&](const char* pszName, const Json& v) {
-        key(pszName);
-        out << v;
+    auto number = [&](std::string_view name, int64_t n) {
+        key(name);
+        out.Number(n);
     };
-    out.width(0);
+    auto array = [&](std::string_view name, int nCount, auto get) {
+        key(name);
+        out.Char('[');
+        for (int i = 0; i < nCount; ++i) {
+            if (i > 0) out.Char(',');
+            out.Number(get(i));
+        }
+        out.Char(']');
+    };
     text("streetName", npc.GetStreetName());
     text("realName", npc.GetRealName());
     text("description", npc.GetDescription());
     text("race", npc.GetRace());
     text("raceNotes", npc.GetRaceNotes());
     text("otherRaceNotes", npc.GetOtherRaceNotes());
-    value("runMultiplier", npc.GetRunMultiplier());
-    value("naturalArmor", npc.GetNaturalArmor());
-    value("naturalStats", Stats(npc, valNatural));
-    value("modifiedStats", Stats(npc, valModified));
-    value("raceDefaults", npc.GetRaceDefaults());
-    value("threatRating", npc.GetThreatRating());
-    value("professionalRating", npc.GetProfessionalRating());
-    Json pools = Json::array();
-    for (int i = 0; i < kPoolCount; ++i) pools.push_back(npc.GetPool(i));
-    value("pools", pools);
-    value("ballisticArmor", npc.GetBallisticArmor());
-    value("impactArmor", npc.GetImpactArmor());
-    Json damage = Json::array();
-    for (int i = 0; i < kDamageTrackCount; ++i) damage.push_back(npc.GetDamage(i));
-    value("damage", damage);
+    number("runMultiplier", npc.GetRunMultiplier());
+    number("naturalArmor", npc.GetNaturalArmor());
+    array("naturalStats", kStatCount, [&](int i) { return npc.GetStat(i, valNatural); });
+    array("modifiedStats", kStatCount, [&](int i) { return npc.GetStat(i, valModified); });
+    number("raceDefaults", npc.GetRaceDefaults());
+    number("threatRating", npc.GetThreatRating());
+    number("professionalRating", npc.GetProfessionalRating());
+    array("pools", kPoolCount, [&](int i) { return npc.GetPool(i); });
+    number("ballisticArmor", npc.GetBallisticArmor());
+    number("impactArmor", npc.GetImpactArmor());
+    array("damage", kDamageTrackCount, [&](int i) { return npc.GetDamage(i); });
     text("skills", npc.GetSkills());
     text("cyberware", npc.GetCyberware());
     text("bioware", npc.GetBioware());
     text("gear", npc.GetGear());
     text("spells", npc.GetSpells());
     text("powers", npc.GetPowers());
-    value("archetype", npc.GetArchetype());
-    value("condition", ConditionText(npc.GetCondition()));
-    value("woundLevel", npc.GetWoundLevel());
-    out << "\n}\n";
+    number("archetype", npc.GetArchetype());
+    text("condition", ConditionText(npc.GetCondition()));  // ASCII, the same in the code page
+    number("woundLevel", npc.GetWoundLevel());
+    out.Raw(bCompact ? "}" : "\n}\n");
+}
+
+}  // namespace
+
+void WriteNpcJson(std::ostream& out, const CNPC& npc) {
+    JsonOut json(&out);
+    WriteRecord(json, npc, false);
+    json.Flush();
 }
 
 std::string NpcToJson(const CNPC& npc) {
-    std::ostringstream out;
-    WriteNpcJson(out, npc);
-    return std::move(out).str();
+    JsonOut json(nullptr);
+    WriteRecord(json, npc, false);
+    return json.Take();
+}
+
+void WriteNpcJsonObject(std::ostream& out, const CNPC& npc, std::string_view leadingMembers) {
+    JsonOut json(&out);
+    WriteRecord(json, npc, true, leadingMembers);
+    json.Flush();
+}
+
+std::string NpcToJsonObject(const CNPC& npc, std::string_view leadingMembers) {
+    JsonOut json(nullptr);
+    WriteRecord(json, npc, true, leadingMembers);
+    return json.Take();
 }
 
 namespace {
@@ -430,6 +553,42 @@ std::string SizeText(uint64_t n) {
     if (n != 0 && n % (uint64_t{1} << 30) == 0) return std::to_string(n >> 30) + " GiB";
     if (n != 0 && n % (uint64_t{1} << 20) == 0) return std::to_string(n >> 20) + " MiB";
     return std::to_string(n) + " bytes";
+}
+
+void SetText(CNPC& npc, std::string_view name, const CString& str) {
+    if (name == "streetName") npc.SetStreetName(str);
+    else if (name == "realName") npc.SetRealName(str);
+    else if (name == "description") npc.SetDescription(str);
+    else if (name == "race") npc.SetRace(str);
+    else if (name == "raceNotes") npc.SetRaceNotes(str);
+    else if (name == "otherRaceNotes") npc.SetOtherRaceNotes(str);
+    else if (name == "skills") npc.SetSkills(str);
+    else if (name == "cyberware") npc.SetCyberware(str);
+    else if (name == "bioware") npc.SetBioware(str);
+    else if (name == "gear") npc.SetGear(str);
+    else if (name == "spells") npc.SetSpells(str);
+    else if (name == "powers") npc.SetPowers(str);
+}
+
+void SetShort(CNPC& npc, std::string_view name, SHORT n) {
+    if (name == "runMultiplier") npc.SetRunMultiplier(n);
+    else if (name == "naturalArmor") npc.SetNaturalArmor(n);
+    else if (name == "threatRating") npc.SetThreatRating(n);
+    else if (name == "professionalRating") npc.SetProfessionalRating(n);
+    else if (name == "ballisticArmor") npc.SetBallisticArmor(n);
+    else if (name == "impactArmor") npc.SetImpactArmor(n);
+}
+
+void SetLong(CNPC& npc, std::string_view name, int64_t n) {
+    if (name == "raceDefaults") npc.SetRaceDefaults(static_cast<BOOL>(n));
+    else if (name == "archetype") npc.SetArchetype(static_cast<BOOL>(n));
+}
+
+void SetElement(CNPC& npc, std::string_view name, int idx, SHORT n) {
+    if (name == "naturalStats") npc.SetStat(idx, valNatural, n);
+    else if (name == "modifiedStats") npc.SetStat(idx, valModified, n);
+    else if (name == "pools") npc.SetPool(idx, n);
+    else if (name == "damage") npc.SetDamage(idx, n);
 }
 
 // The record from the events of a parse that has run (bParsed: it ended without a refusal).
@@ -463,36 +622,19 @@ std::unique_ptr<CNPC> RecordFrom(RecordBuilder& b, bool bParsed, std::string* pE
                 CString str;
                 if (!ReadText(b, v, where, &str, pError)) return nullptr;
                 v = nullptr;  // the converted text replaces the parsed one, which is not needed any more
-                if (name == "streetName") pNew->SetStreetName(str);
-                else if (name == "realName") pNew->SetRealName(str);
-                else if (name == "description") pNew->SetDescription(str);
-                else if (name == "race") pNew->SetRace(str);
-                else if (name == "raceNotes") pNew->SetRaceNotes(str);
-                else if (name == "otherRaceNotes") pNew->SetOtherRaceNotes(str);
-                else if (name == "skills") pNew->SetSkills(str);
-                else if (name == "cyberware") pNew->SetCyberware(str);
-                else if (name == "bioware") pNew->SetBioware(str);
-                else if (name == "gear") pNew->SetGear(str);
-                else if (name == "spells") pNew->SetSpells(str);
-                else if (name == "powers") pNew->SetPowers(str);
+                SetText(*pNew, name, str);
                 break;
             }
             case Kind::int16: {
                 SHORT n = 0;
                 if (!ReadShort(b, v, where, &n, pError)) return nullptr;
-                if (name == "runMultiplier") pNew->SetRunMultiplier(n);
-                else if (name == "naturalArmor") pNew->SetNaturalArmor(n);
-                else if (name == "threatRating") pNew->SetThreatRating(n);
-                else if (name == "professionalRating") pNew->SetProfessionalRating(n);
-                else if (name == "ballisticArmor") pNew->SetBallisticArmor(n);
-                else if (name == "impactArmor") pNew->SetImpactArmor(n);
+                SetShort(*pNew, name, n);
                 break;
             }
             case Kind::int32: {
                 int64_t n = 0;
                 if (!ReadInteger(b, v, INT32_MIN, INT32_MAX, "signed 32-bit", where, &n, pError)) return nullptr;
-                if (name == "raceDefaults") pNew->SetRaceDefaults(static_cast<BOOL>(n));
-                else if (name == "archetype") pNew->SetArchetype(static_cast<BOOL>(n));
+                SetLong(*pNew, name, n);
                 break;
             }
             case Kind::array16: {
@@ -507,11 +649,7 @@ std::unique_ptr<CNPC> RecordFrom(RecordBuilder& b, bool bParsed, std::string* pE
                 for (size_t i = 0; i < k.nCount; ++i) {
                     SHORT n = 0;
                     if (!ReadShort(b, v[i], where + "[" + std::to_string(i) + "]", &n, pError)) return nullptr;
-                    const int idx = static_cast<int>(i);
-                    if (name == "naturalStats") pNew->SetStat(idx, valNatural, n);
-                    else if (name == "modifiedStats") pNew->SetStat(idx, valModified, n);
-                    else if (name == "pools") pNew->SetPool(idx, n);
-                    else if (name == "damage") pNew->SetDamage(idx, n);
+                    SetElement(*pNew, name, static_cast<int>(i), n);
                 }
                 break;
             }
@@ -550,3 +688,96 @@ std::unique_ptr<CNPC> NpcFromJsonInput(const JsonInput& read, uint64_t nMaxBytes
     }
     return RecordFrom(b, bParsed, pError);
 }
+
+#if FOLKRIN_HAVE_SIMDJSON
+namespace {
+
+bool WholeInRange(simdjson::dom::element v, int64_t lo, int64_t hi, int64_t* pValue) {
+    if (!v.is_int64()) return false;  // a fraction or exponent, or beyond 64 bits: the full reader says which
+    const int64_t n = v.get_int64().value_unsafe();
+    if (n < lo || n > hi) return false;
+    *pValue = n;
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<CNPC> RecordFromDocument(simdjson::dom::element root, bool bFileKeys) {
+    simdjson::dom::object object;
+    if (root.get_object().get(object) != simdjson::SUCCESS) return nullptr;
+    auto pNew = std::make_unique<CNPC>();
+    constexpr size_t kAll = std::size(kKeys);
+    std::array<bool, kAll + 4> seen{};  // the record's keys, then condition, woundLevel, file, fileBytes
+    for (const simdjson::dom::key_value_pair member : object) {
+        const std::string_view name = member.key;
+        const simdjson::dom::element v = member.value;
+        size_t at = 0;
+        while (at < kAll && name != kKeys[at].pszName) ++at;
+        if (at == kAll) {
+            if (name == "condition") at = kAll;
+            else if (name == "woundLevel") at = kAll + 1;
+            else if (bFileKeys && name == "file") at = kAll + 2;
+            else if (bFileKeys && name == "fileBytes") at = kAll + 3;
+            else return nullptr;
+        }
+        if (seen[at]) return nullptr;
+        seen[at] = true;
+        if (at >= kAll) {
+            int64_t n = 0;
+            if (at == kAll + 1 ? !WholeInRange(v, INT16_MIN, INT16_MAX, &n) : !v.is_string()) return nullptr;
+            continue;
+        }
+        const Key& k = kKeys[at];
+        switch (k.kind) {
+            case Kind::text: {
+                if (!v.is_string()) return nullptr;
+                std::optional<std::string> text = Utf8ToCp1252(v.get_string().value_unsafe());
+                if (!text) return nullptr;
+                SetText(*pNew, k.pszName, *text);
+                break;
+            }
+            case Kind::int16:
+            case Kind::int32: {
+                const bool b16 = k.kind == Kind::int16;
+                int64_t n = 0;
+                if (!WholeInRange(v, b16 ? INT16_MIN : INT32_MIN, b16 ? INT16_MAX : INT32_MAX, &n)) return nullptr;
+                if (b16) SetShort(*pNew, k.pszName, static_cast<SHORT>(n));
+                else SetLong(*pNew, k.pszName, n);
+                break;
+            }
+            case Kind::array16: {
+                if (!v.is_array()) return nullptr;
+                const simdjson::dom::array array = v.get_array().value_unsafe();
+                if (array.size() != k.nCount) return nullptr;
+                int i = 0;
+                for (const simdjson::dom::element e : array) {
+                    int64_t n = 0;
+                    if (!WholeInRange(e, INT16_MIN, INT16_MAX, &n)) return nullptr;
+                    SetElement(*pNew, k.pszName, i++, static_cast<SHORT>(n));
+                }
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < kAll; ++i) {
+        if (!seen[i]) return nullptr;
+    }
+    return pNew;
+}
+
+}  // namespace
+
+std::unique_ptr<CNPC> NpcFromJsonFast(std::string_view padded, bool bFileKeys, const std::function<void()>& parsed,
+                                      std::string* pParsedText) {
+    // One parser a thread: it keeps its buffers for the next document.
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(padded.data(), padded.size(), false).get(root) != simdjson::SUCCESS) return nullptr;
+    if (parsed) parsed();  // the document holds its own copy of the texts now
+    std::unique_ptr<CNPC> pNew = RecordFromDocument(root, bFileKeys);
+    if (!pNew && parsed && pParsedText != nullptr) *pParsedText = simdjson::minify(root);
+    return pNew;
+}
+#endif

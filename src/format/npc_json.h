@@ -18,6 +18,11 @@ std::string NpcToJson(const CNPC& npc);
 // The same JSON written to a stream as it is made, so that a long text is not held twice more.
 void WriteNpcJson(std::ostream& out, const CNPC& npc);
 
+// The record as one compact JSON object (no line break), after the members in leadingMembers (JSON
+// text such as "file":"a.npc", without braces), as a JSON Lines line holds it.
+std::string NpcToJsonObject(const CNPC& npc, std::string_view leadingMembers = {});
+void WriteNpcJsonObject(std::ostream& out, const CNPC& npc, std::string_view leadingMembers = {});
+
 // A new record from a JSON object holding every key of the record, of the right type and range.
 // On failure returns null and sets *pError to a message naming the key.
 std::unique_ptr<CNPC> NpcFromJson(std::string_view json, std::string* pError);
@@ -33,3 +38,23 @@ inline constexpr uint64_t kMaxJsonBytes = uint64_t{1} << 30;
 // belong to a character ends the reading, and input beyond nMaxBytes is refused. Failures of read
 // (exceptions) pass through.
 std::unique_ptr<CNPC> NpcFromJsonInput(const JsonInput& read, uint64_t nMaxBytes, std::string* pError);
+
+// The bytes readable after the JSON text given to NpcFromJsonFast (their values do not matter).
+inline constexpr size_t kJsonPadding = 64;
+
+// A fast reader for JSON that is a whole, valid character: the record, or null for anything else
+// (with no message: NpcFromJson names the cause). bFileKeys: "file" and "fileBytes" texts are
+// allowed and left out, as in JSON Lines. padded.data() + padded.size() is followed by kJsonPadding
+// readable bytes. parsed, if given, is called once the text is parsed and its bytes are not needed
+// any more; when the record is then refused, *pParsedText receives the same JSON again (compact),
+// for the full reader's message. Without the fast parser in the build (FOLKRIN_HAVE_SIMDJSON 0)
+// always null.
+#if FOLKRIN_HAVE_SIMDJSON
+std::unique_ptr<CNPC> NpcFromJsonFast(std::string_view padded, bool bFileKeys,
+                                      const std::function<void()>& parsed = {}, std::string* pParsedText = nullptr);
+#else
+inline std::unique_ptr<CNPC> NpcFromJsonFast(std::string_view, bool, const std::function<void()>& = {},
+                                             std::string* = nullptr) {
+    return nullptr;
+}
+#endif

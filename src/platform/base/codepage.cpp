@@ -4,13 +4,6 @@
 
 namespace {
 
-// Bytes 0x80 to 0x9F; every other byte is the character of the same number.
-constexpr std::array<char32_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
 
 void AppendUtf8(std::string& out, char32_t ch) {
     if (ch < 0x80) {
@@ -69,12 +62,12 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t* pCh) {
 
 }  // namespace
 
-char32_t Cp1252ToCodePoint(unsigned char by) { return (by >= 0x80 && by <= 0x9F) ? kHigh[by - 0x80] : by; }
+char32_t Cp1252ToCodePoint(unsigned char by) { return (by >= 0x80 && by <= 0x9F) ? kCp1252High[by - 0x80] : by; }
 
 std::optional<unsigned char> CodePointToCp1252(char32_t ch) {
     if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<unsigned char>(ch);
-    for (size_t i = 0; i < kHigh.size(); ++i) {
-        if (kHigh[i] == ch) return static_cast<unsigned char>(0x80 + i);
+    for (size_t i = 0; i < kCp1252High.size(); ++i) {
+        if (kCp1252High[i] == ch) return static_cast<unsigned char>(0x80 + i);
     }
     return std::nullopt;
 }
@@ -82,7 +75,12 @@ std::optional<unsigned char> CodePointToCp1252(char32_t ch) {
 std::string Cp1252ToUtf8(std::string_view cp1252) {
     std::string out;
     out.reserve(cp1252.size());
-    for (const char c : cp1252) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
+    for (size_t i = 0; i < cp1252.size();) {
+        const size_t run = i;  // ASCII is the same in both: copied in runs
+        while (i < cp1252.size() && static_cast<unsigned char>(cp1252[i]) < 0x80) ++i;
+        out.append(cp1252, run, i - run);
+        if (i < cp1252.size()) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(cp1252[i++])));
+    }
     return out;
 }
 
@@ -90,6 +88,10 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8, size_t* pBadOffse
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
+        const size_t run = i;
+        while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) ++i;
+        out.append(utf8, run, i - run);
+        if (i == utf8.size()) break;
         char32_t ch = 0;
         const size_t len = DecodeUtf8(utf8, i, &ch);
         const std::optional<unsigned char> by = len != 0 ? CodePointToCp1252(ch) : std::nullopt;
@@ -118,6 +120,24 @@ std::string ValidUtf8(std::string_view bytes) {
         }
     }
     return out;
+}
+
+size_t Utf8SequenceLength(std::string_view bytes, size_t i) {
+    char32_t ch = 0;
+    return i < bytes.size() ? DecodeUtf8(bytes, i, &ch) : 0;
+}
+
+bool IsUtf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t len = Utf8SequenceLength(bytes, i);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
 }
 
 std::string SystemNameToCp1252(std::string_view name) {

@@ -5,10 +5,19 @@
 // string converts to UTF-8 and back unchanged. A character the code page cannot hold has no byte.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// The characters of the bytes 0x80 to 0x9F; every other byte is the character of the same number.
+inline constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
 
 // The character of one byte of the code page.
 char32_t Cp1252ToCodePoint(unsigned char by);
@@ -27,6 +36,11 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8, size_t* pBadOffse
 // Bytes that should be UTF-8 as valid UTF-8: each byte that is not part of a well-formed sequence
 // becomes U+FFFD. Valid UTF-8 comes back unchanged.
 std::string ValidUtf8(std::string_view bytes);
+// The length of the well-formed UTF-8 sequence at bytes[i], or 0 when it is malformed (a bad lead
+// or continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
+size_t Utf8SequenceLength(std::string_view bytes, size_t i);
+// True when the bytes are well-formed UTF-8.
+bool IsUtf8(std::string_view bytes);
 
 // File names and texts are different bytes: a file name is the system's (UTF-8), a text is in the
 // code page. These two are the only crossings between them.
