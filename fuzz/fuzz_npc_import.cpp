@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary text as the JSON input of "folkrin-npc import".
 //
-// Properties: the import either refuses with a message or gives a record; nothing else escapes. An
+// Properties: the import either refuses with a message or gives a record; nothing else escapes. The
+// fast reader (of JSON Lines) gives no record where the import refuses, and the same one otherwise. An
 // accepted record saves to bytes that load to an equal record; its export holds, for every key of the
 // record, exactly the value the input gave; and that export imports back to the same bytes.
 #include <cstdint>
@@ -26,10 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::string error;
     std::unique_ptr<CNPC> npc = NpcFromJson(input, &error);
+    // The fast reader of JSON Lines takes only what the full reader takes, and reads the same record.
+    const std::string padded = input + std::string(kJsonPadding, ' ');
+    const std::unique_ptr<CNPC> fast = NpcFromJsonFast(std::string_view(padded.data(), input.size()), false);
     if (!npc) {
         FUZZ_CHECK(!error.empty(), "refused without a message");
+        FUZZ_CHECK(fast == nullptr, "the fast reader takes what the full one refuses: %s", error.c_str());
         return 0;
     }
+    if (fast) FUZZ_CHECK(FirstDifference(*npc, *fast).empty(), "the fast reader differs in the %s",
+                         FirstDifference(*npc, *fast).c_str());
 
     const std::string bytes = RecordBytes(*npc);
     CNPC loaded;

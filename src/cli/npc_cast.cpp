@@ -275,8 +275,8 @@ private:
                                       " MiB, more than any character holds; the line is skipped");
                 bSkipping = true;
                 nSkipped = 0;
-            }
-            if (bSkipping) {
+                buf.size = scanned = start;
+            } else if (bSkipping) {
                 nSkipped += buf.size - start;
                 buf.size = scanned = start;  // what is skipped is not kept
                 if (nSkipped > kMaxLineBytes) {
@@ -316,7 +316,8 @@ private:
         // Room for nMore bytes after the held ones (growing in place where the system can).
         void Reserve(size_t nMore) {
             if (capacity - size >= nMore) return;
-            const size_t want = std::max(size + nMore, capacity * 2);
+            // Doubling, but not beyond what the longest line needs.
+            const size_t want = std::max(size + nMore, std::min(capacity * 2, kMaxLineBytes + 2 * nMore));
             void* p = std::realloc(data, want);
             if (p == nullptr) throw std::bad_alloc();
             data = static_cast<char*>(p);
