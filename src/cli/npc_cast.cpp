@@ -275,7 +275,8 @@ private:
                                       " MiB, more than any character holds; the line is skipped");
                 bSkipping = true;
                 nSkipped = 0;
-                buf.size = scanned = start;
+                buf.Release();  // the line is not kept: nor is the room it took
+                start = scanned = 0;
             } else if (bSkipping) {
                 nSkipped += buf.size - start;
                 buf.size = scanned = start;  // what is skipped is not kept

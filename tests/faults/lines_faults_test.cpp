@@ -30,7 +30,9 @@ ProgramResult LinesUnderMemoryLimit(const TempFolder& dir, const std::string& in
         [&]() -> int {
 #if defined(__SANITIZE_ADDRESS__)
             const char* old = std::getenv("ASAN_OPTIONS");
-            const std::string options = std::string(old != nullptr ? old : "") + ":hard_rss_limit_mb=512";
+            // Its quarantine keeps freed memory (a growing buffer's old pieces) resident: kept small.
+            const std::string options =
+                std::string(old != nullptr ? old : "") + ":hard_rss_limit_mb=512:quarantine_size_mb=16";
             ::setenv("ASAN_OPTIONS", options.c_str(), 1);
 #else
             const rlim_t nLimit = rlim_t{512} << 20;
