@@ -110,6 +110,25 @@ QString TitleOf(Layout layout, const std::vector<SheetContent>& characters) {
     return {};
 }
 
+// The input that the output file is (the same file under another spelling, through a link, or a
+// file of an input folder), by the identity of the file rather than its name; nothing when the
+// output is none of them. A folder given as input counts too.
+std::optional<std::string> InputAtOutput(const Options& options, const std::vector<std::string>& paths) {
+    sys::FileFacts output;
+    if (sys::FactsOf(options.output, &output) != 0) return std::nullopt;  // not there yet: no input
+    const auto same = [&](const std::string& path) {
+        sys::FileFacts input;
+        return sys::FactsOf(path, &input) == 0 && input.nDevice == output.nDevice && input.nInode == output.nInode;
+    };
+    for (const std::string& path : paths) {
+        if (same(path)) return path;
+    }
+    for (const std::string& input : options.inputs) {
+        if (same(input)) return input;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string PrintUsage() {
@@ -178,10 +197,12 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
             status = kExitFile;
         }
     };
+    // Every file to read, in order; what cannot be read of the folders is named on the way.
+    std::vector<std::string> paths;
     for (const std::string& input : options.inputs) {
         sys::PathKind kind = sys::PathKind::missing;
         if (sys::KindOf(input, &kind) != 0 || kind != sys::PathKind::folder) {
-            load(input);
+            paths.push_back(input);
             continue;
         }
         try {
@@ -195,12 +216,18 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
                 FileProblem(err, "\"" + input + "\" holds no .npc file.");
                 status = kExitFile;
             }
-            for (const std::string& file : files) load(file);
+            paths.insert(paths.end(), files.begin(), files.end());
         } catch (const CFileException& e) {
             FileProblem(err, e.GetErrorMessage());
             status = kExitFile;
         }
     }
+    if (const std::optional<std::string> input = InputAtOutput(options, paths)) {
+        FileProblem(err, "the output \"" + options.output + "\" is the input \"" + *input +
+                             "\"; printing over it would destroy it, so nothing was written.");
+        return kExitUsage;
+    }
+    for (const std::string& path : paths) load(path);
     if (records.empty()) {
         FileProblem(err, "no character could be read; \"" + options.output + "\" was not written.");
         return kExitFile;

@@ -4,7 +4,8 @@
 //
 // A folder stands for every .npc file below it, in the natural order of their names. Exit statuses as
 // folkrin-npc's: 0 on success; 1 when a file cannot be read or written (each damaged input is named
-// on stderr and the others still print); 2 for a usage error. Nothing is written on failure.
+// on stderr and the others still print); 2 for a usage error, and for an output file that is one of
+// the inputs (by its identity, whatever its spelling). Nothing is written on failure.
 #pragma once
 
 #include <QByteArray>

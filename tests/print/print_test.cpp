@@ -604,3 +604,41 @@ TEST(Print, PaperFollowsTheLocale) {
     ASSERT_EQ(Shell(dir, run + "LANG=en_US.UTF-8" + args + " --paper a4").status, 0);
     EXPECT_EQ(PageSize(dir, pdf), "595 x 842");
 }
+
+// An output that is one of the inputs is refused before anything is written, whatever its
+// spelling: the same path, another one, a link to it, a hard link, a file of an input folder.
+TEST(Print, AnOutputThatIsAnInputIsRefused) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.File("cast/sub"));
+    Write(dir.File("cast/a.npc"), Short("Alpha"));
+    Write(dir.File("cast/sub/b.npc"), Short("Bravo"));
+    const std::string a = ReadBytes(dir.File("cast/a.npc"));
+    const std::string b = ReadBytes(dir.File("cast/sub/b.npc"));
+    std::filesystem::create_symlink(dir.File("cast/a.npc"), dir.File("link.pdf"));
+    std::filesystem::create_hard_link(dir.File("cast/sub/b.npc"), dir.File("hard.pdf"));
+    struct Case {
+        std::string output;
+        std::string inputs;
+        std::string named;  // the input the message names
+    };
+    const Case cases[] = {
+        {dir.File("cast/a.npc"), Quote(dir.File("cast/a.npc")), dir.File("cast/a.npc")},
+        {dir.File("cast/../cast/a.npc"), Quote(dir.File("cast/a.npc")), dir.File("cast/a.npc")},
+        {dir.File("link.pdf"), Quote(dir.File("cast/a.npc")), dir.File("cast/a.npc")},
+        {dir.File("hard.pdf"), Quote(dir.File("cast/a.npc")) + " " + Quote(dir.File("cast")), dir.File("cast/sub/b.npc")},
+        {dir.File("cast/sub/b.npc"), Quote(dir.File("cast")), dir.File("cast/sub/b.npc")},
+        {dir.File("cast"), Quote(dir.File("cast")), dir.File("cast")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const RunResult r = Shell(dir, Print("--layout sheet -o " + Quote(c.output) + " " + c.inputs));
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find("\"" + c.output + "\" is the input \"" + c.named + "\""), std::string::npos) << r.err;
+        EXPECT_EQ(ReadBytes(dir.File("cast/a.npc")), a);
+        EXPECT_EQ(ReadBytes(dir.File("cast/sub/b.npc")), b);
+    }
+    // A new file in an input folder is no input.
+    const RunResult r = Shell(dir, Print("--layout sheet -o " + Quote(dir.File("cast/out.pdf")) + " " + Quote(dir.File("cast"))));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Pages(dir, dir.File("cast/out.pdf")), 2);
+}

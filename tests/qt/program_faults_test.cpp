@@ -2,7 +2,10 @@
 // (robot/robot.cpp): under a file-size limit, a write that goes past the limit fails like any other
 // failed write (the child is the real program, so whatever it does about the limit it does alone);
 // a text holding a NUL byte goes back into its file whole when nobody edited it.
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +89,7 @@ private slots:
     void saveBeyondTheLimitShowsTheErrorAndKeepsTheCharacter();
     void settingsBeyondTheLimitAtCloseAreDroppedQuietly();
     void textsWithANulByteSurviveEditOkAndSave();
+    void aSaveEndedBySigtermOrSighupLeavesTheFileAndNoTemporaryFile();
 };
 
 void ProgramFaultsTest::saveBeyondTheLimitShowsTheErrorAndKeepsTheCharacter() {
@@ -149,6 +153,51 @@ void ProgramFaultsTest::textsWithANulByteSurviveEditOkAndSave() {
     QVERIFY2(run.exitCode == 0, qPrintable(QStringLiteral("status %1; the robot saw:\n%2").arg(run.exitCode).arg(run.report)));
     QCOMPARE(run.report, QStringLiteral("text 1052: Zo\ntitle: Duskwire NPC - t.npc *\ntitle: Duskwire NPC - t.npc\n"));
     QCOMPARE(Bytes(path), before);
+}
+
+// The program saves a loaded character and is held in the middle of that save (the preloaded
+// shim holds its first fsync, the one of the temporary file); it is then sent the signal for real.
+void ProgramFaultsTest::aSaveEndedBySigtermOrSighupLeavesTheFileAndNoTemporaryFile() {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.npc"));
+        WriteNPC(QFile::encodeName(path).toStdString(), "Razor");
+        const QByteArray before = Bytes(path);
+        const QByteArray mark = QFile::encodeName(dir.filePath(QStringLiteral("held")));
+        const QByteArray registry = QFile::encodeName(dir.filePath(QStringLiteral("registry.reg")));
+        const QByteArray report = QFile::encodeName(dir.filePath(QStringLiteral("robot.txt")));
+        const QByteArray file = QFile::encodeName(path);
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::setenv("LD_PRELOAD", FOLKRIN_ROBOT_LIBRARY " " FOLKRIN_PAUSE_LIBRARY, 1);
+            ::setenv("FOLKRIN_ROBOT", "main:click:1030", 1);
+            ::setenv("FOLKRIN_ROBOT_REPORT", report.constData(), 1);
+            ::setenv("FOLKRIN_REGISTRY", registry.constData(), 1);
+            ::setenv("FOLKRIN_PAUSE_AT_FSYNC", "1", 1);
+            ::setenv("FOLKRIN_PAUSE_MARK", mark.constData(), 1);
+            ::execl(FOLKRIN_PROGRAM, FOLKRIN_PROGRAM, file.constData(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        bool bHeld = false;
+        for (int i = 0; i < 3000 && !bHeld; ++i) {
+            bHeld = QFile::exists(QFile::decodeName(mark));
+            if (!bHeld) QTest::qWait(10);
+        }
+        bool bTemporary = false;
+        for (const QString& name : FilesIn(dir)) bTemporary = bTemporary || name.endsWith(QStringLiteral(".tmp"));
+        ::kill(pid, bHeld ? sig : SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        QVERIFY2(bHeld, "the program never reached the save");
+        QVERIFY(bTemporary);  // the save was under way
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == sig, qPrintable(QString::number(status)));
+        QStringList left = FilesIn(dir);
+        left.removeAll(QStringLiteral("held"));
+        QCOMPARE(left, QStringList{QStringLiteral("t.npc")});
+        QCOMPARE(Bytes(path), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(ProgramFaultsTest)

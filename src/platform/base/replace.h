@@ -12,7 +12,11 @@
 //   - the replacement keeps the permissions and, where the system allows, the owner of the file it
 //     replaces; a new file gets 0666 less the umask.
 // A replacement that is abandoned (also by destruction), or whose Write or Commit fails, leaves the
-// target as it was and removes its temporary file.
+// target as it was and removes its temporary file. So does a program ended by SIGINT, SIGTERM or
+// SIGHUP while a replacement is under way (POSIX): the first Begin installs a handler for each of
+// these signals whose action is still the default, which removes the temporary files of every
+// replacement in progress and then ends the program by the same signal (status 128+n in a shell).
+// Files replaced before stay whole; an ignored signal or one the program handles itself is left alone.
 //
 // On Windows (replace_win32.cpp) the same holds in that system's terms: read-only is the file's
 // read-only attribute, the temporary file takes the target's place with ReplaceFileW (which keeps the
@@ -56,6 +60,7 @@ private:
     sys::FileHandle m_fd = sys::kNoFile;
     std::string m_strTarget;
     std::string m_strTemp;
+    int m_nGuard = -1;  // where the signal handler finds the temporary file's name, or -1
 };
 
 // The names a replacement tries for its temporary file beside the target, each

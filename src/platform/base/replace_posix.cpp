@@ -1,16 +1,20 @@
 #include "platform/base/replace.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -31,6 +35,87 @@ int CreateTemporary(const std::string& target, std::string* pTempName) {
     errno = EEXIST;
     return -1;
 }
+
+// The temporary files of the replacements in progress, for the signal handler: fixed slots of
+// absolute names, each free (0), being filled (1) or in use (2). The handler reads only slots in use,
+// and lock-free atomics and unlink are safe in a signal handler.
+constexpr int kGuardSlots = 64;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct GuardSlot {
+    std::atomic<int> state{0};
+    char path[PATH_MAX];
+};
+GuardSlot g_guards[kGuardSlots];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void RemoveTemporariesAndEnd(int sig) {
+    for (GuardSlot& slot : g_guards) {
+        if (slot.state.load() == 2) (void)::unlink(slot.path);
+    }
+    // Then the signal's own ending: its default action, once this handler returns.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    (void)::sigaction(sig, &dfl, nullptr);
+    (void)::raise(sig);
+}
+
+void InstallSignalHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction ours {};
+        ours.sa_handler = RemoveTemporariesAndEnd;
+        sigemptyset(&ours.sa_mask);
+        for (const int sig : kEndingSignals) sigaddset(&ours.sa_mask, sig);  // one cleanup at a time
+        for (const int sig : kEndingSignals) {
+            struct sigaction old {};
+            if (::sigaction(sig, nullptr, &old) != 0) continue;
+            if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL) (void)::sigaction(sig, &ours, nullptr);
+        }
+    });
+}
+
+// Takes a slot for the temporary file's name; -1 when none is free or the name is too long.
+int Guard(const std::string& temp) {
+    std::string path = temp;
+    if (path.empty() || path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd) == nullptr) return -1;
+        path = std::string(cwd) + "/" + temp;  // the program may change its folder meanwhile
+    }
+    if (path.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < kGuardSlots; ++i) {
+        int expected = 0;
+        if (!g_guards[i].state.compare_exchange_strong(expected, 1)) continue;
+        std::memcpy(g_guards[i].path, path.c_str(), path.size() + 1);
+        g_guards[i].state.store(2);
+        return i;
+    }
+    return -1;
+}
+
+void Unguard(int* pSlot) noexcept {
+    if (*pSlot >= 0) g_guards[*pSlot].state.store(0);
+    *pSlot = -1;
+}
+
+// The ending signals held back for a scope, so that none comes between the creation of a temporary
+// file and the note of its name.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int sig : kEndingSignals) sigaddset(&set, sig);
+        (void)::pthread_sigmask(SIG_BLOCK, &set, &m_old);
+    }
+    ~SignalsHeld() { (void)::pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t m_old;
+};
 
 void SyncDirectory(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -75,15 +160,22 @@ int CFileReplacement::Begin(const std::string& path) {
     } else if (errno != ENOENT) {
         return errno;
     }
+    InstallSignalHandlers();
     std::string temp;
-    const int fd = CreateTemporary(target, &temp);
-    if (fd < 0) return errno;
+    int fd;
+    {
+        const SignalsHeld held;
+        fd = CreateTemporary(target, &temp);
+        if (fd < 0) return errno;
+        m_nGuard = Guard(temp);
+    }
     if (exists) {
         (void)::fchown(fd, st.st_uid, st.st_gid);  // only where the system allows it
         if (::fchmod(fd, st.st_mode & 07777) != 0) {
             const int err = errno;
             (void)::close(fd);
             (void)::unlink(temp.c_str());
+            Unguard(&m_nGuard);
             return err;
         }
     }
@@ -124,9 +216,11 @@ int CFileReplacement::Commit() {
     if (err != 0) {
         (void)::unlink(m_strTemp.c_str());
         m_strTemp.clear();
+        Unguard(&m_nGuard);
         return err;
     }
     m_strTemp.clear();
+    Unguard(&m_nGuard);  // renamed: the name now is the target's
     SyncDirectory(sys::FolderOf(m_strTarget));
     return 0;
 }
@@ -140,6 +234,7 @@ void CFileReplacement::Abandon() noexcept {
         (void)::unlink(m_strTemp.c_str());
         m_strTemp.clear();
     }
+    Unguard(&m_nGuard);
 }
 
 namespace {

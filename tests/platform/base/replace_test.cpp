@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -197,6 +198,78 @@ TEST_F(Replace, ALockHeldThroughAnotherOpeningIsNotTakenUntilItIsGiven) {
     CFileLock again(lockPath, std::chrono::milliseconds(0));
     EXPECT_TRUE(again.Held());
     EXPECT_EQ(again.Error(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A child process that replaces the first file whole, begins to replace the second, tells the
+// parent through the pipe and waits there; the parent ends it with a real signal.
+TEST_F(Replace, ASignalDuringAReplacementRemovesItsTemporaryFileAndEndsTheProgramBySignal) {
+#ifdef _WIN32
+    GTEST_SKIP() << "signals that end a program are POSIX";
+#else
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        const fs::path done = dir / "done.txt";
+        const fs::path half = dir / "half.txt";
+        { std::ofstream(half) << "old"; }
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            CFileReplacement first;
+            if (first.Begin(done.string()) != 0 || first.Write("whole", 5) != 0 || first.Commit() != 0) ::_exit(3);
+            CFileReplacement second;
+            if (second.Begin(half.string()) != 0 || second.Write("partial", 7) != 0) ::_exit(4);
+            (void)::write(ready[1], "r", 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        bool bTemporary = false;
+        for (const std::string& name : Entries()) bTemporary = bTemporary || name.find(".tmp") != std::string::npos;
+        EXPECT_TRUE(bTemporary);  // the write is under way
+        ASSERT_EQ(::kill(pid, sig), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_EQ(Entries(), (std::set<std::string>{"done.txt", "half.txt"}));
+        EXPECT_EQ(Read(done), "whole");
+        EXPECT_EQ(Read(half), "old");
+        fs::remove(done);
+    }
+#endif
+}
+
+// A signal the program ignores (nohup), or handles itself, is left to it.
+TEST_F(Replace, AnIgnoredSignalStaysIgnored) {
+#ifdef _WIN32
+    GTEST_SKIP() << "signals that end a program are POSIX";
+#else
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGHUP, SIG_IGN);
+        CFileReplacement r;
+        if (r.Begin((dir / "a.txt").string()) != 0) ::_exit(3);
+        ::raise(SIGHUP);
+        r.Abandon();
+        struct sigaction now {};
+        ::sigaction(SIGHUP, nullptr, &now);
+        ::_exit(now.sa_handler == SIG_IGN ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 }  // namespace
