@@ -117,24 +117,34 @@ int CmdExportLines(const std::vector<std::string>& operands, std::ostream& out, 
     return Finish(out, err, bFailed);
 }
 
-int CmdTable(const std::vector<std::string>& operands, bool bCsv, std::ostream& out, std::ostream& err) {
+// The table is written as the files are read: CSV a row at a time, the aligned table from each
+// row's shown cells (cut short), kept until the widths are known. A character is held only while its
+// row is made.
+int CmdTable(const std::vector<std::string>& operands, bool bCsv, bool bRaw, std::ostream& out, std::ostream& err) {
     bool bFailed = false;
-    std::vector<LibraryRow> rows;
-    for (const CString& path : ExpandOperands(operands, err, bFailed)) {
-        NpcFileEntry entry;
-        if (!GetNpcFileEntry(path, entry)) entry.strRelPath = path;  // the reading names the cause
-        rows.push_back(ReadLibraryRow(CString(), entry));
-        if (rows.back().IsDamaged()) {
-            Report(err, rows.back().strError);
-            bFailed = true;
-        }
-    }
     // The table's columns stay those it has always had (scripts read them by place): the Library's
     // later columns, the wound level and a damaged file's problem (reported on its own line here), are
     // the window's.
     std::vector<ColumnId> columns = AllColumns();
     std::erase_if(columns, [](ColumnId id) { return id == ColumnId::woundLevel || id == ColumnId::problem; });
-    out << (bCsv ? FormatLibraryCsv(rows, columns) : FormatLibraryTable(rows, columns));
+    LibraryTableWriter table(columns);
+    if (bCsv) WriteLibraryCsvHeader(out, columns);
+    for (const CString& path : ExpandOperands(operands, err, bFailed)) {
+        NpcFileEntry entry;
+        if (!GetNpcFileEntry(path, entry)) entry.strRelPath = path;  // the reading names the cause
+        const LibraryRow row = ReadLibraryRow(CString(), entry);
+        if (row.IsDamaged()) {
+            Report(err, row.strError);
+            bFailed = true;
+        }
+        if (bCsv) {
+            WriteLibraryCsvRow(out, row, columns, bRaw);
+            if (!out) break;
+        } else {
+            table.Add(row);
+        }
+    }
+    if (!bCsv) table.Write(out);
     return Finish(out, err, bFailed);
 }
 
@@ -404,13 +414,17 @@ std::string CastUsage() {
            "                          write one .npc per line into FOLDER, named from the street name;\n"
            "                          an existing file only with --force\n"
            "       folkrin-npc table [--csv] FILE-OR-FOLDER...\n"
-           "                          print the Library's columns as an aligned table or as CSV\n";
+           "                          print the Library's columns as an aligned table (cells cut at\n"
+           "                          40 characters) or as CSV (a text starting with = + - @ gets a\n"
+           "                          leading ' so that a spreadsheet runs no formula)\n"
+           "       folkrin-npc table --csv --raw FILE-OR-FOLDER...\n"
+           "                          CSV with every text exactly as it is, for programs\n";
 }
 
 int RunCastCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::string& cmd = args[0];
     const Arguments a = Split(args);
-    const std::set<std::string> allowed = cmd == "table"    ? std::set<std::string>{"--csv"}
+    const std::set<std::string> allowed = cmd == "table"    ? std::set<std::string>{"--csv", "--raw"}
                                           : cmd == "import" ? std::set<std::string>{"--lines", "--force"}
                                                             : std::set<std::string>{};
     for (const std::string& option : a.options) {
@@ -425,7 +439,11 @@ int RunCastCommand(const std::vector<std::string>& args, std::ostream& out, std:
             return LineImport(a.operands[0], a.operands[1], a.options.count("--force") != 0, err).Run();
         }
         if (a.operands.empty()) return UsageError(err, cmd + " takes one file name or more (or folders)");
-        if (cmd == "table") return CmdTable(a.operands, a.options.count("--csv") != 0, out, err);
+        if (cmd == "table") {
+            const bool bCsv = a.options.count("--csv") != 0;
+            if (a.options.count("--raw") != 0 && !bCsv) return UsageError(err, "table: --raw goes with --csv");
+            return CmdTable(a.operands, bCsv, a.options.count("--raw") != 0, out, err);
+        }
         return CmdExportLines(a.operands, out, err);
     } catch (const CException& e) {
         Report(err, e.GetErrorMessage());

@@ -1,23 +1,26 @@
 #include "cli/npc_table.h"
 
 #include <algorithm>
+#include <ostream>
+#include <sstream>
 
 #include "platform/base/codepage.h"
 
 namespace {
 
 // The number of characters of a UTF-8 text (continuation bytes do not count).
-size_t Width(const std::string& text) {
+size_t Width(std::string_view text) {
     size_t n = 0;
     for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     return n;
 }
 
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+// True when the UTF-8 text holds two characters or more.
+bool MoreThanOneCharacter(std::string_view text) {
+    for (size_t i = 1; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return true;
     }
-    return text;
+    return false;
 }
 
 // A cell's text; the file name losslessly (FileNameCell).
@@ -25,20 +28,159 @@ std::string CellText(const LibraryRow& row, ColumnId id) {
     return id == ColumnId::file ? FileNameCell(row.entry.strRelPath) : LibraryCellText(row, id);
 }
 
+void CsvField(std::ostream& out, std::string_view text, bool bGuard) {
+    // A spreadsheet runs a cell that starts so as a formula (or, for tab and CR, a cell that is
+    // trimmed to one that does).
+    const bool bFormula = bGuard && !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+    if (!bFormula && text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out << text;
+        return;
+    }
+    const bool bQuote = text.find_first_of(",\"\r\n") != std::string_view::npos;
+    std::string field;
+    field.reserve(text.size() + 4);
+    if (bQuote) field += '"';
+    if (bFormula) field += '\'';
+    for (const char c : text) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    if (bQuote) field += '"';
+    out << field;
+}
+
 void Pad(std::string& line, size_t n) { line.append(n, ' '); }
 
 std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
+    std::ostringstream out;
+    CsvField(out, text, false);
+    return std::move(out).str();
 }
 
 }  // namespace
+
+std::string TerminalCell(std::string_view utf8, size_t nWidth) {
+    std::string cell;
+    cell.reserve(std::min(utf8.size(), nWidth * 4));
+    size_t nChars = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        if (nChars + 1 == nWidth && MoreThanOneCharacter(utf8.substr(i))) {
+            cell += "\xE2\x80\xA6";  // the text goes on
+            return cell;
+        }
+        const auto by = static_cast<unsigned char>(utf8[i]);
+        if (by == '\r' || by == '\n' || by == '\t') {
+            cell += ' ';
+            ++i;
+        } else if (by < 0x20 || by == 0x7F) {
+            cell += '?';
+            ++i;
+        } else if (by == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) {
+            cell += '?';  // a C1 control, which some terminals obey as well
+            i += 2;
+        } else {
+            size_t len = 1;
+            while (i + len < utf8.size() && (static_cast<unsigned char>(utf8[i + len]) & 0xC0) == 0x80) ++len;
+            cell.append(utf8, i, len);
+            i += len;
+        }
+        ++nChars;
+    }
+    return cell;
+}
+
+LibraryTableWriter::LibraryTableWriter(std::vector<ColumnId> columns) : m_columns(std::move(columns)) {
+    for (const ColumnId id : m_columns) m_widths.push_back(Width(GetColumnInfo(id).pszTitle));
+}
+
+void LibraryTableWriter::Add(const LibraryRow& row) {
+    std::string cells;
+    if (row.IsDamaged()) {
+        cells += '\1';
+        cells += TerminalCell(row.strError, row.strError.size() + 1);
+    } else {
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            // A path is never cut (the system bounds its length): it names the file.
+            const std::string text = CellText(row, m_columns[i]);
+            const std::string cell =
+                TerminalCell(text, m_columns[i] == ColumnId::file ? text.size() + 1 : kTableCellWidth);
+            m_widths[i] = std::max(m_widths[i], Width(cell));
+            cells += cell;
+            cells += '\0';
+        }
+    }
+    cells.shrink_to_fit();
+    m_rows.push_back(std::move(cells));
+}
+
+void LibraryTableWriter::Write(std::ostream& out) const {
+    std::string line;
+    auto emit = [&](auto cellAt) {
+        line.clear();
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const std::string_view text = cellAt(i);
+            const size_t gap = m_widths[i] - Width(text);
+            if (i > 0) line += "  ";
+            if (GetColumnInfo(m_columns[i]).kind == ColumnKind::number) {
+                line.append(gap, ' ');
+                line += text;
+            } else {
+                line += text;
+                line.append(gap, ' ');
+            }
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        line += '\n';
+        out << line;
+    };
+    emit([&](size_t i) { return std::string_view(GetColumnInfo(m_columns[i]).pszTitle); });
+    std::vector<std::string_view> cells;
+    for (const std::string& row : m_rows) {
+        if (!row.empty() && row[0] == '\1') {
+            out << std::string_view(row).substr(1) << '\n';
+            continue;
+        }
+        cells.clear();
+        for (size_t start = 0; start < row.size();) {
+            const size_t end = row.find('\0', start);
+            cells.push_back(std::string_view(row).substr(start, end - start));
+            start = end + 1;
+        }
+        emit([&](size_t i) { return cells[i]; });
+    }
+}
+
+std::string FormatLibraryTable(const std::vector<LibraryRow>& rows, const std::vector<ColumnId>& columns) {
+    LibraryTableWriter table(columns);
+    for (const LibraryRow& row : rows) table.Add(row);
+    std::ostringstream out;
+    table.Write(out);
+    return std::move(out).str();
+}
+
+void WriteLibraryCsvHeader(std::ostream& out, const std::vector<ColumnId>& columns) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) out << ',';
+        CsvField(out, GetColumnInfo(columns[i]).pszTitle, false);
+    }
+    out << "\r\n";
+}
+
+void WriteLibraryCsvRow(std::ostream& out, const LibraryRow& row, const std::vector<ColumnId>& columns, bool bRaw) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) out << ',';
+        CsvField(out, CellText(row, columns[i]), !bRaw && GetColumnInfo(columns[i]).kind != ColumnKind::number);
+    }
+    out << "\r\n";
+}
+
+std::string FormatLibraryCsv(const std::vector<LibraryRow>& rows, const std::vector<ColumnId>& columns, bool bRaw) {
+    std::ostringstream out;
+    WriteLibraryCsvHeader(out, columns);
+    for (const LibraryRow& row : rows) WriteLibraryCsvRow(out, row, columns, bRaw);
+    return std::move(out).str();
+}
 
 std::string FileNameCell(std::string_view name) {
     constexpr char kHex[] = "0123456789ABCDEF";
@@ -58,69 +200,6 @@ std::string FileNameCell(std::string_view name) {
         }
     }
     return cell;
-}
-
-std::string FormatLibraryTable(const std::vector<LibraryRow>& rows, const std::vector<ColumnId>& columns) {
-    std::vector<std::vector<std::string>> cells;
-    std::vector<size_t> widths;
-    for (const ColumnId id : columns) widths.push_back(Width(GetColumnInfo(id).pszTitle));
-    cells.reserve(rows.size());
-    for (const LibraryRow& row : rows) {
-        std::vector<std::string> line;
-        if (!row.IsDamaged()) {
-            for (size_t i = 0; i < columns.size(); ++i) {
-                line.push_back(OneLine(CellText(row, columns[i])));
-                widths[i] = std::max(widths[i], Width(line.back()));
-            }
-        }
-        cells.push_back(std::move(line));
-    }
-    auto emit = [&](std::string& out, const std::vector<std::string>& texts) {
-        std::string line;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const size_t gap = widths[i] - Width(texts[i]);
-            if (i > 0) line += "  ";
-            if (GetColumnInfo(columns[i]).kind == ColumnKind::number) {
-                Pad(line, gap);
-                line += texts[i];
-            } else {
-                line += texts[i];
-                Pad(line, gap);
-            }
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line;
-        out += '\n';
-    };
-    std::string out;
-    std::vector<std::string> titles;
-    for (const ColumnId id : columns) titles.emplace_back(GetColumnInfo(id).pszTitle);
-    emit(out, titles);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        if (rows[r].IsDamaged()) {
-            out += OneLine(rows[r].strError) + "\n";
-        } else {
-            emit(out, cells[r]);
-        }
-    }
-    return out;
-}
-
-std::string FormatLibraryCsv(const std::vector<LibraryRow>& rows, const std::vector<ColumnId>& columns) {
-    std::string out;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0) out += ',';
-        out += CsvField(GetColumnInfo(columns[i]).pszTitle);
-    }
-    out += "\r\n";
-    for (const LibraryRow& row : rows) {
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (i > 0) out += ',';
-            out += CsvField(CellText(row, columns[i]));
-        }
-        out += "\r\n";
-    }
-    return out;
 }
 
 std::string FormatTextTable(const std::vector<std::string>& titles, const std::vector<bool>& numeric,

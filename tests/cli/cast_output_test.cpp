@@ -178,3 +178,116 @@ TEST(CastOutput, TheFileColumnEncodesOnlyWhatWouldBeLost) {
     };
     for (const auto& [name, cell] : cases) EXPECT_EQ(FileNameCell(name), cell) << name;
 }
+
+namespace {
+
+// The fields of one CSV record (quotes resolved); the record ends at CR LF outside quotes.
+std::vector<std::string> CsvRecord(const std::string& csv, size_t nRecord) {
+    std::vector<std::string> fields(1);
+    size_t n = 0;
+    bool bQuoted = false;
+    for (size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (bQuoted) {
+            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
+                if (n == nRecord) fields.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                bQuoted = false;
+            } else if (n == nRecord) {
+                fields.back() += c;
+            }
+        } else if (c == '"') {
+            bQuoted = true;
+        } else if (c == ',') {
+            if (n == nRecord) fields.emplace_back();
+        } else if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') {
+            if (n == nRecord) return fields;
+            ++n;
+            ++i;
+        } else if (n == nRecord) {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+}  // namespace
+
+TEST(CastOutput, TheTableCutsALongCellAndCsvKeepsItWhole) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir.File("cast"));
+    CNPC npc;
+    npc.SetStreetName(std::string(1 << 20, 'S'));  // a megabyte of street name
+    npc.SetRealName("Short");
+    SaveNpcFile(dir.File("cast/long.npc"), npc);
+    const ToolRun table = Tool({"table", dir.File("cast")});
+    ASSERT_EQ(table.status, kExitOk) << table.err;
+    EXPECT_LT(table.out.size(), 2000u);
+    EXPECT_TRUE(Contains(table.out, "\n" + std::string(39, 'S') + "\xE2\x80\xA6  Short")) << table.out.substr(0, 300);
+    const ToolRun csv = Tool({"table", "--csv", dir.File("cast")});
+    ASSERT_EQ(csv.status, kExitOk) << csv.err;
+    EXPECT_EQ(CsvRecord(csv.out, 1).at(0), std::string(1 << 20, 'S'));
+}
+
+TEST(CastOutput, TheTableSendsNoControlCharacterToATerminal) {
+    using namespace std::literals;
+    EXPECT_EQ(TerminalCell("a\x07" "b\x1B[31mc\x7F" "d\x08\x00" "e"sv, 40), "a?b?[31mc?d??e");
+    EXPECT_EQ(TerminalCell("tab\tline\r\nend", 40), "tab line  end");
+    EXPECT_EQ(TerminalCell("c1 \xC2\x9B" "1m \xC2\xA0 \xC3\xA9", 40), "c1 ?1m \xC2\xA0 \xC3\xA9");  // CSI as one byte
+    EXPECT_EQ(TerminalCell("\xE2\x82\xAC" "abcdef", 4), "\xE2\x82\xAC" "ab\xE2\x80\xA6");
+    EXPECT_EQ(TerminalCell("abcd", 4), "abcd");  // fits: not cut
+
+    TempFolder dir;
+    std::filesystem::create_directory(dir.File("cast"));
+    CNPC npc;
+    npc.SetStreetName("Bell\x07\x1B]0;title\x07");
+    npc.SetRealName(std::string("Nul\0Del\x7F\x81", 9));
+    npc.SetRace("Elf\x9D");
+    SaveNpcFile(dir.File("cast/c.npc"), npc);
+    const ToolRun table = Tool({"table", dir.File("cast")});
+    ASSERT_EQ(table.status, kExitOk) << table.err;
+    for (const char c : table.out) {
+        const auto by = static_cast<unsigned char>(c);
+        EXPECT_TRUE(by == '\n' || (by >= 0x20 && by != 0x7F)) << static_cast<int>(by);
+    }
+    EXPECT_EQ(table.out.find("\xC2\x81"), std::string::npos);
+    EXPECT_TRUE(Contains(table.out, "Bell??]0;title?  Nul?Del??")) << table.out;
+}
+
+TEST(CastOutput, CsvCellsThatASpreadsheetWouldRunAreText) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir.File("cast"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "'=HYPERLINK(\"http://x\",\"y\")"},
+        {"+1+1", "'+1+1"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tTab", "'\tTab"},
+        {"\rCr", "'\rCr"},
+        {"Plain = fine", "Plain = fine"},
+    };
+    int n = 0;
+    for (const auto& [street, shown] : cases) {
+        CNPC npc;
+        npc.SetStreetName(street);
+        npc.SetStat(statBody, valModified, -3);  // a negative number stays a number
+        SaveNpcFile(dir.File("cast/") + std::to_string(n++) + ".npc", npc);
+    }
+    const ToolRun csv = Tool({"table", "--csv", dir.File("cast")});
+    ASSERT_EQ(csv.status, kExitOk) << csv.err;
+    const ToolRun raw = Tool({"table", "--csv", "--raw", dir.File("cast")});
+    ASSERT_EQ(raw.status, kExitOk) << raw.err;
+    std::vector<std::string> header = CsvRecord(csv.out, 0);
+    const size_t body = static_cast<size_t>(std::find(header.begin(), header.end(), "Body") - header.begin());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::vector<std::string> guarded = CsvRecord(csv.out, i + 1);
+        const std::vector<std::string> exact = CsvRecord(raw.out, i + 1);
+        EXPECT_EQ(guarded.at(0), cases[i].second);
+        EXPECT_EQ(exact.at(0), cases[i].first);
+        EXPECT_EQ(guarded.at(body), "-3");
+    }
+    const ToolRun misuse = Tool({"table", "--raw", dir.File("cast")});
+    EXPECT_EQ(misuse.status, kExitUsage);
+    EXPECT_TRUE(Contains(misuse.err, "--raw goes with --csv")) << misuse.err;
+}
