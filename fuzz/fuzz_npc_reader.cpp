@@ -13,7 +13,7 @@
 #include <string>
 
 #include "format/npc_json.h"
-#include "cli/npc_sheet.h"
+#include "sheet/sheet_text.h"
 #include "fuzz_support.h"
 #include "rules/damage.h"
 #include "rules/derivation.h"

@@ -171,6 +171,14 @@ void CNPCMainFrame::OpenCharacter(const CString& strPath) {
     });
 }
 
+void CNPCMainFrame::EditCharacter(const CString& strPath) {
+    AfxCallHandler([&] {
+        if (!SaveModified()) return;
+        LoadNPC(strPath);  // a failure is shown, and no sheet opens
+        OnEdit();
+    });
+}
+
 // ---------------------------------------------------------------------------------------------------
 // New from Archetype
 

@@ -9,7 +9,7 @@
 #include "cli/npc_io.h"
 #include "model/npc_file.h"
 #include "format/npc_json.h"
-#include "cli/npc_sheet.h"
+#include "sheet/sheet_text.h"
 #include "model/npc.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"

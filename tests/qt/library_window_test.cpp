@@ -18,8 +18,10 @@
 #include "settings/regsettings.h"
 #include "qt/library/library_host.h"
 #include "qt/print/print_host.h"
+#include "library_support.h"
 #include "qt_support.h"
 
+using namespace library_support;
 using namespace qt_support;
 using folkrin_qt::LibraryWindow;
 using folkrin_qt::TopWindow;
@@ -39,14 +41,6 @@ void WriteCharacter(const CString& path, const CString& streetName, const CStrin
     npc.Serialize(ar);
     ar.Close();
     file.Close();
-}
-
-// The street names shown, top to bottom.
-QStringList Shown(LibraryWindow& w) {
-    QStringList names;
-    QAbstractItemModel* model = w.Table()->model();
-    for (int r = 0; r < model->rowCount(); ++r) names << model->index(r, 0).data().toString();
-    return names;
 }
 
 int ColumnOf(LibraryWindow& w, const char* title) {
@@ -85,15 +79,6 @@ void ClickHeader(LibraryWindow& w, int column) {
                       QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
 }
 
-// The street names of the rows selected, top to bottom.
-QStringList SelectedNames(LibraryWindow& w) {
-    QStringList names;
-    QModelIndexList rows = w.Table()->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end());
-    for (const QModelIndex& index : rows) names << index.data().toString();
-    return names;
-}
-
 void Activate(QWidget* widget) {
     widget->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(widget->window()));
@@ -105,7 +90,7 @@ class LibraryWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void rowsFilterAndSort();
-    void enterOpensARowThroughTheLoadPath();
+    void enterOpensARowWithItsEditSheetThroughTheLoadPath();
     void changesOnDiskAndSavesUpdateRows();
     void columnsAndFolderAreRemembered();
     void selectedRowsAreExportedAsJsonLines();
@@ -173,15 +158,14 @@ void LibraryWindowTest::rowsFilterAndSort() {
     QCOMPARE(w.Table()->model()->index(0, body).data().toString(), Q("10"));
 }
 
-void LibraryWindowTest::enterOpensARowThroughTheLoadPath() {
+void LibraryWindowTest::enterOpensARowWithItsEditSheetThroughTheLoadPath() {
     FrontEnd front;
     folkrin_qt::QtDesktop& desktop = front.Desktop();
     WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
     WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Knife\r\n");
     folkrin_qt::QtLibraryHost host;
-    AfxSetLibraryHost(&host);
     bool bWalked = false;
-    desktop.QueueModalStep([&](TopWindow* main) {
+    RunMainWindow(desktop, host, [&](TopWindow* main) {
         // The menu's Library entry is there once a Library can be shown.
         QAction* library = main->findChild<QAction*>(QStringLiteral("command%1").arg(ID_FILE_LIBRARY));
         QVERIFY(library && library->isEnabled());
@@ -205,19 +189,29 @@ void LibraryWindowTest::enterOpensARowThroughTheLoadPath() {
         QCOMPARE(QString::fromStdString(desktop.MessageBoxes().back().text), Q("Do you want to save New"));
         QCOMPARE(Text(main, IDC_STREETNAME), Q("New"));  // Cancel: nothing opened
 
+        // No: the row is opened, and its Edit sheet with it.
         desktop.QueueMessageBoxAnswer(IDNO);
+        bool bSheet = false;
+        desktop.QueueModalStep([&](TopWindow* sheet) {
+            QCOMPARE(Text(sheet, IDC_STREETNAME_EDIT), Q("Viper"));
+            bSheet = true;
+            Click(sheet, IDCANCEL);
+        });
         Activate(w.Table());
         QTest::keyClick(w.Table(), Qt::Key_Return);
         QTRY_COMPARE(Text(main, IDC_STREETNAME), Q("Viper"));
+        QVERIFY(bSheet);
         QCOMPARE(main->windowTitle(), Q("Duskwire NPC - viper.npc"));
+
+        // Ctrl+Enter only opens it: no sheet.
+        Activate(w.Table());
+        w.Table()->setCurrentIndex(w.Table()->model()->index(0, 0));
+        QTest::keyClick(w.Table(), Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(Text(main, IDC_STREETNAME), Q("Razor"));
+        QCOMPARE(desktop.PendingCount(), size_t(0));
         bWalked = true;
         main->close();
     });
-    {
-        CNPCMainFrame dlg(CString(), nullptr);
-        dlg.DoModal();
-    }
-    AfxSetLibraryHost(nullptr);
     QVERIFY(bWalked);
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
     QCOMPARE(desktop.PendingCount(), size_t(0));
@@ -228,9 +222,8 @@ void LibraryWindowTest::changesOnDiskAndSavesUpdateRows() {
     folkrin_qt::QtDesktop& desktop = front.Desktop();
     WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
     folkrin_qt::QtLibraryHost host;
-    AfxSetLibraryHost(&host);
     bool bWalked = false;
-    desktop.QueueModalStep([&](TopWindow* main) {
+    RunMainWindow(desktop, host, [&](TopWindow* main) {
         host.ShowLibrary(dynamic_cast<CNPCMainFrame*>(main->Handle()->Object()), front.Path(Q("")));
         LibraryWindow& w = *host.Window();
         QTRY_VERIFY(!w.IsReading());
@@ -255,11 +248,6 @@ void LibraryWindowTest::changesOnDiskAndSavesUpdateRows() {
         bWalked = true;
         main->close();
     });
-    {
-        CNPCMainFrame dlg(CString(), nullptr);
-        dlg.DoModal();
-    }
-    AfxSetLibraryHost(nullptr);
     QVERIFY(bWalked);
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
 }
@@ -382,9 +370,8 @@ void LibraryWindowTest::sizePlaceAndSortAreKeptWhenTheProgramQuitsFromTheMainWin
     WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n", 6);
     WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Knife\r\n", 2);
     folkrin_qt::QtLibraryHost host;
-    AfxSetLibraryHost(&host);
     bool bWalked = false;
-    desktop.QueueModalStep([&](TopWindow* main) {
+    RunMainWindow(desktop, host, [&](TopWindow* main) {
         host.ShowLibrary(dynamic_cast<CNPCMainFrame*>(main->Handle()->Object()), front.Path(Q("")));
         LibraryWindow& w = *host.Window();
         QTRY_VERIFY(!w.IsReading());
@@ -399,11 +386,6 @@ void LibraryWindowTest::sizePlaceAndSortAreKeptWhenTheProgramQuitsFromTheMainWin
         QTRY_VERIFY(hwnd->IsModalEnded());
         bWalked = true;
     });
-    {
-        CNPCMainFrame dlg(CString(), nullptr);
-        dlg.DoModal();
-    }
-    AfxSetLibraryHost(nullptr);
     QVERIFY(bWalked);
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
     LibraryWindow again;

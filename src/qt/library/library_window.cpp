@@ -45,18 +45,6 @@ namespace {
 
 QtDesktop* Desktop() { return dynamic_cast<QtDesktop*>(&*AfxGetDesktop()); }
 
-// Runs a call of the program's under the desktop's guard when there is one.
-void Guarded(const std::function<void()>& call) {
-    if (QtDesktop* desktop = Desktop()) {
-        desktop->Forward([&] {
-            call();
-            return TRUE;
-        });
-    } else {
-        call();
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -114,7 +102,7 @@ LibraryWindow::LibraryWindow()
         UpdateStatus();
     });
     // Enter and double-click open the row.
-    connect(m_pTable, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { OpenRow(index.row()); });
+    connect(m_pTable, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { EditRow(index.row()); });
     connect(m_pTable->horizontalHeader(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_pColumnsMenu->popup(m_pTable->horizontalHeader()->mapToGlobal(pos)); });
 
@@ -192,6 +180,7 @@ void LibraryWindow::BuildMenus() {
     file->addSeparator();
     QAction* close = file->addAction(QStringLiteral("&Close"), this, &QWidget::close);
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    BuildCommandMenus(file);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* find = view->addAction(QStringLiteral("&Find"), this, [this] {
@@ -346,6 +335,7 @@ void LibraryWindow::Rescan() {
 
 void LibraryWindow::TakeChanges(const LibraryUpdates& updates) {
     if (!updates->empty()) m_model.Apply(*updates);
+    SelectShownFiles();
     WatchFolders();  // new subfolders are watched too
     UpdateStatus();
 }
@@ -360,6 +350,22 @@ void LibraryWindow::WatchFolders() {
         return;
     }
     if (!folders.isEmpty()) m_pWatcher->addPaths(folders);
+}
+
+void LibraryWindow::Guarded(const std::function<void()>& call) {
+    QtDesktop* desktop = Desktop();
+    if (!desktop) {
+        call();
+        return;
+    }
+    // The boxes and file dialogs of the call open over the Library.
+    QWidget* const before = desktop->DialogHost();
+    desktop->SetDialogHost(this);
+    desktop->Forward([&] {
+        call();
+        return TRUE;
+    });
+    desktop->SetDialogHost(before);
 }
 
 QString LibraryWindow::StatusText() const { return m_pStatus->text(); }
@@ -395,8 +401,13 @@ void LibraryWindow::OpenRow(int nRow) {
     CNPCMainFrame* pMain = m_pMain;
     // The main window asks to save first and shows any error itself.
     Guarded([pMain, path] { pMain->OpenCharacter(path); });
+    RaiseMainWindow();
+}
+
+void LibraryWindow::RaiseMainWindow() {
+    if (!m_pMain) return;
     if (QtDesktop* desktop = Desktop())
-        if (TopWindow* main = desktop->WindowOf(pMain->GetSafeHwnd())) {
+        if (TopWindow* main = desktop->WindowOf(m_pMain->GetSafeHwnd())) {
             main->raise();
             main->activateWindow();
         }

@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 #include "app/print_host.h"
+#include "library/cast_files.h"
 #include "library/library_model.h"
 #include "qt/library/library_loader.h"
 
@@ -41,8 +43,18 @@ public:
     CNPCMainFrame* MainWindow() const { return m_pMain; }
     // Reads the folder's changes again (after a save in the main window, or a change on disk).
     void ScheduleRescan();
-    // Opens the character of the row shown at nRow in the main window.
+    // Opens the character of the row shown at nRow in the main window (Ctrl+Enter).
     void OpenRow(int nRow);
+    // Opens it there with its Edit sheet (Enter, a double click).
+    void EditRow(int nRow);
+    // The commands on the cast (library_commands.cpp): a new character in the folder, copies of the
+    // rows chosen, the current row renamed, the rows chosen moved to the trash, their sheets as text
+    // on the clipboard.
+    void NewCharacter();
+    void DuplicateSelection();
+    void RenameCurrent();
+    void DeleteSelection();
+    void CopySelection();
     // Asks for a folder (the desktop's folder dialog) and opens it.
     void ChooseFolder();
     // Reads the folder anew (F5), keeping the rows chosen.
@@ -69,7 +81,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Runs a call of the program's under the desktop's guard (when there is one), its message boxes
+    // and file dialogs over this window.
+    void Guarded(const std::function<void()>& call);
     void BuildMenus();
+    void BuildCommandMenus(QMenu* file);
+    void RaiseMainWindow();
+    // The street names of every row (letter case aside), as the cast's files take them.
+    NameTaken TakenNames() const;
+    // The rows of these files are chosen once the folder's changes show them.
+    void SelectWhenShown(const std::vector<CString>& paths);
+    void SelectShownFiles();
     void StartReading();
     void TakeBatch(const LibraryRowBatch& rows, int nRead, int nTotal);
     void ReadingFinished(const QString& strError);
@@ -97,6 +119,11 @@ private:
     QLabel* m_pStatus;
     QProgressBar* m_pProgress;
     QMenu* m_pColumnsMenu = nullptr;
+    QMenu* m_pRowMenu = nullptr;
+    QAction* m_pNewAction = nullptr;
+    QAction* m_pDuplicateAction = nullptr;
+    QAction* m_pRenameAction = nullptr;
+    QAction* m_pDeleteAction = nullptr;
     QFileSystemWatcher* m_pWatcher;
     QTimer* m_pRescanTimer;
     QTimer* m_pPollTimer;
@@ -105,6 +132,7 @@ private:
     LibraryLoader m_loader;
     std::vector<CString> m_keepSelected;  // relative paths chosen again after a reading
     CString m_keepCurrent;
+    std::vector<CString> m_selectWhenShown;  // relative paths
     int m_nRead = 0;
     int m_nTotal = 0;
     QString m_strReadError;

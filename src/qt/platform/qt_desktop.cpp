@@ -361,7 +361,7 @@ int QtDesktop::MessageBox(HWND owner, const CString& text, const CString& captio
         ReportFailure("a message box that no answer was queued for: " + text);
         return call.answer;
     }
-    QMessageBox box(DialogParent(owner));
+    QMessageBox box(m_pDialogHost ? m_pDialogHost.data() : DialogParent(owner));
     const std::vector<std::pair<QAbstractButton*, int>> made = SetUpMessageBox(box, text, caption, nType);
     const int closeAnswer = CloseAnswer(buttons);
     box.exec();
@@ -417,7 +417,7 @@ int QtDesktop::FileDialog(const FileDialogRequest& request, CString& pathOut) {
         ReportFailure(std::string("a file dialog that no answer was queued for (") + (request.bOpen ? "open" : "save") + ")");
         return IDCANCEL;
     }
-    QFileDialog dialog(DialogParent(request.owner));
+    QFileDialog dialog(m_pDialogHost ? m_pDialogHost.data() : DialogParent(request.owner));
     SetUpFileDialog(dialog, request);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         call.result = IDOK;

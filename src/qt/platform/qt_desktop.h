@@ -66,6 +66,10 @@ public:
     TopWindow* WindowOf(HWND hwnd) const;
     // The innermost window whose modal run is going on, or null.
     TopWindow* ModalWindow() const;
+    // While a window of the front end's own (the Library) runs a command, the message boxes and file
+    // dialogs open over it rather than over the platform's windows. Null: none.
+    void SetDialogHost(QWidget* host) { m_pDialogHost = host; }
+    QWidget* DialogHost() const { return m_pDialogHost.data(); }
     ControlView* ControlOf(HWND hwnd) const;
     void AddControl(ControlView* view);
     void RemoveControl(HWND hwnd);
@@ -124,6 +128,7 @@ private:
     std::map<UINT, QIcon> m_icons;
     int m_nMirrorFocus = 0;
     int m_nForward = 0;
+    QPointer<QWidget> m_pDialogHost;
     bool m_bInstalled = false;
 
     bool m_bScriptedOnly = false;

@@ -1,4 +1,4 @@
-#include "cli/npc_sheet.h"
+#include "sheet/sheet_text.h"
 
 #include <cstdarg>
 #include <cstdio>

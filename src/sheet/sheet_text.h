@@ -1,4 +1,5 @@
-// The character as a readable sheet for a terminal (UTF-8, one line break per line).
+// The character as a readable sheet of text (UTF-8, one line break per line): what `folkrin-npc show`
+// prints and what the Library copies to the clipboard.
 #pragma once
 
 #include <iosfwd>
