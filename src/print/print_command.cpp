@@ -1,11 +1,14 @@
 #include "print/print_command.h"
 
 #include <QBuffer>
+#include <QDate>
+#include <QIODevice>
 #include <QGuiApplication>
 #include <QMarginsF>
 #include <QPdfWriter>
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -16,6 +19,7 @@
 #include "model/npc_file.h"
 #include "platform/base/exit_status.h"
 #include "model/npc.h"
+#include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
 #include "platform/base/folder_walk.h"
@@ -99,10 +103,10 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
     return {};
 }
 
-QString TitleOf(Layout layout, const std::vector<SheetContent>& characters) {
+QString TitleOf(Layout layout, size_t count, const std::string& firstStreetName) {
     switch (layout) {
         case Layout::Sheet:
-            if (characters.size() == 1) return QString::fromStdString(characters.front().streetName);
+            if (count == 1) return QString::fromStdString(firstStreetName);
             return QStringLiteral("Character sheets");
         case Layout::Roster: return QStringLiteral("Roster");
         case Layout::Cards: return QStringLiteral("Cards");
@@ -128,6 +132,46 @@ std::optional<std::string> InputAtOutput(const Options& options, const std::vect
     }
     return std::nullopt;
 }
+
+// What the roster's pages say they hold: the folder's name when one folder is printed, else the count.
+QString HeadingName(const std::vector<std::string>& inputs, size_t count) {
+    sys::PathKind kind = sys::PathKind::missing;
+    if (inputs.size() != 1 || sys::KindOf(inputs.front(), &kind) != 0 || kind != sys::PathKind::folder)
+        return CountHeading(count);
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::absolute(inputs.front(), ec).lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();
+    const std::string name = folder.filename().string();
+    return name.empty() ? CountHeading(count) : QString::fromStdString(name);
+}
+
+// A CFile as a device for Qt to write to: the file is put in place only when it is closed.
+class FileDevice : public QIODevice {
+public:
+    explicit FileDevice(CFile& file) : m_file(file) { open(QIODevice::WriteOnly); }
+    // The message of the write that failed, if one did.
+    const std::string& Failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        try {
+            for (qint64 done = 0; done < size;) {
+                const UINT n = static_cast<UINT>(std::min<qint64>(size - done, qint64{1} << 30));
+                m_file.Write(data + done, n);
+                done += n;
+            }
+            return size;
+        } catch (const CException& e) {
+            if (m_failure.empty()) m_failure = e.GetErrorMessage();
+            return -1;
+        }
+    }
+
+private:
+    CFile& m_file;
+    std::string m_failure;
+};
 
 }  // namespace
 
@@ -160,20 +204,25 @@ std::unique_ptr<CNPC> LoadCharacter(const std::string& path) {
     return npc;
 }
 
+bool WritePdf(QIODevice& device, Layout layout, Paper paper, size_t count, const CharacterSource& character,
+              const QString& title, const PrintHeading& heading) {
+    QPdfWriter writer(&device);
+    writer.setPageSize(PageSizeOf(paper));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator(QStringLiteral("Folkrin"));
+    writer.setTitle(title);
+    return Render(writer, layout, count, character, heading) >= 0;
+}
+
 QByteArray PdfOf(Layout layout, Paper paper, const std::vector<SheetContent>& characters, const QString& title) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(PageSizeOf(paper));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setCreator(QStringLiteral("Folkrin"));
-        writer.setTitle(title);
-        if (Render(writer, layout, characters) < 0) return {};
-    }
+    const bool bDrawn = WritePdf(
+        buffer, layout, paper, characters.size(), [&](size_t i) { return &characters[i]; }, title,
+        PrintHeading{CountHeading(characters.size()), QDate::currentDate()});
     buffer.close();
-    return bytes;
+    return bDrawn ? bytes : QByteArray();
 }
 
 int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -184,11 +233,17 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
     Options options;
     if (const std::string problem = ParseOptions(args, options); !problem.empty()) return UsageError(err, problem);
 
+    // Every file is read once to find the ones that can be printed (the roster's pages say how many
+    // there are), then again, one at a time, while the pages are drawn and written: memory does not
+    // grow with the count.
     int status = kExitOk;
-    std::vector<std::unique_ptr<CNPC>> records;
-    auto load = [&](const std::string& path) {
+    std::vector<std::string> readable;
+    std::string firstStreetName;
+    auto check = [&](const std::string& path) {
         try {
-            records.push_back(LoadCharacter(path));
+            const std::unique_ptr<CNPC> npc = LoadCharacter(path);
+            if (readable.empty()) firstStreetName = Cp1252ToUtf8(npc->GetStreetName());
+            readable.push_back(path);
         } catch (const CException& e) {
             FileProblem(err, e.GetErrorMessage());
             status = kExitFile;
@@ -227,24 +282,44 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
                              "\"; printing over it would destroy it, so nothing was written.");
         return kExitUsage;
     }
-    for (const std::string& path : paths) load(path);
-    if (records.empty()) {
+    for (const std::string& path : paths) check(path);
+    if (readable.empty()) {
         FileProblem(err, "no character could be read; \"" + options.output + "\" was not written.");
         return kExitFile;
     }
 
-    std::vector<SheetContent> characters;
-    characters.reserve(records.size());
-    for (const auto& record : records) characters.push_back(MakeSheetContent(*record));
-    const QByteArray pdf = PdfOf(options.layout, options.paper, characters, TitleOf(options.layout, characters));
-    if (pdf.isEmpty()) {
-        FileProblem(err, "the pages could not be drawn; \"" + options.output + "\" was not written.");
-        return kExitFile;
-    }
+    std::unique_ptr<CNPC> record;
+    std::optional<SheetContent> content;
+    auto character = [&](size_t i) -> const SheetContent* {
+        content.reset();
+        record.reset();
+        try {
+            record = LoadCharacter(readable[i]);
+            content.emplace(MakeSheetContent(*record));
+            return &*content;
+        } catch (const CException& e) {
+            FileProblem(err, e.GetErrorMessage());
+        } catch (const std::bad_alloc&) {
+            FileProblem(err, "\"" + readable[i] + "\" could not be read: out of memory");
+        }
+        status = kExitFile;
+        return nullptr;
+    };
     try {
         // The file is put in place whole when it is closed; a failed write leaves nothing behind.
         CFile file(options.output.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-        file.Write(pdf.constData(), static_cast<UINT>(pdf.size()));
+        FileDevice device(file);
+        const bool bDrawn = WritePdf(device, options.layout, options.paper, readable.size(), character,
+                                     TitleOf(options.layout, readable.size(), firstStreetName),
+                                     PrintHeading{HeadingName(options.inputs, readable.size()), QDate::currentDate()});
+        if (!device.Failure().empty()) {
+            FileProblem(err, device.Failure());
+            return kExitFile;
+        }
+        if (!bDrawn) {
+            FileProblem(err, "the pages could not be drawn; \"" + options.output + "\" was not written.");
+            return kExitFile;
+        }
         file.Close();
     } catch (const CException& e) {
         FileProblem(err, e.GetErrorMessage());

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -29,6 +31,12 @@ std::string PrintUsage();
 
 // The subcommand as main() runs it (argv[1] is "print"): without a display Qt renders offscreen.
 int PrintMain(int argc, char** argv);
+
+// Draws count characters (asked for one at a time) in the layout on the paper as a PDF written to
+// the device as the pages are finished; false if the pages cannot be drawn. A failed write shows
+// in the device.
+bool WritePdf(QIODevice& device, Layout layout, Paper paper, size_t count, const CharacterSource& character,
+              const QString& title, const PrintHeading& heading);
 
 // The characters in the layout on the paper, as the bytes of a PDF file; empty if it fails.
 QByteArray PdfOf(Layout layout, Paper paper, const std::vector<SheetContent>& characters, const QString& title);

@@ -423,10 +423,10 @@ public:
 
     Block Compose(const SheetContent& s) {
         m_lines.clear();
-        Cut(fBlockName, Q(s.streetName), 2);
+        Cut(fBlockName, Q(s.streetName), m_maxLines);
         QString sub = Q(s.realName) + QStringLiteral("  \u00B7  ") + Q(s.race);
         if (s.archetype) sub += QStringLiteral("  \u00B7  Archetype");
-        Cut(fBlock, sub, 2);
+        Cut(fBlock, sub, m_maxLines);
         Description(s.description);
         Attributes(s);
         const QString dot = QStringLiteral("  \u00B7  ");

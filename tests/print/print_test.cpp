@@ -380,7 +380,8 @@ TEST(Print, ConditionMonitorFillsOneBoxPerDamage) {
 }
 
 // A character with 200 skill lines: a sheet of several pages with every line once and a running
-// header on each page; in the roster a marker where its block is cut, and the next block whole.
+// header on each page; in the roster a mark naming the list where its block is cut, and the next
+// block whole.
 TEST(Print, LongListsFlowOnSheetsAndAreMarkedInBlocks) {
     TempFolder dir;
     Character many = Short("Longwinded");
@@ -419,12 +420,14 @@ TEST(Print, LongListsFlowOnSheetsAndAreMarkedInBlocks) {
         const QRectF second = bRoster ? folkrin_print::RosterSlot(paper, 1) : folkrin_print::CardSlot(paper, 1);
         const std::string cut = Flat(Text(dir, pdf, 1, &first));
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(cut, m, std::regex("\xE2\x80\xA6 (\\d+) more lines"))) << layout << ": " << cut;
+        // The mark names the list it cut and how many of its lines it left out.
+        ASSERT_TRUE(std::regex_search(cut, m, std::regex("\xE2\x80\xA6 Skills (\\d+) more"))) << layout << ": " << cut;
         // The lines shown and the lines counted as hidden: the whole list, the rest of the block after it.
         int shown = 0;
         for (int i = 0; i < 200; ++i) shown += cut.find("Skill line " + N(i) + " of many") != std::string::npos;
         EXPECT_GT(shown, 0);
         EXPECT_GT(std::stoi(m[1]), 0);
+        EXPECT_EQ(shown + std::stoi(m[1]), 200) << cut;
         EXPECT_NE(cut.find("Skill line " + N(shown - 1) + " of"), std::string::npos);
         EXPECT_EQ(cut.find("Skill line 199"), std::string::npos);
         const std::string next = Flat(Text(dir, pdf, 1, &second));
