@@ -24,8 +24,7 @@ namespace {
 const std::string kExe = FOLKRIN_EXE;
 
 std::string Print(const std::string& args) {
-    return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LC_ALL -u LC_PAPER LANG=C.UTF-8 " + Quote(kExe) +
-           " print " + args;
+    return PrintCommand(kExe, args);
 }
 
 QSizeF A4() { return QSizeF(folkrin_print::PageSizeOf(Paper::A4).sizePoints()); }

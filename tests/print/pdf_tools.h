@@ -29,6 +29,13 @@ struct RunResult {
     std::string err;
 };
 
+// The command line of `folkrin print` with the arguments, as a script runs it on a machine with no
+// display at all.
+inline std::string PrintCommand(const std::string& exe, const std::string& args) {
+    return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LC_ALL -u LC_PAPER LANG=C.UTF-8 " + Quote(exe) +
+           " print " + args;
+}
+
 // Runs a shell command line in the folder, its output and errors kept.
 inline RunResult Shell(const TempFolder& dir, const std::string& cmd) {
     const std::string out = dir.File(".out"), err = dir.File(".err");

@@ -26,8 +26,7 @@ const std::string kExe = FOLKRIN_EXE;
 
 // The program as a script runs it on a machine with no display at all.
 std::string Print(const std::string& args) {
-    return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LC_ALL -u LC_PAPER LANG=C.UTF-8 " + Quote(kExe) +
-           " print " + args;
+    return PrintCommand(kExe, args);
 }
 
 // A character whose every value can be told apart from the others'. Texts in the code page.
