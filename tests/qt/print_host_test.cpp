@@ -1,11 +1,13 @@
 // Printing on the Qt desktop: the preview's pages follow its layout choice, the print dialog carries
 // the choice, and Export PDF writes the pages or fails with the file named.
+#include <QAction>
 #include <QComboBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -47,6 +49,7 @@ class PrintHostTest : public QObject {
     Q_OBJECT
 private slots:
     void previewPagesFollowTheLayoutChoice();
+    void previewOpensLargeAtPageWidth();
     void printDialogOffersTheLayoutChoice();
     void exportWritesThePdf();
     void exportThatCannotWriteNamesTheFile();
@@ -80,6 +83,32 @@ void PrintHostTest::previewPagesFollowTheLayoutChoice() {
         QTest::qWait(200);
         preview->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/print-preview.png"));
     }
+    preview->close();
+}
+
+// The preview opens large enough to read: most of the screen's height, the page fitted to its width
+// (the tool bar's Fit width checked), not a small window at a fraction of the page.
+void PrintHostTest::previewOpensLargeAtPageWidth() {
+    const auto cast = Cast(3);
+    std::vector<SheetContent> contents;
+    for (const auto& npc : cast) contents.push_back(MakeSheetContent(*npc));
+    QPrinter printer(QPrinter::HighResolution);
+    PreparePrinter(printer, contents);
+    const auto preview = MakePrintPreview(printer, contents, PrintLayoutKind::Roster, nullptr);
+    preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview.get()));
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    QVERIFY(pages);
+    const QRect room = preview->screen()->availableGeometry();
+    QVERIFY2(preview->height() >= room.height() * 8 / 10, qPrintable(QString::number(preview->height())));
+    QVERIFY(preview->width() >= 600);
+    QCOMPARE(pages->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    auto* fitWidth = preview->findChild<QAction*>(QStringLiteral("fitWidthAction"));
+    QVERIFY(fitWidth);
+    QVERIFY(fitWidth->isChecked());
+    // The page, fitted to the width, is drawn at a size that can be read.
+    QTest::qWait(50);
+    QVERIFY2(pages->zoomFactor() >= 0.6, qPrintable(QString::number(pages->zoomFactor())));
     preview->close();
 }
 

@@ -1,5 +1,6 @@
 #include "qt/print/print_host.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
@@ -8,7 +9,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
+#include <algorithm>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
@@ -103,6 +106,20 @@ std::unique_ptr<QPrintPreviewDialog> MakePrintPreview(QPrinter& printer, const s
     QObject::connect(choice, &QComboBox::currentIndexChanged, preview.get(), [pages] {
         if (pages) pages->updatePreview();
     });
+    // Large enough to read: most of the screen's height and about a page's width, the page fitted to
+    // that width (the tool bar's own Fit width, so that its buttons agree).
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect room = screen->availableGeometry();
+        const int height = room.height() * 9 / 10;
+        const int width = std::min(room.width() * 9 / 10, std::max(700, height * 3 / 4 + 80));
+        preview->resize(width, height);
+    }
+    if (auto* fitWidth = preview->findChild<QAction*>(QStringLiteral("fitWidthAction")); fitWidth != nullptr) {
+        fitWidth->trigger();
+    } else if (pages != nullptr) {
+        pages->fitToWidth();
+    }
     return preview;
 }
 
