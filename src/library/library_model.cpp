@@ -113,7 +113,7 @@ bool CLibraryModel::Less(const LibraryRow* a, const LibraryRow* b) const {
 bool CLibraryModel::Matches(const LibraryRow& row) const {
     if (m_bMatchNothing) return false;
     for (const std::string& w : m_words) {
-        if (row.strSearch.find(w) == std::string::npos) return false;
+        if (row.strSearch.find(w) == std::string::npos) return row.bSearchFile && LibraryFileMatches(row, m_words);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <ctime>
 #include <new>
+#include <unordered_set>
 
 #include "model/npc_file.h"
 #include "platform/base/codepage.h"
@@ -52,6 +53,86 @@ void AppendFolded(std::string& out, std::string_view text) {
 }
 
 std::string FoldedPath(const CString& strRelPath) { return FoldText(SystemNameToCp1252(strRelPath)); }
+
+// A text a row shows, kept to kRowTextBytes: a column shows far less, and a row's memory stays
+// bounded whatever the file holds.
+CString Shown(const CString& str) { return str.size() <= kRowTextBytes ? str : str.substr(0, kRowTextBytes); }
+
+// The texts the filter searches, in the order of the search text.
+std::vector<std::string_view> SearchedTexts(const CNPC& npc) {
+    std::vector<std::string_view> texts;
+    for (const CString* p : {&npc.GetStreetName(), &npc.GetRealName(), &npc.GetRace(), &npc.GetDescription(),
+                             &npc.GetRaceNotes(), &npc.GetOtherRaceNotes(), &npc.GetSkills(), &npc.GetCyberware(),
+                             &npc.GetBioware(), &npc.GetGear(), &npc.GetSpells(), &npc.GetPowers()}) {
+        texts.push_back(*p);
+    }
+    texts.push_back(ConditionText(npc.GetCondition()));
+    return texts;
+}
+
+bool IsSearchSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Appends the texts, folded, for the filter: whole while they are short; past kSearchWholeBytes
+// each distinct word once, which finds the same (a filter word holds no space, so it lies within a
+// word of the text wherever it occurs). False when even the distinct words pass
+// kSearchIndexBytes: then only what came before is kept, and the file itself must be searched.
+bool AppendSearchText(std::string& out, const std::vector<std::string_view>& texts) {
+    size_t nTotal = 0;
+    for (const std::string_view t : texts) nTotal += t.size() + 1;
+    if (nTotal <= kSearchWholeBytes) {
+        for (const std::string_view t : texts) AppendFolded(out, t);
+        return true;
+    }
+    const size_t nStart = out.size();
+    std::unordered_set<std::string> seen;
+    std::string word;
+    for (const std::string_view t : texts) {
+        for (size_t i = 0; i < t.size();) {
+            while (i < t.size() && IsSearchSpace(t[i])) ++i;
+            word.clear();
+            while (i < t.size() && !IsSearchSpace(t[i])) word += FoldChar(t[i++]);
+            if (word.empty() || seen.count(word) != 0) continue;
+            if (out.size() - nStart + word.size() + 1 > kSearchIndexBytes) {
+                out.resize(nStart);
+                return false;
+            }
+            out += '\n';
+            out += word;
+            seen.insert(word);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LibraryFileMatches(const LibraryRow& row, const std::vector<std::string>& words) {
+    std::unique_ptr<CNPC> pNpc;
+    try {
+        pNpc = ReadNpcFile(row.strPath);
+    } catch (const CMemoryException&) {
+        throw std::bad_alloc();
+    } catch (const CException&) {
+        return false;  // the watcher brings the file's new state
+    }
+    const std::vector<std::string_view> texts = SearchedTexts(*pNpc);
+    for (const std::string& w : words) {
+        bool bFound = row.strSearch.find(w) != std::string::npos;
+        for (size_t t = 0; !bFound && t < texts.size(); ++t) {
+            // Folded a piece at a time, overlapping by the word's length.
+            constexpr size_t kPiece = size_t{1} << 20;
+            const std::string_view text = texts[t];
+            for (size_t at = 0; !bFound && at < text.size(); at += kPiece) {
+                const std::string piece = FoldText(text.substr(at, kPiece + w.size()));
+                bFound = piece.find(w) != std::string::npos;
+            }
+        }
+        if (!bFound) return false;
+    }
+    return true;
+}
+
+namespace {
 
 ColumnId StatColumn(int nStat) {
     return static_cast<ColumnId>(static_cast<int>(ColumnId::body) + nStat);
@@ -124,9 +205,9 @@ LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFi
     LibraryRow row;
     row.entry = entry;
     row.strPath = JoinPath(strFolder, entry.strRelPath);
-    row.strStreetName = npc.GetStreetName();
-    row.strRealName = npc.GetRealName();
-    row.strRace = npc.GetRace();
+    row.strStreetName = Shown(npc.GetStreetName());
+    row.strRealName = Shown(npc.GetRealName());
+    row.strRace = Shown(npc.GetRace());
     row.bArchetype = npc.GetArchetype() != 0;
     for (int i = statBody; i <= statReaction; ++i) row.values[static_cast<size_t>(StatColumn(i))] = npc.GetStat(i, valModified);
     // Essence is shown and compared as the unsigned hundredths FormatEssence shows.
@@ -138,16 +219,10 @@ LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFi
     row.values[static_cast<size_t>(ColumnId::condition)] = npc.GetCondition();
     row.values[static_cast<size_t>(ColumnId::woundLevel)] = npc.GetWoundLevel();
 
-    std::string& s = row.strSearch;
-    s = FoldedPath(entry.strRelPath);
-    row.nSearchPathSize = s.size();
-    for (const CString* p : {&npc.GetStreetName(), &npc.GetRealName(), &npc.GetRace(), &npc.GetDescription(),
-                             &npc.GetRaceNotes(), &npc.GetOtherRaceNotes(), &npc.GetSkills(), &npc.GetCyberware(),
-                             &npc.GetBioware(), &npc.GetGear(), &npc.GetSpells(), &npc.GetPowers()}) {
-        AppendFolded(s, *p);
-    }
-    AppendFolded(s, ConditionText(npc.GetCondition()));
-    s.shrink_to_fit();
+    row.strSearch = FoldedPath(entry.strRelPath);
+    row.nSearchPathSize = row.strSearch.size();
+    row.bSearchFile = !AppendSearchText(row.strSearch, SearchedTexts(npc));
+    row.strSearch.shrink_to_fit();
     return row;
 }
 

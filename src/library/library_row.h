@@ -45,6 +45,13 @@ std::vector<CString> ListFolders(const CString& strFolder);
 // The folder and a relative path joined into a full path.
 CString JoinPath(const CString& strFolder, const CString& strRelPath);
 
+// A row keeps at most this many bytes of each text it shows (street name, real name, race).
+inline constexpr size_t kRowTextBytes = 4096;
+// Texts up to this size are searched as a folded copy; larger ones through a compact index.
+inline constexpr size_t kSearchWholeBytes = 16384;
+// The largest index of distinct words a row keeps.
+inline constexpr size_t kSearchIndexBytes = size_t{256} << 10;
+
 struct LibraryRow {
     NpcFileEntry entry;
     CString strPath;         // the full path
@@ -58,14 +65,20 @@ struct LibraryRow {
     // The file's relative path, then every text of the record and the condition (or the error),
     // folded to lower case in the code page, for the filter; the path takes the first nSearchPathSize
     // bytes.
+    // Past kSearchWholeBytes of texts, each distinct word of them once; when even those pass
+    // kSearchIndexBytes, bSearchFile is set and the filter reads the file (LibraryFileMatches).
     std::string strSearch;
     size_t nSearchPathSize = 0;
+    bool bSearchFile = false;
 
     bool IsDamaged() const { return !strError.empty(); }
 };
 
 // The row of a record read from the entry's file.
 LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFileEntry& entry);
+// For a row whose texts are searched in its file (bSearchFile): true when every filter word (folded)
+// is in the row's search text or in a text of the file. A file that cannot be read matches nothing.
+bool LibraryFileMatches(const LibraryRow& row, const std::vector<std::string>& words);
 // The row of a file that could not be read: the error text names the file and the cause.
 LibraryRow MakeDamagedRow(const CString& strFolder, const NpcFileEntry& entry, const std::string& strError);
 // Reads the entry's file into a row. A file that cannot be read, and an entry with a problem (which is
