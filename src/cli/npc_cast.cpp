@@ -132,7 +132,7 @@ int CmdTable(const std::vector<std::string>& operands, bool bCsv, bool bRaw, std
     for (const CString& path : ExpandOperands(operands, err, bFailed)) {
         NpcFileEntry entry;
         if (!GetNpcFileEntry(path, entry)) entry.strRelPath = path;  // the reading names the cause
-        const LibraryRow row = ReadLibraryRow(CString(), entry);
+        const LibraryRow row = ReadLibraryRow(CString(), entry, RowFor::table);
         if (row.IsDamaged()) {
             Report(err, row.strError);
             bFailed = true;

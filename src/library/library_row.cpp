@@ -83,22 +83,29 @@ bool AppendSearchText(std::string& out, const std::vector<std::string_view>& tex
         for (const std::string_view t : texts) AppendFolded(out, t);
         return true;
     }
+    out.reserve(out.size() + kSearchIndexBytes + 1);
     const size_t nStart = out.size();
-    std::unordered_set<std::string> seen;
-    std::string word;
+    std::unordered_set<std::string_view> seen;
+    std::string folded;
     for (const std::string_view t : texts) {
-        for (size_t i = 0; i < t.size();) {
-            while (i < t.size() && IsSearchSpace(t[i])) ++i;
-            word.clear();
-            while (i < t.size() && !IsSearchSpace(t[i])) word += FoldChar(t[i++]);
-            if (word.empty() || seen.count(word) != 0) continue;
+        folded.resize(t.size());
+        std::transform(t.begin(), t.end(), folded.begin(), FoldChar);
+        for (size_t i = 0; i < folded.size();) {
+            while (i < folded.size() && IsSearchSpace(folded[i])) ++i;
+            const size_t start = i;
+            while (i < folded.size() && !IsSearchSpace(folded[i])) ++i;
+            if (i == start) continue;
+            const std::string_view word(folded.data() + start, i - start);
+            if (seen.count(word) != 0) continue;
             if (out.size() - nStart + word.size() + 1 > kSearchIndexBytes) {
                 out.resize(nStart);
                 return false;
             }
             out += '\n';
+            // The set refers to the words where they are kept (the index does not move: reserved).
+            const size_t at = out.size();
             out += word;
-            seen.insert(word);
+            seen.insert(std::string_view(out.data() + at, word.size()));
         }
     }
     return true;
@@ -201,13 +208,14 @@ std::unique_ptr<CNPC> ReadNpcFile(const CString& strPath) {
     return pNpc;
 }
 
-LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFileEntry& entry) {
+LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFileEntry& entry, RowFor use) {
     LibraryRow row;
     row.entry = entry;
     row.strPath = JoinPath(strFolder, entry.strRelPath);
-    row.strStreetName = Shown(npc.GetStreetName());
-    row.strRealName = Shown(npc.GetRealName());
-    row.strRace = Shown(npc.GetRace());
+    const bool bTable = use == RowFor::table;
+    row.strStreetName = bTable ? npc.GetStreetName() : Shown(npc.GetStreetName());
+    row.strRealName = bTable ? npc.GetRealName() : Shown(npc.GetRealName());
+    row.strRace = bTable ? npc.GetRace() : Shown(npc.GetRace());
     row.bArchetype = npc.GetArchetype() != 0;
     for (int i = statBody; i <= statReaction; ++i) row.values[static_cast<size_t>(StatColumn(i))] = npc.GetStat(i, valModified);
     // Essence is shown and compared as the unsigned hundredths FormatEssence shows.
@@ -219,6 +227,7 @@ LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFi
     row.values[static_cast<size_t>(ColumnId::condition)] = npc.GetCondition();
     row.values[static_cast<size_t>(ColumnId::woundLevel)] = npc.GetWoundLevel();
 
+    if (bTable) return row;
     row.strSearch = FoldedPath(entry.strRelPath);
     row.nSearchPathSize = row.strSearch.size();
     row.bSearchFile = !AppendSearchText(row.strSearch, SearchedTexts(npc));
@@ -247,12 +256,12 @@ void MoveLibraryRow(LibraryRow& row, const CString& strFolder, const NpcFileEntr
     row.strPath = JoinPath(strFolder, now.strRelPath);
 }
 
-LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry) {
+LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry, RowFor use) {
     if (!entry.strProblem.empty()) return MakeDamagedRow(strFolder, entry, entry.strProblem);
     std::string error;
     try {
         const std::unique_ptr<CNPC> pNpc = ReadNpcFile(JoinPath(strFolder, entry.strRelPath));
-        return MakeLibraryRow(*pNpc, strFolder, entry);
+        return MakeLibraryRow(*pNpc, strFolder, entry, use);
     } catch (const CMemoryException&) {
         throw std::bad_alloc();
     } catch (const CException& e) {

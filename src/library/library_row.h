@@ -74,8 +74,13 @@ struct LibraryRow {
     bool IsDamaged() const { return !strError.empty(); }
 };
 
+// What a row is made for: the Library, which keeps many (the shown texts kept to kRowTextBytes, a
+// search text), or a table written at once (the texts whole, no search text).
+enum class RowFor { library, table };
+
 // The row of a record read from the entry's file.
-LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFileEntry& entry);
+LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFileEntry& entry,
+                          RowFor use = RowFor::library);
 // For a row whose texts are searched in its file (bSearchFile): true when every filter word (folded)
 // is in the row's search text or in a text of the file. A file that cannot be read matches nothing.
 bool LibraryFileMatches(const LibraryRow& row, const std::vector<std::string>& words);
@@ -83,7 +88,7 @@ bool LibraryFileMatches(const LibraryRow& row, const std::vector<std::string>& w
 LibraryRow MakeDamagedRow(const CString& strFolder, const NpcFileEntry& entry, const std::string& strError);
 // Reads the entry's file into a row. A file that cannot be read, and an entry with a problem (which is
 // not opened), give a damaged row; nothing is thrown but memory exhaustion.
-LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry);
+LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry, RowFor use = RowFor::library);
 
 // The text of one cell, in UTF-8. A damaged row shows its file's name as the street name, its file,
 // modification time and its error (the problem), and nothing else.
