@@ -329,12 +329,10 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
 }
 
 int PrintMain(int argc, char** argv) {
-    // Printing needs no display: without one, Qt draws offscreen.
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    }
+    // Printing draws into a PDF only: it always draws offscreen. A display would add nothing, and
+    // one that cannot be reached (a DISPLAY or WAYLAND_DISPLAY with no server behind it, over ssh or
+    // in cron, or QT_QPA_PLATFORM=xcb with none at all) would end the program in Qt's start-up.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // A file-size limit makes the write fail with an error rather than end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     // Qt sees only the program name: every other argument belongs to the command.

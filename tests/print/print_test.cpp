@@ -644,3 +644,28 @@ TEST(Print, AnOutputThatIsAnInputIsRefused) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Pages(dir, dir.File("cast/out.pdf")), 2);
 }
+
+// A display that cannot be reached changes nothing: the PDF is made, and the program never ends by
+// a signal (the shell's status would be 128 and more).
+TEST(Print, NeedsNoReachableDisplay) {
+    TempFolder dir;
+    Write(dir.File("a.npc"), Short("Offscreen"));
+    const std::string pdf = dir.File("out.pdf");
+    const std::string args = " " + Quote(kExe) + " print --layout sheet -o " + Quote(pdf) + " " + Quote(dir.File("a.npc"));
+    const char* envs[] = {
+        "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97",                    // no server
+        "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=localhost:97",
+        "env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=/tmp WAYLAND_DISPLAY=folkrin-none",
+        "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb",                     // no display at all
+        "env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb DISPLAY=:97",
+        "env -u DISPLAY QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR=/tmp WAYLAND_DISPLAY=folkrin-none",
+    };
+    for (const char* env : envs) {
+        SCOPED_TRACE(env);
+        std::filesystem::remove(pdf);
+        const RunResult r = Shell(dir, std::string(env) + args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        EXPECT_NE(Text(dir, pdf, 1).find("Offscreen"), std::string::npos);
+    }
+}
