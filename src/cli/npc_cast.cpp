@@ -15,6 +15,7 @@
 #include "format/npc_lines.h"
 #include "cli/npc_table.h"
 #include "cli/npc_tool.h"
+#include "library/file_names.h"
 #include "library/library_row.h"
 #include "model/npc_file.h"
 #include "platform/base/codepage.h"
@@ -205,6 +206,11 @@ std::unique_ptr<CNPC> CharacterOfLine(std::string_view line, std::string* pError
     return NpcFromJson(j.dump(), pError);
 }
 
+std::string AsciiLower(std::string text) {
+    for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+}
+
 class LineImport {
 public:
     LineImport(std::string linesPath, std::string folder, bool bForce, std::ostream& err)
@@ -359,18 +365,14 @@ private:
         std::unique_ptr<CNPC> pNpc = NpcFromJsonFast(text, true, [&] { bReleased = release(); }, &parsed);
         if (!pNpc) pNpc = CharacterOfLine(bReleased ? std::string_view(parsed) : text, &error);
         if (!pNpc) return Refuse(nLine, error);
-        const CString& street = pNpc->GetStreetName();
+        // Any street name makes a file name ("AC/DC" is "AC_DC.npc"); a name this run has written
+        // already gets the next number ("Guard 2.npc"), in any letter case, for the systems where
+        // case does not tell files apart.
+        const std::string name = FirstFreeFileName(SafeFileStem(pNpc->GetStreetName()), ".npc", [&](const std::string& n) {
+            return m_written.count(AsciiLower(n)) != 0;
+        });
+        const CString target = JoinPath(m_folder, name);
         const std::string key = "key \"streetName\": ";
-        if (street.empty()) return Refuse(nLine, key + "an empty street name gives no file name");
-        if (street.find_first_of(std::string("/\\\0", 3)) != CString::npos) {
-            return Refuse(nLine, key + Quoted(Cp1252ToUtf8(street)) +
-                                     " holds a path separator or a zero byte and cannot name a file in the folder");
-        }
-        const CString target = JoinPath(m_folder, ProposedFileName(street));
-        if (const auto it = m_written.find(target); it != m_written.end()) {
-            return Refuse(nLine, key + Quoted(target) + " was written from line " + std::to_string(it->second) +
-                                     " already");
-        }
         if (!m_bForce && sys::AnythingAt(target)) {
             return Refuse(nLine, key + Quoted(target) + " already exists; only --force replaces it");
         }
@@ -381,7 +383,7 @@ private:
         } catch (const CException& e) {
             return Refuse(nLine, e.GetErrorMessage());
         }
-        m_written.emplace(target, nLine);
+        m_written.insert(AsciiLower(name));
     }
 
     std::string m_linesPath;
@@ -389,7 +391,7 @@ private:
     bool m_bForce;
     std::ostream& m_err;
     bool m_bFailed = false;
-    std::map<CString, size_t> m_written;
+    std::set<std::string> m_written;  // the file names written, ASCII letters in lower case
 };
 
 }  // namespace
@@ -411,7 +413,8 @@ std::string CastUsage() {
            "                          several characters (every .npc below a folder) as JSON Lines:\n"
            "                          one object a line, with its \"file\"\n"
            "       folkrin-npc import --lines JSONL FOLDER [--force]\n"
-           "                          write one .npc per line into FOLDER, named from the street name;\n"
+           "                          write one .npc per line into FOLDER, named from the street name\n"
+           "                          (made fit for a file name; a repeat numbered \"Name 2\");\n"
            "                          an existing file only with --force\n"
            "       folkrin-npc table [--csv] FILE-OR-FOLDER...\n"
            "                          print the Library's columns as an aligned table (cells cut at\n"

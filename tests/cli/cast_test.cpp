@@ -174,10 +174,10 @@ TEST(NpcCast, ImportRefusesALineNamingItsNumberAndKeyAndWritesTheOthers) {
         "",                                     // 3: blank lines carry nothing
         "{not json",                            // 4
         badRace.dump(),                         // 5
-        withStreet("../escape"),                // 6: a name may not leave the folder
-        withStreet("back\\slash"),              // 7
-        withStreet(""),                         // 8
-        withStreet("Fresh"),                    // 9: written from line 2 already
+        withStreet("../escape"),                // 6: a name may not leave the folder: "_escape.npc"
+        withStreet("back\\slash"),              // 7: "back_slash.npc"
+        withStreet(""),                         // 8: "Unnamed.npc"
+        withStreet("Fresh"),                    // 9: written from line 2 already: "Fresh 2.npc"
         R"({"file":"x.npc"})",                  // 10
         withStreet("Crlf") + "\r",              // 11: a CR LF line end is fine
         std::string(100000, '[') + std::string(100000, ']'),  // 12: refused before it is built
@@ -198,10 +198,6 @@ TEST(NpcCast, ImportRefusesALineNamingItsNumberAndKeyAndWritesTheOthers) {
         in + "1: key \"streetName\": \"" + dir.File("out/Existing.npc") + "\" already exists; only --force replaces it",
         in + "4: not valid JSON",
         in + "5: key \"race\"",
-        in + "6: key \"streetName\": \"../escape\" holds a path separator",
-        in + "7: key \"streetName\": \"back\\slash\" holds a path separator",
-        in + "8: key \"streetName\": an empty street name gives no file name",
-        in + "9: key \"streetName\": \"" + dir.File("out/Fresh.npc") + "\" was written from line 2 already",
         in + "10: missing key \"streetName\"",
         in + "12: nested deeper than the keys of a character",
         in + "13: missing key \"streetName\"",
@@ -215,15 +211,54 @@ TEST(NpcCast, ImportRefusesALineNamingItsNumberAndKeyAndWritesTheOthers) {
     EXPECT_EQ(ReadNpcName(dir.File("out/Crlf.npc")), "Crlf");
     EXPECT_EQ(ReadNpcName(dir.File("out/Later.npc")), "Later");
     EXPECT_FALSE(Exists(dir.File("escape.npc")));
+    EXPECT_EQ(ReadNpcName(dir.File("out/_escape.npc")), "../escape");
+    EXPECT_EQ(ReadNpcName(dir.File("out/back_slash.npc")), "back\\slash");
+    EXPECT_EQ(ReadNpcName(dir.File("out/Unnamed.npc")), "");
+    EXPECT_EQ(ReadNpcName(dir.File("out/Fresh 2.npc")), "Fresh");
     EXPECT_FALSE(Exists(dir.File("out/Racer.npc")));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 4);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 8);
 
-    // --force replaces the existing file; a name twice in one input is still refused.
+    // --force replaces the existing files, the numbered ones too; a name twice in one input is
+    // numbered again, not refused.
     const ToolRun forced = Tool({"import", "--lines", "--force", dir.File("in.jsonl"), dir.File("out")});
     EXPECT_EQ(forced.status, kExitFile);
     EXPECT_FALSE(Contains(forced.err, "line 1:")) << forced.err;
-    EXPECT_TRUE(Contains(forced.err, "line 9: key \"streetName\"")) << forced.err;
+    EXPECT_FALSE(Contains(forced.err, "line 9:")) << forced.err;
     EXPECT_EQ(ReadNpcName(dir.File("out/Existing.npc")), "Existing");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 8);
+}
+
+// A cast of numbered guards, and names no file could have, are written, each to a name of its own.
+TEST(NpcCast, ImportNamesEveryCharacterAndNumbersRepeats) {
+    TempFolder dir;
+    SaveCharacter(dir.File("src/a.npc"), "Alpha");
+    const std::string alpha = Lines(Tool({"export", dir.File("src/a.npc"), dir.File("src/a.npc")}).out)[0];
+    std::string text;
+    for (const char* street : {"Guard", "Guard", "AC/DC", "Guard", "CON", "guard", " .Dots. "}) {
+        Json j = Json::parse(alpha);
+        j["streetName"] = street;
+        text += j.dump() + "\n";
+    }
+    WriteBytes(dir.File("in.jsonl"), text);
+    std::filesystem::create_directory(dir.File("out"));
+    const ToolRun r = Tool({"import", "--lines", dir.File("in.jsonl"), dir.File("out")});
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    const std::pair<const char*, const char*> written[] = {
+        {"Guard.npc", "Guard"}, {"Guard 2.npc", "Guard"}, {"AC_DC.npc", "AC/DC"}, {"Guard 3.npc", "Guard"},
+        {"CON_.npc", "CON"},    {"guard 4.npc", "guard"}, {"Dots.npc", " .Dots. "},
+    };
+    for (const auto& [file, street] : written) EXPECT_EQ(ReadNpcName(dir.File("out/") + file), street) << file;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 7);
+
+    // A second run numbers only what it writes itself: the files there are refused as before.
+    const ToolRun again = Tool({"import", "--lines", dir.File("in.jsonl"), dir.File("out")});
+    EXPECT_EQ(again.status, kExitFile);
+    EXPECT_TRUE(Contains(again.err, "line 2: key \"streetName\": \"" + dir.File("out/Guard.npc") +
+                                        "\" already exists; only --force replaces it"))
+        << again.err;
+    const ToolRun forced = Tool({"import", "--lines", "--force", dir.File("in.jsonl"), dir.File("out")});
+    EXPECT_EQ(forced.status, kExitOk) << forced.err;
+    for (const auto& [file, street] : written) EXPECT_EQ(ReadNpcName(dir.File("out/") + file), street) << file;
 }
 
 TEST(NpcCast, ImportNeedsAFolderAndAReadableInput) {
