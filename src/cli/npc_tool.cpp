@@ -10,7 +10,10 @@
 #include "model/npc_file.h"
 #include "format/npc_json.h"
 #include "sheet/sheet_text.h"
+#include "library/library_row.h"
 #include "model/npc.h"
+#include "sheet/sheet_content.h"
+#include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
 #include "platform/base/system.h"
@@ -46,7 +49,51 @@ int CmdNew(const std::string& path, std::ostream& err) {
     return kExitOk;
 }
 
+// A file name as a line of the terminal: as the program shows names, a control character as "?".
+std::string DisplayName(const std::string& path) {
+    std::string shown = SystemNameToCp1252(path);
+    for (char& c : shown) {
+        const auto by = static_cast<unsigned char>(c);
+        c = by == '\t' || by == '\r' || by == '\n' ? '?' : SheetDisplayByte(by);
+    }
+    return Cp1252ToUtf8(shown);
+}
+
+// Every character below the folder, one after another in the natural order, each headed by its
+// file; what cannot be read is named on stderr and the others still show.
+int ShowFolder(const std::string& folder, std::ostream& out, std::ostream& err) {
+    bool bFailed = false;
+    size_t nShown = 0;
+    const std::vector<NpcFileEntry> entries = ListNpcFiles(folder);
+    for (const NpcFileEntry& e : entries) {
+        if (!e.strProblem.empty()) {
+            FileError(err, e.strProblem);
+            bFailed = true;
+            continue;
+        }
+        const std::string path = JoinPath(folder, e.strRelPath);
+        CNPC npc;
+        try {
+            LoadNpcFile(path, npc);
+        } catch (const CMemoryException&) {
+            throw;
+        } catch (const CException& ex) {
+            FileError(err, ex.GetErrorMessage());
+            bFailed = true;
+            continue;
+        }
+        out << (nShown++ == 0 ? "" : "\n") << "File:        " << DisplayName(path) << "\n";
+        WriteNpcSheet(out, npc);
+        if (!out) break;
+    }
+    if (entries.empty()) return FileError(err, "\"" + folder + "\" holds no .npc file.");
+    const int status = Emit(out, err, {});
+    return status != kExitOk || bFailed ? kExitFile : kExitOk;
+}
+
 int CmdShow(const std::string& path, std::ostream& out, std::ostream& err) {
+    sys::PathKind kind = sys::PathKind::missing;
+    if (sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::folder) return ShowFolder(path, out, err);
     CNPC npc;
     LoadNpcFile(path, npc);
     WriteNpcSheet(out, npc);
@@ -79,6 +126,7 @@ int CmdImport(const std::string& jsonPath, const std::string& path, std::ostream
 std::string NpcToolUsage() {
     return "usage: folkrin-npc new FILE           write a default character to FILE (a new file)\n"
            "       folkrin-npc show FILE          print the character as a readable sheet\n"
+           "       folkrin-npc show FOLDER        the same for every .npc below it, one after another\n"
            "       folkrin-npc export FILE        print the character as JSON\n"
            "       folkrin-npc import JSON FILE   write FILE from a character in JSON\n" +
            CastUsage() + InitiativeUsage() +

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -81,6 +82,38 @@ TEST(NpcTool, ShowGivesTheWholeSheetAsBefore) {
     const ToolRun r = Tool({"show", kData + "/troll.npc"});
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(r.out, ReadBytes(kData + "/troll-show.txt"));
+}
+
+// A folder shows every character below it, one after another in the natural order, each headed
+// by its file; a damaged file is named and the others still show.
+TEST(NpcTool, ShowOfAFolderShowsEveryCharacter) {
+    TempFolder dir;
+    for (const char* name : {"Echo 10", "Echo 2", "sub/Inner"}) {
+        std::filesystem::create_directories(std::filesystem::path(dir.File(std::string("cast/") + name)).parent_path());
+        CNPC npc;
+        npc.SetStreetName(std::string("Street ") + name);
+        SaveNpcFile(dir.File(std::string("cast/") + name + ".npc"), npc);
+    }
+    const std::string sheet2 = Tool({"show", dir.File("cast/Echo 2.npc")}).out;
+    const std::string sheet10 = Tool({"show", dir.File("cast/Echo 10.npc")}).out;
+    const std::string sheetInner = Tool({"show", dir.File("cast/sub/Inner.npc")}).out;
+    ToolRun r = Tool({"show", dir.File("cast")});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, "File:        " + dir.File("cast/Echo 2.npc") + "\n" + sheet2 + "\nFile:        " +
+                         dir.File("cast/Echo 10.npc") + "\n" + sheet10 + "\nFile:        " +
+                         dir.File("cast/sub/Inner.npc") + "\n" + sheetInner);
+
+    WriteBytes(dir.File("cast/broken.npc"), "xx");
+    r = Tool({"show", dir.File("cast")});
+    EXPECT_EQ(r.status, kExitFile);
+    EXPECT_TRUE(Contains(r.err, "broken.npc")) << r.err;
+    EXPECT_TRUE(Contains(r.out, "Street Echo 2") && Contains(r.out, "Street sub/Inner")) << r.out;
+
+    std::filesystem::create_directory(dir.File("empty"));
+    r = Tool({"show", dir.File("empty")});
+    EXPECT_EQ(r.status, kExitFile);
+    EXPECT_TRUE(Contains(r.err, "\"" + dir.File("empty") + "\" holds no .npc file.")) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(NpcTool, ExportGivesTheKeysInRecordOrder) {
@@ -299,7 +332,8 @@ TEST(NpcTool, FileFailuresExitWith1NamingFileAndCause) {
         {{"export", dir.File("none.npc")}, dir.File("none.npc"), "not found"},
         {{"show", truncated}, truncated, "end of file"},
         {{"export", truncated}, truncated, "end of file"},
-        {{"show", dir.Path()}, dir.Path(), "denied"},  // export takes a folder as its characters
+        // A folder shows its characters; here every one is damaged, and each is named.
+        {{"show", dir.Path()}, truncated, "end of file"},
         {{"new", dir.File("no/folder.npc")}, dir.File("no/folder.npc"), "not a valid path"},
         {{"import", dir.File("none.json"), dir.File("x.npc")}, dir.File("none.json"), "not found"},
         {{"import", kData + "/troll.json", readOnly}, readOnly, "denied"},
