@@ -69,6 +69,30 @@ QString TakeLibraryFolder(int& argc, char** argv) {
     return QString();
 }
 
+// Qt ends the program by abort() when no display can be reached (a DISPLAY with no server behind
+// it, none at all, QT_QPA_PLATFORM naming a system that is not there). While the application
+// object starts, such an end becomes a message and status 1 instead.
+QtMessageHandler g_previousHandler = nullptr;
+
+void NoDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (g_previousHandler != nullptr) {
+            g_previousHandler(type, context, message);
+        } else {
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        }
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::fprintf(stderr,
+                 "folkrin: no display can be reached (DISPLAY=%s, WAYLAND_DISPLAY=%s): %s\n"
+                 "folkrin: start it on a running desktop; folkrin print makes PDFs without one.\n",
+                 display ? display : "", wayland ? wayland : "", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +105,9 @@ int main(int argc, char** argv) {
     if (int status = 0; AnswersOnTheTerminal(argc, argv, &status)) return status;
     // Qt takes its own options (-platform, -style, ...) out of the arguments; the rest, joined with
     // single spaces by the runner, are the program's command line.
+    g_previousHandler = qInstallMessageHandler(NoDisplay);
     QApplication qapp(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
     QApplication::setApplicationName(QStringLiteral("folkrin"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.folkrin.Folkrin"));
 
