@@ -14,6 +14,7 @@
 #include "model/npc.h"
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/system.h"
 #include "platform/ui/dispatch.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/menu.h"
@@ -90,7 +91,23 @@ void CNPCMainFrame::EnableButtons() {
     }
 }
 
+namespace {
+
+// A FIFO, a device or a socket where a character file was expected: it is never opened (a FIFO would
+// give an empty read, a device anything at all).
+class CNotRegularFileException : public CFileException {
+public:
+    explicit CNotRegularFileException(const CString& strPath) : CFileException(invalidFile, strPath) {}
+    std::string GetErrorMessage() const override {
+        return "\"" + SystemNameToCp1252(m_strFileName) + "\" is not a regular file: only a character file can be opened.";
+    }
+};
+
+}  // namespace
+
 void CNPCMainFrame::LoadNPC(const CString& strPath) {
+    sys::PathKind kind = sys::PathKind::missing;
+    if (sys::KindOf(strPath, &kind) == 0 && kind == sys::PathKind::other) throw CNotRegularFileException(strPath);
     CNPCMainDlg::LoadNPC(strPath);
     NoteRecentFile(strPath);
 }
@@ -189,7 +206,12 @@ CString CNPCMainFrame::ArchetypeFolder() const {
     CString strRemembered;
     CRegSettings library(kLibraryKey, HKEY_CURRENT_USER);
     if (library.ReadString(kLibraryFolderName, strRemembered) && !strRemembered.empty()) return strRemembered;
-    return m_strDir;
+    if (!m_strDir.empty()) return m_strDir;
+    // The window restores the save folder only with its position; the folder of the last save is
+    // remembered all the same.
+    CString strSaved;
+    if (m_pSettings && m_pSettings->ReadString(kSaveDirName, strSaved)) return strSaved;
+    return CString();
 }
 
 void CNPCMainFrame::OnNewFromArchetype() {

@@ -166,6 +166,22 @@ TEST_F(ArchetypeFolderTest, UnsavedChangesAreAskedAboutAfterTheChoiceAndCancelKe
     EXPECT_EQ(w.Dlg().GetDirectory(), Dir());  // New leaves the folder alone, so Save As proposes it
 }
 
+TEST_F(NewFromArchetypeTest, TheRememberedSaveFolderIsLookedInEvenWithoutAWindowPosition) {
+    std::filesystem::create_directories(m_dir / "saves");
+    WriteCharacter(Path("saves/mage.npc"), "Mage", "Elf", true);
+    Settings()->WriteString("NPC Save Dir", Path("saves/"));  // and no "Main" position
+    OpenFrame w;
+    EXPECT_EQ(w.Dlg().ArchetypeFolder(), Path("saves/"));
+    std::vector<CString> items;
+    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [&](CDialogDriver& d) {
+        items = d.Window()->FindChild(IDC_ARCHETYPE_LIST)->Items();
+        d.Cancel();
+    });
+    ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+    m_desktop.ExpectDone();
+    EXPECT_EQ(items, std::vector<CString>{"Mage (Elf)"});
+}
+
 TEST_F(ArchetypeFolderTest, TheLibrarysFolderComesBeforeTheRememberedOnes) {
     std::filesystem::create_directories(m_dir / "other");
     WriteCharacter(Path("other/mage.npc"), "Mage", "Elf", true);

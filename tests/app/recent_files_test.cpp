@@ -2,6 +2,8 @@
 // duplicates, at most ten, in the File menu with numbered mnemonics and the full path as status tip,
 // kept in the settings under the Recent subkey, opened through the Load path, and a file that is gone
 // leaving the list.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -121,6 +123,24 @@ TEST_F(RecentFilesTest, AFileThatIsGoneOrDamagedIsReportedAndLeavesTheList) {
         w.Dlg().DestroyWindow();
         CRegSettings(kRecentKey, HKEY_CURRENT_USER).WriteString("File1", "");
     }
+}
+
+TEST_F(RecentFilesTest, AFifoInTheListIsNotOpenedButSaidToBeNoRegularFile) {
+    WriteNPC(Path("Keep.npc"), "Keeper");
+    WriteNPC(Path("Pipe.npc"), "Piper");
+    OpenFrame w;
+    w.LoadThroughDialog(m_desktop, Path("Pipe.npc"));
+    w.LoadThroughDialog(m_desktop, Path("Keep.npc"));
+    std::filesystem::remove(Path("Pipe.npc"));
+    ASSERT_EQ(::mkfifo(Path("Pipe.npc").c_str(), 0600), 0);
+    m_desktop.QueueMessageBox(IDOK, "Pipe.npc");
+    ASSERT_TRUE(w.Pick(ID_FILE_RECENT_FIRST + 1));
+    m_desktop.ExpectDone();
+    const MessageBoxCall& box = m_desktop.MessageBoxes().back();
+    EXPECT_NE(box.text.find("is not a regular file"), CString::npos) << box.text;
+    EXPECT_EQ(box.text.find("Unexpected end of file"), CString::npos) << box.text;
+    EXPECT_EQ(w.Title(), "Duskwire NPC - Keep.npc");
+    EXPECT_EQ(w.Dlg().GetRecentFiles(), std::vector<CString>{Path("Keep.npc")});
 }
 
 TEST_F(RecentFilesTest, TheListSurvivesARestartAndSeesWhatAnotherWindowAdded) {

@@ -100,6 +100,7 @@ private slots:
     void aFolderGoneOrReplacedShowsWithinTwoSeconds();
     void altFOpensTheFileMenuAndTheFilterHasItsOwnLetter();
     void oneCharacterIsCountedInTheSingular();
+    void theDamageColumnsDrawTheConditionMonitorAsBoxes();
 };
 
 void LibraryWindowTest::rowsFilterAndSort() {
@@ -484,6 +485,44 @@ void LibraryWindowTest::oneCharacterIsCountedInTheSingular() {
     w.show();
     QVERIFY(done.wait(5000));
     QCOMPARE(w.StatusText(), Q("1 character"));
+}
+
+// The dark pixels of a cell as the table draws it.
+int DarkPixels(LibraryWindow& w, const QModelIndex& index) {
+    const QImage image = w.Table()->viewport()->grab(w.Table()->visualRect(index)).toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
+    return n;
+}
+
+void LibraryWindowTest::theDamageColumnsDrawTheConditionMonitorAsBoxes() {
+    FrontEnd front;
+    CNPC hurt;
+    hurt.SetStreetName("Hurt");
+    hurt.AddPhysicalDamage(6);
+    SaveNpcFile(front.Path(Q("hurt.npc")), hurt);
+    WriteCharacter(front.Path(Q("well.npc")), "Well", "Knife\r\n");
+    LibraryWindow w;
+    QSignalSpy done(&w, &LibraryWindow::readingDone);
+    w.OpenFolder(front.Path(Q("")));
+    w.show();
+    QVERIFY(done.wait(5000));
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(Shown(w), (QStringList{Q("Hurt"), Q("Well")}));
+    const int level = ColumnOf(w, "Wound level");
+    QVERIFY(level >= 0);
+    QCOMPARE(w.Table()->model()->index(0, level).data().toString(), QString::number(hurt.GetWoundLevel()));
+    const int physical = ColumnOf(w, "Physical");
+    w.Table()->scrollTo(w.Table()->model()->index(0, physical));
+    w.Table()->clearSelection();
+    w.Table()->setCurrentIndex(QModelIndex());
+    // Six boxes filled of ten, beside ten empty ones: far more ink than the numbers alone.
+    const int nHurt = DarkPixels(w, w.Table()->model()->index(0, physical));
+    const int nWell = DarkPixels(w, w.Table()->model()->index(1, physical));
+    QVERIFY2(nWell > 120, qPrintable(QString::number(nWell)));   // the outlines of ten boxes
+    QVERIFY2(nHurt > nWell + 100, qPrintable(QStringLiteral("%1 %2").arg(nHurt).arg(nWell)));
+    QCOMPARE(w.Table()->model()->index(0, physical).data().toString(), Q("6"));  // the number stays the cell's text
 }
 
 QTEST_MAIN(LibraryWindowTest)

@@ -1,7 +1,10 @@
 #include "qt/library/library_table_model.h"
 
 #include <QColor>
+#include <QPainter>
 #include <algorithm>
+
+#include "model/damage_track.h"
 
 #include "library/columns.h"
 #include "qt/platform/text.h"
@@ -36,6 +39,9 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
         case Qt::ForegroundRole:
             if (row.IsDamaged()) return QColor(0xA0, 0x10, 0x10);
             return {};
+        case kMonitorBoxesRole:
+            if (row.IsDamaged() || (id != ColumnId::physical && id != ColumnId::stun)) return {};
+            return static_cast<int>(std::clamp(LibrarySortValue(row, id), int64_t{0}, int64_t{kTrackBoxes}));
         default:
             return {};
     }
@@ -54,6 +60,54 @@ void LibraryTableModel::sort(int column, Qt::SortOrder order) {
 
 void LibraryTableModel::RowChanged(int nAt) {
     emit dataChanged(index(nAt, 0), index(nAt, std::max(0, columnCount() - 1)));
+}
+
+// ---------------------------------------------------------------------------------------------------
+namespace {
+
+int BoxSide(const QFontMetrics& fm) { return std::max(5, fm.height() / 2); }
+
+}  // namespace
+
+int MonitorBoxesDelegate::CellWidth(const QFontMetrics& fm) {
+    return kTrackBoxes * (BoxSide(fm) + 1) + fm.horizontalAdvance(QStringLiteral(" 10")) + 12;
+}
+
+QSize MonitorBoxesDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (index.data(LibraryTableModel::kMonitorBoxesRole).isValid()) size.setWidth(CellWidth(option.fontMetrics));
+    return size;
+}
+
+void MonitorBoxesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QVariant boxes = index.data(LibraryTableModel::kMonitorBoxesRole);
+    if (!boxes.isValid()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The cell's background (and selection) as usual, without its text.
+    QStyleOptionViewItem plain = option;
+    initStyleOption(&plain, index);
+    plain.text.clear();
+    option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
+
+    const int nFilled = boxes.toInt();
+    const int side = BoxSide(option.fontMetrics);
+    const QRect cell = option.rect.adjusted(4, 0, -4, 0);
+    const int top = cell.top() + (cell.height() - side) / 2;
+    const bool bSelected = option.state & QStyle::State_Selected;
+    const QColor ink = bSelected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < kTrackBoxes; ++i) {
+        const QRect box(cell.left() + i * (side + 1), top, side - 1, side - 1);
+        painter->setPen(ink);
+        painter->setBrush(i < nFilled ? QBrush(ink) : QBrush(Qt::NoBrush));
+        painter->drawRect(box);
+    }
+    painter->setPen(ink);
+    painter->drawText(cell, Qt::AlignRight | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+    painter->restore();
 }
 
 }  // namespace folkrin_qt

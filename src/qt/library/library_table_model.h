@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 
 #include "library/library_model.h"
 
@@ -11,6 +12,10 @@ namespace folkrin_qt {
 class LibraryTableModel : public QAbstractTableModel, public ILibraryObserver {
     Q_OBJECT
 public:
+    // The boxes of a condition monitor filled (0 to 10) in the Physical and Stun columns; none in
+    // the others and in a damaged row.
+    static constexpr int kMonitorBoxesRole = Qt::UserRole + 1;
+
     explicit LibraryTableModel(CLibraryModel& model, QObject* parent = nullptr);
     ~LibraryTableModel() override;
 
@@ -31,6 +36,18 @@ public:
 
 private:
     CLibraryModel& m_model;
+};
+
+// Draws the Physical and Stun cells as the condition monitor is drawn on paper: a row of ten small
+// boxes, those of the damage taken filled, and the number after them. Other cells as usual.
+class MonitorBoxesDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The width of a cell that shows the boxes, for the font of the view.
+    static int CellWidth(const QFontMetrics& fm);
 };
 
 }  // namespace folkrin_qt
