@@ -98,6 +98,7 @@ void MonitorBoxesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const bool bSelected = option.state & QStyle::State_Selected;
     const QColor ink = bSelected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text);
     painter->save();
+    painter->setClipRect(option.rect);
     painter->setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < kTrackBoxes; ++i) {
         const QRect box(cell.left() + i * (side + 1), top, side - 1, side - 1);

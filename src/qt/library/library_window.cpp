@@ -220,9 +220,9 @@ void LibraryWindow::FitColumns() {
     for (size_t i = 0; i < shown.size(); ++i) {
         const ColumnInfo& info = GetColumnInfo(shown[i]);
         int width = fm.horizontalAdvance(QString::fromUtf8(info.pszTitle)) + 28;
-        if (info.kind == ColumnKind::number) width = std::max(width, fm.horizontalAdvance(QStringLiteral("0000")) + 20);
+        if (info.id == ColumnId::physical || info.id == ColumnId::stun) width = std::max(width, MonitorBoxesDelegate::CellWidth(fm));
+        else if (info.kind == ColumnKind::number) width = std::max(width, fm.horizontalAdvance(QStringLiteral("0000")) + 20);
         else if (info.id == ColumnId::file) width = std::max(width, fm.horizontalAdvance(QStringLiteral("m")) * 22);
-        else if (info.id == ColumnId::physical || info.id == ColumnId::stun) width = std::max(width, MonitorBoxesDelegate::CellWidth(fm));
         else if (info.id == ColumnId::modified) width = std::max(width, fm.horizontalAdvance(QStringLiteral("2026-12-22 10:00:00")) + 16);
         else if (info.id == ColumnId::archetype || info.id == ColumnId::race) width = std::max(width, fm.horizontalAdvance(QStringLiteral("m")) * 6);
         else width = std::max(width, fm.horizontalAdvance(QStringLiteral("m")) * 11);

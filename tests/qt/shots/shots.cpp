@@ -5,6 +5,10 @@
 // It opens the main window on the real front end and walks it: the empty window, the Edit sheet with
 // each of its tabs (on a new character and on a Troll), the main window with a character, the About
 // box, the save prompt and the error box of a failed load. Not a test: it checks nothing.
+//
+// With a folder of characters after the output folder (scripts/make-cast makes one), it first shows
+// the Library on it: the window, the window with the rows' context menu open, and the Duplicate
+// prompt over it.
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -12,7 +16,12 @@
 #include <QTimer>
 #include <cstdio>
 
+#include <QInputDialog>
+#include <QPainter>
+#include <QTableView>
+
 #include "../qt_support.h"
+#include "qt/library/library_window.h"
 #include "app/main_dlg.h"
 #include "platform/ui/winapp.h"
 
@@ -63,12 +72,62 @@ void WalkSheet(folkrin_qt::QtDesktop& desktop, const QString& prefix, bool bTrol
     });
 }
 
+// The window with a popup or dialog of its own drawn over it where it stands on the screen.
+void SaveWith(QWidget* window, QWidget* over, const QString& name) {
+    QApplication::processEvents();
+    QPixmap picture = window->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(over->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), over->grab());
+    painter.end();
+    const QString path = QDir(g_folder).filePath(QStringLiteral("%1-%2.png").arg(++g_count, 2, 10, QChar(u'0')).arg(name));
+    if (!picture.save(path)) std::fprintf(stderr, "shots: cannot save %s\n", qPrintable(path));
+    std::printf("%s\n", qPrintable(path));
+}
+
+void ShootLibrary(const QString& cast) {
+    folkrin_qt::LibraryWindow library;
+    QEventLoop wait;
+    QObject::connect(&library, &folkrin_qt::LibraryWindow::readingDone, &wait, &QEventLoop::quit);
+    library.resize(1180, 560);
+    library.move(20, 20);
+    library.OpenFolder(folkrin_qt::PathToPlatform(cast));
+    library.show();
+    wait.exec();
+    QTest::qWait(300);
+    Save(&library, QStringLiteral("library"));
+    // The rows' context menu on the fourth row.
+    QTableView* table = library.Table();
+    const QRect row = table->visualRect(table->model()->index(3, 0));
+    table->selectRow(3);
+    emit table->customContextMenuRequested(row.center());
+    QTest::qWait(300);
+    if (auto* menu = library.findChild<QMenu*>(QStringLiteral("rowMenu"))) {
+        SaveWith(&library, menu, QStringLiteral("library-context-menu"));
+        menu->close();
+    }
+    // The damage columns, drawn as condition monitors.
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        if (table->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Stun")) table->scrollTo(table->model()->index(3, c));
+    Save(&library, QStringLiteral("library-damage"));
+    table->scrollTo(table->model()->index(3, 0));
+    // The Duplicate prompt over it.
+    QTimer::singleShot(400, [&library] {
+        if (auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            prompt->setIntValue(3);
+            SaveWith(&library, prompt, QStringLiteral("library-duplicate"));
+            prompt->reject();
+        }
+    });
+    if (QAction* duplicate = library.findChild<QAction*>(QStringLiteral("duplicate"))) duplicate->trigger();
+    library.close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: folkrin_qt_shots OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: folkrin_qt_shots OUTPUT_FOLDER [CAST_FOLDER]\n");
         return 2;
     }
     g_folder = QString::fromLocal8Bit(argv[1]);
@@ -78,6 +137,7 @@ int main(int argc, char** argv) {
     desktop.SetScriptedOnly(false);
     desktop.IconOf(LoadIconA(IDR_MAINFRAME));
     const CString missing = front.Path(QStringLiteral("missing.npc"));
+    if (argc >= 3) ShootLibrary(QString::fromLocal8Bit(argv[2]));
 
     desktop.QueueModalStep([&](TopWindow* main) {
         Save(main, QStringLiteral("main-empty"));
