@@ -13,7 +13,7 @@
 //
 // FOLKRIN_MEASURE_FILES sets the number of files (default 10000); FOLKRIN_NPC_EXE another tool.
 // The figures end with the ratios; the goals: export of all the files, one process per file, within
-// 3 times cat, and the two above.
+// 1.5 times cat, and the two above.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
     };
     std::printf("\nRatios for %zu files, one process per file (medians of the repetitions):\n", TheSetup().npcs.size());
     process_bench::PrintRatio("export (load), folkrin-npc / cat", time("BM_Files/export"), time("BM_Files/cat_read"),
-                              "ms", 3.0);
+                              "ms", 1.5);
     process_bench::PrintRatio("import (save), folkrin-npc / cat > file", time("BM_Files/import"),
                               time("BM_Files/cat_write"), "ms", 0);
     process_bench::PrintRatio("show, folkrin-npc / cat", time("BM_Files/show"), time("BM_Files/cat_read"), "ms", 0);

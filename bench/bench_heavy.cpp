@@ -138,6 +138,7 @@ void BM_Heavy(benchmark::State& state, Work work) {
     }
     (void)process_bench::Run(argv, s.env);  // into the page cache
     long peak = 0;
+    double cpu = 0;
     for (auto _ : state) {
         const Outcome o = process_bench::Run(argv, s.env);
         if (!o.ok) {
@@ -146,8 +147,10 @@ void BM_Heavy(benchmark::State& state, Work work) {
         }
         state.SetIterationTime(o.seconds);
         peak = std::max(peak, o.peakRssKb);
+        cpu = o.cpuSeconds;
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["cpu_ms"] = cpu * 1000;
 }
 
 // The lines parsed by the fast parser, each into its document, nothing built from it.
@@ -285,6 +288,12 @@ int main(int argc, char** argv) {
                               time("BM_Heavy/cat_lines"), "ms", 0);
     process_bench::PrintRatio("heavy import --lines / plain fast parse", time("BM_Heavy/import"), time("BM_PlainParse"),
                               "ms", 0);
+    // Each file an import writes is flushed to disk before it replaces its target: the time beyond
+    // the processor's is that wait.
+    if (const auto* f = reporter.Find("BM_Heavy/import")) {
+        process_bench::PrintRatio("heavy import --lines, processor / plain parse", f->counters.at("cpu_ms"),
+                                  time("BM_PlainParse"), "ms", 0);
+    }
     const double libraryGoal = peak("BM_BareDialog") + 3 * static_cast<double>(s.bytes) / mib;
     process_bench::PrintRatio("heavy Library listing / one cat", time("BM_Library"), catFiles, "ms", 3.0);
     process_bench::PrintRatio("heavy Library peak / (bare dialog + 3 x files)", peak("BM_Library"), libraryGoal, "MiB",

@@ -8,7 +8,7 @@
 // other programs) beside an empty hive file (where the program creates its key at start).
 //
 // FOLKRIN_EXE and BARE_QT_DIALOG_EXE name other programs; QT_QPA_PLATFORM another platform.
-// The figures end with the ratios; goals: start-up and peak memory within 1.3 times the bare dialog.
+// The figures end with the ratios; goals: start-up and peak memory within 1.05 times the bare dialog.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -159,9 +159,9 @@ int main(int argc, char** argv) {
     std::printf("\nRatios (medians of the repetitions):\n");
     auto time = [](const auto* x) { return x != nullptr ? x->realTime : 0.0; };
     auto peak = [](const auto* x) { return x != nullptr ? x->counters.at("peak_MiB") : 0.0; };
-    process_bench::PrintRatio("start-up, folkrin / bare Qt dialog", time(f), time(b), "ms", 1.3);
+    process_bench::PrintRatio("start-up, folkrin / bare Qt dialog", time(f), time(b), "ms", 1.05);
     process_bench::PrintRatio("start-up with a file / bare Qt dialog", time(ff), time(b), "ms", 0);
-    process_bench::PrintRatio("peak memory, folkrin / bare Qt dialog", peak(f), peak(b), "MiB", 1.3);
+    process_bench::PrintRatio("peak memory, folkrin / bare Qt dialog", peak(f), peak(b), "MiB", 1.05);
     process_bench::PrintRatio("peak memory with a file / bare Qt dialog", peak(ff), peak(b), "MiB", 0);
     process_bench::PrintRatio("start-up, 10 MB settings / empty settings", time(big), time(empty), "ms", 0);
     process_bench::PrintRatio("peak memory, 10 MB settings / empty", peak(big), peak(empty), "MiB", 0);

@@ -28,6 +28,7 @@ struct Outcome {
     bool ok = false;       // started and exited with status 0
     double seconds = 0;    // wall time from the start to the end of the child
     long peakRssKb = 0;    // the child's peak resident memory
+    double cpuSeconds = 0; // the child's processor time, user and system
 };
 
 // Runs argv[0] with the arguments; stdin is /dev/null, stdout goes to outPath (created or truncated),
@@ -56,6 +57,8 @@ inline Outcome Run(const std::vector<std::string>& argv, const std::vector<std::
     if (::wait4(pid, &status, 0, &ru) != pid) return outcome;
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     outcome.peakRssKb = ru.ru_maxrss;
+    outcome.cpuSeconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return outcome;
 }
@@ -159,7 +162,7 @@ inline double PrintRatio(const char* label, double a, double b, const char* unit
     }
     const double ratio = a / b;
     std::printf("%-44s %10.3f %s / %10.3f %s = %5.2fx", label, a, unit, b, unit, ratio);
-    if (goal > 0) std::printf("  (goal at most %.1fx: %s)", goal, ratio <= goal ? "met" : "NOT met");
+    if (goal > 0) std::printf("  (goal at most %gx: %s)", goal, ratio <= goal ? "met" : "NOT met");
     std::printf("\n");
     return ratio;
 }

@@ -14,40 +14,15 @@
 #include <string>
 #include <vector>
 
-#if FOLKRIN_HAVE_SIMDJSON
-#include <simdjson.h>
-#endif
 
+#include "format/record_keys.h"
 #include "platform/base/codepage.h"
 #include "rules/damage.h"
 
 using Json = nlohmann::ordered_json;
+using namespace format_detail;
 
 namespace {
-
-// The keys of the record, in its order.
-enum class Kind { text, int16, int32, array16 };
-
-struct Key {
-    const char* pszName;
-    Kind kind;
-    size_t nCount;  // for arrays
-};
-
-constexpr Key kKeys[] = {
-    {"streetName", Kind::text, 0},     {"realName", Kind::text, 0},
-    {"description", Kind::text, 0},    {"race", Kind::text, 0},
-    {"raceNotes", Kind::text, 0},      {"otherRaceNotes", Kind::text, 0},
-    {"runMultiplier", Kind::int16, 0}, {"naturalArmor", Kind::int16, 0},
-    {"naturalStats", Kind::array16, kStatCount}, {"modifiedStats", Kind::array16, kStatCount},
-    {"raceDefaults", Kind::int32, 0},  {"threatRating", Kind::int16, 0},
-    {"professionalRating", Kind::int16, 0}, {"pools", Kind::array16, kPoolCount},
-    {"ballisticArmor", Kind::int16, 0}, {"impactArmor", Kind::int16, 0},
-    {"damage", Kind::array16, kDamageTrackCount}, {"skills", Kind::text, 0},
-    {"cyberware", Kind::text, 0},      {"bioware", Kind::text, 0},
-    {"gear", Kind::text, 0},           {"spells", Kind::text, 0},
-    {"powers", Kind::text, 0},         {"archetype", Kind::int32, 0},
-};
 
 // Read-only keys of the export.
 constexpr const char* kDerivedKeys[] = {"condition", "woundLevel"};
@@ -555,42 +530,6 @@ std::string SizeText(uint64_t n) {
     return std::to_string(n) + " bytes";
 }
 
-void SetText(CNPC& npc, std::string_view name, const CString& str) {
-    if (name == "streetName") npc.SetStreetName(str);
-    else if (name == "realName") npc.SetRealName(str);
-    else if (name == "description") npc.SetDescription(str);
-    else if (name == "race") npc.SetRace(str);
-    else if (name == "raceNotes") npc.SetRaceNotes(str);
-    else if (name == "otherRaceNotes") npc.SetOtherRaceNotes(str);
-    else if (name == "skills") npc.SetSkills(str);
-    else if (name == "cyberware") npc.SetCyberware(str);
-    else if (name == "bioware") npc.SetBioware(str);
-    else if (name == "gear") npc.SetGear(str);
-    else if (name == "spells") npc.SetSpells(str);
-    else if (name == "powers") npc.SetPowers(str);
-}
-
-void SetShort(CNPC& npc, std::string_view name, SHORT n) {
-    if (name == "runMultiplier") npc.SetRunMultiplier(n);
-    else if (name == "naturalArmor") npc.SetNaturalArmor(n);
-    else if (name == "threatRating") npc.SetThreatRating(n);
-    else if (name == "professionalRating") npc.SetProfessionalRating(n);
-    else if (name == "ballisticArmor") npc.SetBallisticArmor(n);
-    else if (name == "impactArmor") npc.SetImpactArmor(n);
-}
-
-void SetLong(CNPC& npc, std::string_view name, int64_t n) {
-    if (name == "raceDefaults") npc.SetRaceDefaults(static_cast<BOOL>(n));
-    else if (name == "archetype") npc.SetArchetype(static_cast<BOOL>(n));
-}
-
-void SetElement(CNPC& npc, std::string_view name, int idx, SHORT n) {
-    if (name == "naturalStats") npc.SetStat(idx, valNatural, n);
-    else if (name == "modifiedStats") npc.SetStat(idx, valModified, n);
-    else if (name == "pools") npc.SetPool(idx, n);
-    else if (name == "damage") npc.SetDamage(idx, n);
-}
-
 // The record from the events of a parse that has run (bParsed: it ended without a refusal).
 std::unique_ptr<CNPC> RecordFrom(RecordBuilder& b, bool bParsed, std::string* pError) {
     if (!bParsed || !b.error.empty()) {
@@ -689,95 +628,3 @@ std::unique_ptr<CNPC> NpcFromJsonInput(const JsonInput& read, uint64_t nMaxBytes
     return RecordFrom(b, bParsed, pError);
 }
 
-#if FOLKRIN_HAVE_SIMDJSON
-namespace {
-
-bool WholeInRange(simdjson::dom::element v, int64_t lo, int64_t hi, int64_t* pValue) {
-    if (!v.is_int64()) return false;  // a fraction or exponent, or beyond 64 bits: the full reader says which
-    const int64_t n = v.get_int64().value_unsafe();
-    if (n < lo || n > hi) return false;
-    *pValue = n;
-    return true;
-}
-
-}  // namespace
-
-namespace {
-
-std::unique_ptr<CNPC> RecordFromDocument(simdjson::dom::element root, bool bFileKeys) {
-    simdjson::dom::object object;
-    if (root.get_object().get(object) != simdjson::SUCCESS) return nullptr;
-    auto pNew = std::make_unique<CNPC>();
-    constexpr size_t kAll = std::size(kKeys);
-    std::array<bool, kAll + 4> seen{};  // the record's keys, then condition, woundLevel, file, fileBytes
-    for (const simdjson::dom::key_value_pair member : object) {
-        const std::string_view name = member.key;
-        const simdjson::dom::element v = member.value;
-        size_t at = 0;
-        while (at < kAll && name != kKeys[at].pszName) ++at;
-        if (at == kAll) {
-            if (name == "condition") at = kAll;
-            else if (name == "woundLevel") at = kAll + 1;
-            else if (bFileKeys && name == "file") at = kAll + 2;
-            else if (bFileKeys && name == "fileBytes") at = kAll + 3;
-            else return nullptr;
-        }
-        if (seen[at]) return nullptr;
-        seen[at] = true;
-        if (at >= kAll) {
-            int64_t n = 0;
-            if (at == kAll + 1 ? !WholeInRange(v, INT16_MIN, INT16_MAX, &n) : !v.is_string()) return nullptr;
-            continue;
-        }
-        const Key& k = kKeys[at];
-        switch (k.kind) {
-            case Kind::text: {
-                if (!v.is_string()) return nullptr;
-                std::optional<std::string> text = Utf8ToCp1252(v.get_string().value_unsafe());
-                if (!text) return nullptr;
-                SetText(*pNew, k.pszName, *text);
-                break;
-            }
-            case Kind::int16:
-            case Kind::int32: {
-                const bool b16 = k.kind == Kind::int16;
-                int64_t n = 0;
-                if (!WholeInRange(v, b16 ? INT16_MIN : INT32_MIN, b16 ? INT16_MAX : INT32_MAX, &n)) return nullptr;
-                if (b16) SetShort(*pNew, k.pszName, static_cast<SHORT>(n));
-                else SetLong(*pNew, k.pszName, n);
-                break;
-            }
-            case Kind::array16: {
-                if (!v.is_array()) return nullptr;
-                const simdjson::dom::array array = v.get_array().value_unsafe();
-                if (array.size() != k.nCount) return nullptr;
-                int i = 0;
-                for (const simdjson::dom::element e : array) {
-                    int64_t n = 0;
-                    if (!WholeInRange(e, INT16_MIN, INT16_MAX, &n)) return nullptr;
-                    SetElement(*pNew, k.pszName, i++, static_cast<SHORT>(n));
-                }
-                break;
-            }
-        }
-    }
-    for (size_t i = 0; i < kAll; ++i) {
-        if (!seen[i]) return nullptr;
-    }
-    return pNew;
-}
-
-}  // namespace
-
-std::unique_ptr<CNPC> NpcFromJsonFast(std::string_view padded, bool bFileKeys, const std::function<void()>& parsed,
-                                      std::string* pParsedText) {
-    // One parser a thread: it keeps its buffers for the next document.
-    thread_local simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(padded.data(), padded.size(), false).get(root) != simdjson::SUCCESS) return nullptr;
-    if (parsed) parsed();  // the document holds its own copy of the texts now
-    std::unique_ptr<CNPC> pNew = RecordFromDocument(root, bFileKeys);
-    if (!pNew && parsed && pParsedText != nullptr) *pParsedText = simdjson::minify(root);
-    return pNew;
-}
-#endif
