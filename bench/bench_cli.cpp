@@ -62,7 +62,7 @@ Setup MakeSetup() {
         npc.SetSkills("Firearms " + std::to_string(i % 7) + "\r\nStealth 4\r\nNegotiation 3\r\n");
         npc.SetGear("Halden Predator\r\nArmor jacket\r\n");
         const std::string stem = s.folder + "/npc" + std::to_string(i);
-        SaveNpcFile(stem + ".npc", npc);
+        SaveNpcFile(CPath::FromUtf8(stem + ".npc"), npc);
         WriteText(stem + ".json", NpcToJson(npc));
         s.npcs.push_back(stem + ".npc");
         s.jsons.push_back(stem + ".json");

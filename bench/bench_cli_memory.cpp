@@ -63,7 +63,7 @@ Setup MakeSetup() {
             CNPC npc;
             npc.SetStreetName("Hoarder");
             npc.SetGear(text);
-            SaveNpcFile(s.bigNpc, npc);
+            SaveNpcFile(CPath::FromUtf8(s.bigNpc), npc);
             FILE* f = std::fopen(s.bigJson.c_str(), "wb");
             const std::string json = NpcToJson(npc);
             if (f == nullptr || std::fwrite(json.data(), 1, json.size(), f) != json.size() || std::fclose(f) != 0)
@@ -82,7 +82,7 @@ Setup MakeSetup() {
         throw std::runtime_error("cannot write the big character");
     CNPC small;
     s.smallNpc = s.folder + "/small.npc";
-    SaveNpcFile(s.smallNpc, small);
+    SaveNpcFile(CPath::FromUtf8(s.smallNpc), small);
     s.nNpcBytes = SizeOf(s.bigNpc);
     s.nJsonBytes = SizeOf(s.bigJson);
     s.nLineBytes = SizeOf(s.bigLine);

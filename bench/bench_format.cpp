@@ -57,7 +57,7 @@ struct Fixture {
         CNPC npc;
         Fill(npc);
         bytes = Bytes(npc);
-        SaveNpcFile(path, npc);
+        SaveNpcFile(CPath::FromUtf8(path), npc);
     }
     ~Fixture() {
         std::error_code ec;
@@ -99,7 +99,7 @@ void BM_LoadFile(benchmark::State& state) {
     const std::string& path = Files().path;
     for (auto _ : state) {
         CNPC npc;
-        LoadNpcFile(path, npc);
+        LoadNpcFile(CPath::FromUtf8(path), npc);
         benchmark::DoNotOptimize(npc.GetDamage(damagePhysical));
     }
 }
@@ -126,7 +126,7 @@ void BM_SaveFile(benchmark::State& state) {
     CNPC npc;
     Fill(npc);
     const std::string path = Files().dir + "/saved.npc";
-    for (auto _ : state) SaveNpcFile(path, npc);
+    for (auto _ : state) SaveNpcFile(CPath::FromUtf8(path), npc);
 }
 
 // The same bytes with nothing but write to a temporary file, flush to disk and rename.

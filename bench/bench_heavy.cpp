@@ -87,7 +87,7 @@ Setup MakeSetup() {
         npc.SetSkills(Notes(n + 2, 10000));
         npc.SetSpells(Notes(n + 3, 10000));
         npc.SetCyberware(Notes(n + 4, 10000));
-        SaveNpcFile(path, npc);
+        SaveNpcFile(CPath::FromUtf8(path), npc);
         s.files.push_back(path);
         const uint64_t size = std::filesystem::file_size(path);
         s.bytes += size;

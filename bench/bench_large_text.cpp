@@ -45,7 +45,7 @@ Setup MakeSetup() {
     npc.SetStreetName("Skar");
     npc.SetRealName("Tomas Brenn");
     s.small = s.folder + "/Skar.npc";
-    SaveNpcFile(s.small, npc);
+    SaveNpcFile(CPath::FromUtf8(s.small), npc);
     const long mb = std::atol(process_bench::EnvOr("FOLKRIN_MEASURE_TEXT_MB", "100").c_str());
     s.large = s.folder + "/Long.npc";
     // Written by a child process: a program started later would count this one's peak as its own
@@ -54,7 +54,7 @@ Setup MakeSetup() {
     if (pid == 0) {
         npc.SetStreetName(CString(static_cast<size_t>(mb > 0 ? mb : 100) * 1000 * 1000, 'S'));
         try {
-            SaveNpcFile(s.large, npc);
+            SaveNpcFile(CPath::FromUtf8(s.large), npc);
         } catch (...) {
             ::_exit(1);
         }

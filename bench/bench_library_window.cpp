@@ -65,7 +65,7 @@ Setup MakeSetup() {
         const std::string sub = s.folder + "/group" + std::to_string(i % 8);
         std::filesystem::create_directories(sub);
         const std::string path = sub + "/npc" + std::to_string(i) + ".npc";
-        SaveNpcFile(path, *MakeCharacter(i));
+        SaveNpcFile(CPath::FromUtf8(path), *MakeCharacter(i));
         s.files.push_back(path);
         s.bytes += std::filesystem::file_size(path);
     }

@@ -74,7 +74,7 @@ void WriteCast(const std::string& folder, int count) {
         npc.SetGear(Items("Item", 30000, 7));
         npc.SetSpells(Items("Spell", 10000, 11));
         npc.SetPowers(Items("Power", 4000, 13));
-        SaveNpcFile(folder + "/heavy " + std::to_string(i) + ".npc", npc);
+        SaveNpcFile(CPath::FromUtf8(folder + "/heavy " + std::to_string(i) + ".npc"), npc);
     }
 }
 
@@ -95,18 +95,18 @@ Setup MakeSetup() {
     if (pid == 0) {
         try {
             CNPC small;
-            SaveNpcFile(s.small, small);
+            SaveNpcFile(CPath::FromUtf8(s.small), small);
             CNPC word;
             word.SetStreetName("Wordy");
             word.SetDescription(std::string(1000000, 'w'));
-            SaveNpcFile(s.wordText, word);
+            SaveNpcFile(CPath::FromUtf8(s.wordText), word);
             CNPC street;
             street.SetStreetName(std::string(1000000, 's'));
-            SaveNpcFile(s.wordStreet, street);
+            SaveNpcFile(CPath::FromUtf8(s.wordStreet), street);
             CNPC text;
             text.SetStreetName("Talker");
             text.SetDescription(Words(nText, 1));
-            SaveNpcFile(s.text, text);
+            SaveNpcFile(CPath::FromUtf8(s.text), text);
             WriteCast(s.cast, s.castCount);
         } catch (...) {
             ::_exit(1);

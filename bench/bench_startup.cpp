@@ -73,7 +73,7 @@ Setup MakeSetup() {
     npc.SetRealName("Tomas Brenn");
     npc.SetSkills("Firearms 6\r\nStealth 4\r\nEtiquette (Street) 3\r\n");
     s.npc = s.folder + "/Skar.npc";
-    SaveNpcFile(s.npc, npc);
+    SaveNpcFile(CPath::FromUtf8(s.npc), npc);
 
     const std::string own = process_bench::OwnFolder();
     s.folkrin = process_bench::EnvOr("FOLKRIN_EXE", own + "/../src/qt/folkrin");

@@ -69,7 +69,7 @@ inline std::string RecordBytes(CNPC& npc) {
 // Loads .npc bytes into npc (a fresh record); the archive's exceptions pass through.
 inline void LoadRecordBytes(const std::string& bytes, CNPC& npc) {
     CMemFile file(bytes);
-    file.SetFilePath("fuzz.npc");
+    file.SetFilePath(CPath::FromUtf8("fuzz.npc"));
     CArchive ar(&file, CArchive::load);
     npc.Serialize(ar);
     ar.Close();

@@ -152,7 +152,7 @@ void CNPCMainDlg::LoadNPC(const CString& strPath) {
     // Any failure below leaves the current record, file name, flag and title as they were: the new
     // record becomes current only once it has been read completely.
     auto pNPC = std::make_unique<CNPC>();
-    LoadNpcFile(strPath, *pNPC);
+    LoadNpcFile(CPath::FromSystem(strPath), *pNPC);
 
     delete m_pNPC;
     m_pNPC = pNPC.release();
@@ -164,7 +164,7 @@ void CNPCMainDlg::LoadNPC(const CString& strPath) {
 
 void CNPCMainDlg::SaveNPC(const CString& strPath) {
     // The file replaces the previous one only when it has been written completely.
-    SaveNpcFile(strPath, *m_pNPC);
+    SaveNpcFile(CPath::FromSystem(strPath), *m_pNPC);
 
     SetPathName(strPath);
     ClearModifiedFlag();

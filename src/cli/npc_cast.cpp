@@ -105,7 +105,7 @@ int CmdExportLines(const std::vector<std::string>& operands, std::ostream& out, 
     for (const CString& path : ExpandOperands(operands, err, bFailed)) {
         try {
             CNPC npc;
-            LoadNpcFile(path, npc);
+            LoadNpcFile(CPath::FromSystem(path), npc);
             WriteNpcJsonLine(out, npc, path);
         } catch (const CMemoryException&) {
             throw;
@@ -221,7 +221,7 @@ public:
             Report(m_err, Quoted(m_folder) + " is not a folder; import --lines writes into a folder.");
             return kExitFile;
         }
-        CFile file(m_linesPath.c_str(), CFile::modeRead);
+        CFile file(CPath::FromSystem(m_linesPath), CFile::modeRead);
         ReadLines([&file](char* pBuf, size_t nCount) { return static_cast<size_t>(file.Read(pBuf, static_cast<UINT>(nCount))); });
         file.Close();
         return m_bFailed ? kExitFile : kExitOk;
@@ -377,7 +377,7 @@ private:
             return Refuse(nLine, key + Quoted(target) + " already exists; only --force replaces it");
         }
         try {
-            SaveNpcFile(target, *pNpc);
+            SaveNpcFile(CPath::FromSystem(target), *pNpc);
         } catch (const CMemoryException&) {
             throw;
         } catch (const CException& e) {

@@ -3,7 +3,7 @@
 #include "platform/base/file.h"
 
 CString ReadWholeFile(const CString& strPath) {
-    CFile file(strPath.c_str(), CFile::modeRead);
+    CFile file(CPath::FromSystem(strPath), CFile::modeRead);
     CString data;
     char buf[65536];
     for (;;) {

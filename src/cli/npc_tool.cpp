@@ -45,7 +45,7 @@ int CmdNew(const std::string& path, std::ostream& err) {
         return FileError(err, "\"" + path + "\" already exists; new does not replace an existing file.");
     }
     CNPC npc;
-    SaveNpcFile(path, npc);
+    SaveNpcFile(CPath::FromSystem(path), npc);
     return kExitOk;
 }
 
@@ -74,7 +74,7 @@ int ShowFolder(const std::string& folder, std::ostream& out, std::ostream& err) 
         const std::string path = JoinPath(folder, e.strRelPath);
         CNPC npc;
         try {
-            LoadNpcFile(path, npc);
+            LoadNpcFile(CPath::FromSystem(path), npc);
         } catch (const CMemoryException&) {
             throw;
         } catch (const CException& ex) {
@@ -95,14 +95,14 @@ int CmdShow(const std::string& path, std::ostream& out, std::ostream& err) {
     sys::PathKind kind = sys::PathKind::missing;
     if (sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::folder) return ShowFolder(path, out, err);
     CNPC npc;
-    LoadNpcFile(path, npc);
+    LoadNpcFile(CPath::FromSystem(path), npc);
     WriteNpcSheet(out, npc);
     return Emit(out, err, {});
 }
 
 int CmdExport(const std::string& path, std::ostream& out, std::ostream& err) {
     CNPC npc;
-    LoadNpcFile(path, npc);
+    LoadNpcFile(CPath::FromSystem(path), npc);
     WriteNpcJson(out, npc);
     return Emit(out, err, {});
 }
@@ -110,14 +110,14 @@ int CmdExport(const std::string& path, std::ostream& out, std::ostream& err) {
 int CmdImport(const std::string& jsonPath, const std::string& path, std::ostream& err) {
     // The input is parsed as it is read, so that reading stops at the first byte that cannot belong
     // to a character (a device such as /dev/zero, or an endless pipe, is not read to its end).
-    CFile json(jsonPath.c_str(), CFile::modeRead);
+    CFile json(CPath::FromSystem(jsonPath), CFile::modeRead);
     std::string error;
     std::unique_ptr<CNPC> pNpc = NpcFromJsonInput(
         [&json](char* pBuf, size_t nCount) { return static_cast<size_t>(json.Read(pBuf, static_cast<UINT>(nCount))); },
         kMaxJsonBytes, &error);
     json.Close();
     if (!pNpc) return FileError(err, "\"" + jsonPath + "\": " + error);
-    SaveNpcFile(path, *pNpc);
+    SaveNpcFile(CPath::FromSystem(path), *pNpc);
     return kExitOk;
 }
 

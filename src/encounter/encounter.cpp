@@ -232,7 +232,7 @@ std::vector<std::string> CEncounter::AddFiles(const std::vector<CString>& paths)
         try {
             c.stamp = StampOf(path);
             auto pNpc = std::make_shared<CNPC>();
-            LoadNpcFile(path, *pNpc);
+            LoadNpcFile(CPath::FromSystem(path), *pNpc);
             c.pRecord = std::move(pNpc);
         } catch (const CMemoryException&) {
             throw;

@@ -229,7 +229,7 @@ Combatant CombatantFromJson(const Json& j, size_t nIndex, const CString& strBase
         pRecord = std::make_shared<CNPC>();
         try {
             c.stamp = StampOf(c.strFile);
-            LoadNpcFile(c.strFile, *pRecord);
+            LoadNpcFile(CPath::FromSystem(c.strFile), *pRecord);
             c.nReaction = pRecord->GetStat(statReaction, valModified);
             c.nDice = pRecord->GetStat(statDice, valModified);
         } catch (const CMemoryException&) {
@@ -256,7 +256,7 @@ Combatant CombatantFromJson(const Json& j, size_t nIndex, const CString& strBase
 }
 
 CString ReadFileBounded(const CString& strPath) {
-    CFile file(strPath.c_str(), CFile::modeRead);
+    CFile file(CPath::FromSystem(strPath), CFile::modeRead);
     CString data;
     char buf[65536];
     for (;;) {
@@ -273,7 +273,7 @@ CString ReadFileBounded(const CString& strPath) {
 }
 
 void WriteWholeFile(const CString& strPath, const std::string& text) {
-    CFile file(strPath.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CFile file(CPath::FromSystem(strPath), CFile::modeCreate | CFile::modeWrite);
     size_t nDone = 0;
     while (nDone < text.size()) {
         const size_t n = std::min<size_t>(text.size() - nDone, size_t{1} << 30);
@@ -420,12 +420,12 @@ std::vector<std::string> WriteDamageBack(CEncounter& encounter, const std::vecto
             std::unique_ptr<CNPC> pNow;
             if (sys::AnythingAt(c->strFile)) {
                 pNow = std::make_unique<CNPC>();
-                LoadNpcFile(c->strFile, *pNow);
+                LoadNpcFile(CPath::FromSystem(c->strFile), *pNow);
             } else {
                 pNow.reset(c->pRecord->Clone());
             }
             for (int nTrack = 0; nTrack < kDamageTrackCount; ++nTrack) pNow->SetDamage(nTrack, c->Damage(nTrack));
-            SaveNpcFile(c->strFile, *pNow);
+            SaveNpcFile(CPath::FromSystem(c->strFile), *pNow);
             encounter.SetFileStamp(t.nId, StampOf(c->strFile));
         } catch (const CMemoryException&) {
             throw;

@@ -43,13 +43,13 @@ CString WriteNewCharacter(const CString& strFolder, const NameTaken& nameTaken) 
     const CString name = FreeName(npc.GetStreetName(), 2, strFolder, nameTaken, {});
     npc.SetStreetName(name);
     const CString path = InFolder(strFolder, SafeFileName(name, kExtension));
-    SaveNpcFile(path, npc);
+    SaveNpcFile(CPath::FromSystem(path), npc);
     return path;
 }
 
 std::vector<CString> DuplicateCharacter(const CString& strPath, int nCount, const NameTaken& nameTaken) {
     auto original = std::make_unique<CNPC>();
-    LoadNpcFile(strPath, *original);
+    LoadNpcFile(CPath::FromSystem(strPath), *original);
     const CString folder = sys::FolderOf(strPath);
     unsigned long long nNumber = 1;
     const CString base(WithoutNumber(original->GetStreetName(), &nNumber));
@@ -63,7 +63,7 @@ std::vector<CString> DuplicateCharacter(const CString& strPath, int nCount, cons
         copy->SetStreetName(name);
         copy->SetRealName(original->GetRealName());
         const CString path = InFolder(folder, SafeFileName(name, kExtension));
-        SaveNpcFile(path, *copy);
+        SaveNpcFile(CPath::FromSystem(path), *copy);
         written.push_back(path);
     }
     return written;
@@ -91,10 +91,10 @@ RenamePlan PlanRename(const CString& strPath, const CString& strOldStreetName, c
 
 void RenameCharacter(const CString& strPath, const CString& strNewStreetName, const RenamePlan& plan) {
     auto npc = std::make_unique<CNPC>();
-    LoadNpcFile(strPath, *npc);
+    LoadNpcFile(CPath::FromSystem(strPath), *npc);
     npc->SetStreetName(strNewStreetName);
     // The record first, in place: should the file then keep its name, nothing is lost.
-    SaveNpcFile(strPath, *npc);
+    SaveNpcFile(CPath::FromSystem(strPath), *npc);
     if (plan.strNewPath.empty() || plan.strNewPath == strPath) return;
     if (PathTaken(plan.strNewPath)) CFileException::ThrowErrno(EEXIST, plan.strNewPath);
     if (const int err = sys::Rename(strPath, plan.strNewPath); err != 0) CFileException::ThrowErrno(err, strPath);

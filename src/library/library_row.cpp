@@ -204,7 +204,7 @@ std::vector<CString> ListFolders(const CString& strFolder) {
 
 std::unique_ptr<CNPC> ReadNpcFile(const CString& strPath) {
     auto pNpc = std::make_unique<CNPC>();
-    LoadNpcFile(strPath, *pNpc);
+    LoadNpcFile(CPath::FromSystem(strPath), *pNpc);
     return pNpc;
 }
 

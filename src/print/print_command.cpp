@@ -200,7 +200,7 @@ std::vector<std::string> NpcFilesBelow(const std::string& folder, const std::fun
 
 std::unique_ptr<CNPC> LoadCharacter(const std::string& path) {
     auto npc = std::make_unique<CNPC>();
-    LoadNpcFile(path, *npc);
+    LoadNpcFile(CPath::FromSystem(path), *npc);
     return npc;
 }
 
@@ -307,7 +307,7 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
     };
     try {
         // The file is put in place whole when it is closed; a failed write leaves nothing behind.
-        CFile file(options.output.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+        CFile file(CPath::FromSystem(options.output), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
         FileDevice device(file);
         const bool bDrawn = WritePdf(device, options.layout, options.paper, readable.size(), character,
                                      TitleOf(options.layout, readable.size(), firstStreetName),

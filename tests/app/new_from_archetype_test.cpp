@@ -21,7 +21,7 @@ void WriteCharacter(const CString& path, const CString& streetName, const CStrin
     npc.SetGear(gear);
     npc.SetStat(0, 0, 6);
     npc.SetArchetype(bArchetype ? TRUE : FALSE);
-    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CFile file(CPath::FromUtf8(path), CFile::modeCreate | CFile::modeWrite);
     CArchive ar(&file, CArchive::store);
     npc.Serialize(ar);
     ar.Close();
@@ -113,7 +113,7 @@ TEST_F(ArchetypeFolderTest, APickedArchetypeGivesANewCopyWithTheFlagClearedAndTh
     expected->SetStreetName("New");
     expected->SetRealName("New");
     {
-        CFile file(Path("expected.npc").c_str(), CFile::modeCreate | CFile::modeWrite);
+        CFile file(CPath::FromUtf8(Path("expected.npc")), CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store);
         expected->Serialize(ar);
         ar.Close();

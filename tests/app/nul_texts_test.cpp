@@ -52,7 +52,7 @@ TEST_F(NulTextTest, TextsNobodyEditedAreSavedWhole) {
         CNPC npc;
         c.fill(npc);
         const CString path = Path("nul-texts.npc");
-        SaveNpcFile(path, npc);
+        SaveNpcFile(CPath::FromUtf8(path), npc);
         const std::string before = Bytes(path);
         {
             OpenMainWindow w(path);
@@ -71,7 +71,7 @@ TEST_F(NulTextTest, AnEditedTextIsSavedAsTyped) {
     npc.SetGear("g\0h"s);
     npc.SetSkills("s\0k"s);
     const CString path = Path("nul-texts.npc");
-    SaveNpcFile(path, npc);
+    SaveNpcFile(CPath::FromUtf8(path), npc);
     OpenMainWindow w(path);
     CDialogDriver d = w.Driver();
     EXPECT_EQ(d.Text(IDC_STREETNAME), "Zo");  // a control shows a text up to its NUL byte

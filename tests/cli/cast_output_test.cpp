@@ -109,7 +109,7 @@ TEST(CastOutput, AFileNameThatIsNotUtf8IsKeptExactly) {
     for (const char* name : {"caf\xE9.npc", "caf\xE8.npc", "caf\xC3\xA9.npc"}) {
         CNPC npc;
         npc.SetStreetName(std::string("Street ") + name);
-        SaveNpcFile(dir.File("cast/") + name, npc);
+        SaveNpcFile(CPath::FromUtf8(dir.File("cast/") + name), npc);
     }
     const ToolRun r = Tool({"export", dir.File("cast")});
     ASSERT_EQ(r.status, kExitOk) << r.err;
@@ -220,7 +220,7 @@ TEST(CastOutput, TheTableCutsALongCellAndCsvKeepsItWhole) {
     CNPC npc;
     npc.SetStreetName(std::string(1 << 20, 'S'));  // a megabyte of street name
     npc.SetRealName("Short");
-    SaveNpcFile(dir.File("cast/long.npc"), npc);
+    SaveNpcFile(CPath::FromUtf8(dir.File("cast/long.npc")), npc);
     const ToolRun table = Tool({"table", dir.File("cast")});
     ASSERT_EQ(table.status, kExitOk) << table.err;
     EXPECT_LT(table.out.size(), 2000u);
@@ -244,7 +244,7 @@ TEST(CastOutput, TheTableSendsNoControlCharacterToATerminal) {
     npc.SetStreetName("Bell\x07\x1B]0;title\x07");
     npc.SetRealName(std::string("Nul\0Del\x7F\x81", 9));
     npc.SetRace("Elf\x9D");
-    SaveNpcFile(dir.File("cast/c.npc"), npc);
+    SaveNpcFile(CPath::FromUtf8(dir.File("cast/c.npc")), npc);
     const ToolRun table = Tool({"table", dir.File("cast")});
     ASSERT_EQ(table.status, kExitOk) << table.err;
     for (const char c : table.out) {
@@ -272,7 +272,7 @@ TEST(CastOutput, CsvCellsThatASpreadsheetWouldRunAreText) {
         CNPC npc;
         npc.SetStreetName(street);
         npc.SetStat(statBody, valModified, -3);  // a negative number stays a number
-        SaveNpcFile(dir.File("cast/") + std::to_string(n++) + ".npc", npc);
+        SaveNpcFile(CPath::FromUtf8(dir.File("cast/") + std::to_string(n++) + ".npc"), npc);
     }
     const ToolRun csv = Tool({"table", "--csv", dir.File("cast")});
     ASSERT_EQ(csv.status, kExitOk) << csv.err;

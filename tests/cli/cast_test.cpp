@@ -38,12 +38,12 @@ void SaveCharacter(const std::string& path, const CString& street, const CString
     CNPC npc;
     npc.SetStreetName(street);
     npc.SetRealName(real);
-    SaveNpcFile(path, npc);
+    SaveNpcFile(CPath::FromUtf8(path), npc);
 }
 
 CString ReadNpcName(const std::string& path) {
     CNPC npc;
-    LoadNpcFile(path, npc);
+    LoadNpcFile(CPath::FromUtf8(path), npc);
     return npc.GetStreetName();
 }
 
@@ -283,7 +283,7 @@ TEST(NpcCast, TableAlignsTheColumnsNumbersToTheRight) {
     npc.SetStat(statBody, valModified, 12);
     npc.SetStat(statEssence, valModified, 455);
     std::filesystem::create_directories(dir.File("cast/b"));
-    SaveNpcFile(dir.File("cast/b/troll.npc"), npc);
+    SaveNpcFile(CPath::FromUtf8(dir.File("cast/b/troll.npc")), npc);
     WriteBytes(dir.File("cast/c.npc"), "\x01");
     std::vector<LibraryRow> rows;
     for (const NpcFileEntry& e : ListNpcFiles(dir.File("cast"))) rows.push_back(ReadLibraryRow(dir.File("cast"), e));

@@ -17,7 +17,7 @@ void WriteFighter(const std::string& path, const std::string& name, int nReactio
     npc.SetStat(statReaction, valModified, static_cast<SHORT>(nReaction));
     npc.SetStat(statDice, valModified, static_cast<SHORT>(nDice));
     npc.SetStat(statBody, valNatural, 4);
-    SaveNpcFile(path, npc);
+    SaveNpcFile(CPath::FromUtf8(path), npc);
 }
 
 class Initiative : public ::testing::Test {
@@ -110,7 +110,7 @@ TEST_F(Initiative, ThoseWhoAreDownAreListedLastWithTheirCondition) {
     npc.SetStreetName("Out");
     npc.SetStat(statReaction, valModified, 30);
     npc.SetDamage(damageStun, 10);
-    SaveNpcFile(dir.File("out.npc"), npc);
+    SaveNpcFile(CPath::FromUtf8(dir.File("out.npc")), npc);
     const ToolRun r = Tool({"initiative", "--seed", "3", "--csv", dir.Path()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Contains(r.out, ",Unconscious\r\n")) << r.out;

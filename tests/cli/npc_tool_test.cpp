@@ -70,7 +70,7 @@ TEST(NpcTool, ShowPrintsControlCharactersAsQuestionMarks) {
     CNPC npc;
     npc.SetStreetName("Bad\x1B]0;title\x07Name\x81\x80");
     npc.SetGear("tab\there\rlone\r\nend");
-    SaveNpcFile(dir.File("c.npc"), npc);
+    SaveNpcFile(CPath::FromUtf8(dir.File("c.npc")), npc);
     const ToolRun r = Tool({"show", dir.File("c.npc")});
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_TRUE(Contains(r.out, "Street name: Bad?]0;title?Name?\xE2\x82\xAC\n")) << r.out;
@@ -92,7 +92,7 @@ TEST(NpcTool, ShowOfAFolderShowsEveryCharacter) {
         std::filesystem::create_directories(std::filesystem::path(dir.File(std::string("cast/") + name)).parent_path());
         CNPC npc;
         npc.SetStreetName(std::string("Street ") + name);
-        SaveNpcFile(dir.File(std::string("cast/") + name + ".npc"), npc);
+        SaveNpcFile(CPath::FromUtf8(dir.File(std::string("cast/") + name + ".npc")), npc);
     }
     const std::string sheet2 = Tool({"show", dir.File("cast/Echo 2.npc")}).out;
     const std::string sheet10 = Tool({"show", dir.File("cast/Echo 10.npc")}).out;
@@ -149,7 +149,7 @@ TEST(NpcTool, ImportOfTheExportGivesBackTheSameBytes) {
     npc.SetArchetype(INT32_MAX);
     npc.SetDamage(damageOverflow, -7);
     const std::string original = dir.File("original.npc");
-    SaveNpcFile(original, npc);
+    SaveNpcFile(CPath::FromUtf8(original), npc);
 
     const ToolRun exported = Tool({"export", original});
     ASSERT_EQ(exported.status, kExitOk) << exported.err;

@@ -19,7 +19,7 @@ void WriteFighter(const std::string& path, const std::string& name, int nReactio
     auto npc = MakeRecord(name, nReaction, nDice, 4);
     npc->SetDamage(damageStun, static_cast<SHORT>(nStun));
     npc->SetGear("Knife\r\nRope");
-    SaveNpcFile(path, *npc);
+    SaveNpcFile(CPath::FromUtf8(path), *npc);
 }
 
 // What a reader sees of a state, for comparing round trips.
@@ -203,7 +203,7 @@ TEST_F(EncounterFile, AFileChangedOnDiskIsToldAndItsOtherChangesKept) {
     // Someone edits the boss in the main window meanwhile: new gear, a bigger file.
     auto boss = ReadNPC(dir.File("cast/boss.npc"));
     boss->SetGear("Knife\r\nRope\r\nGrenade");
-    SaveNpcFile(dir.File("cast/boss.npc"), *boss);
+    SaveNpcFile(CPath::FromUtf8(dir.File("cast/boss.npc")), *boss);
     std::vector<WriteBackTarget> targets = WriteBackTargets(e);
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_TRUE(targets[0].bChanged);

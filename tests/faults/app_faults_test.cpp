@@ -47,7 +47,7 @@ protected:
         CNPC npc;
         npc.SetStreetName(streetName);
         npc.SetRealName(realName);
-        SaveNpcFile(path, npc);
+        SaveNpcFile(CPath::FromUtf8(path), npc);
     }
 
     // Bob.npc open, its real name changed to Rob in the Edit sheet.
@@ -100,7 +100,7 @@ TEST_F(MainWindowFaults, DiskFullDuringSaveShowsTheErrorAndTheCharacterCanBeSave
     EXPECT_EQ(w.Title(), "Duskwire NPC - Rob.npc");
     EXPECT_FALSE(w.Dlg().IsModified());
     CNPC saved;
-    LoadNpcFile(other.File("Rob.npc"), saved);
+    LoadNpcFile(CPath::FromUtf8(other.File("Rob.npc")), saved);
     EXPECT_TRUE(SameRecord(saved, *w.Dlg().GetNPC()));
     EXPECT_EQ(saved.GetRealName(), "Rob");
 }
@@ -124,7 +124,7 @@ TEST_F(MainWindowFaults, DiskFullWhenSavingOnCloseKeepsTheWindowOpen) {
     m_desktop.ExpectDone();
     EXPECT_TRUE(w.Ended());
     CNPC saved;
-    LoadNpcFile(m_dir.File("Bob.npc"), saved);
+    LoadNpcFile(CPath::FromUtf8(m_dir.File("Bob.npc")), saved);
     EXPECT_EQ(saved.GetRealName(), "Rob");
 }
 
@@ -194,7 +194,7 @@ TEST_P(ChangedBeforeLoad, LoadsWhatIsThereOrKeepsTheCurrentCharacter) {
     w.Driver().Click(IDC_SAVE);
     m_desktop.ExpectDone();
     CNPC saved;
-    LoadNpcFile(m_dir.File("Bob.npc"), saved);
+    LoadNpcFile(CPath::FromUtf8(m_dir.File("Bob.npc")), saved);
     EXPECT_EQ(saved.GetRealName(), "Rob");
 }
 

@@ -59,7 +59,7 @@ protected:
         const std::string folder = m_dir.File(sub);
         ::mkdir(folder.c_str(), 0755);
         CNPC npc;
-        SaveNpcFile(folder + "/Bob.npc", npc);
+        SaveNpcFile(CPath::FromUtf8(folder + "/Bob.npc"), npc);
         OpenMainWindow w(folder + "/Bob.npc");
         MoveTo(desktop, w.Hwnd(), x, y);
         w.Driver().Close();
@@ -253,7 +253,7 @@ TEST_F(HiveFaults, EachCloseWaitsOnceForAnInstanceThatHangsWithTheLockAndSaysSo)
             const std::string folder = m_dir.File("c");
             ::mkdir(folder.c_str(), 0755);
             CNPC npc;
-            SaveNpcFile(folder + "/Bob.npc", npc);
+            SaveNpcFile(CPath::FromUtf8(folder + "/Bob.npc"), npc);
             OpenMainWindow w(folder + "/Bob.npc");
             const size_t start = AfxGetRegistryCounters().lockWaitsRunOut;
             desktop.QueueSheet([&](CDialogDriver& sheet) { sheet.Cancel(); });
@@ -409,7 +409,7 @@ TEST_F(HiveFaults, TwoMainWindowsClosingAtOnceLeaveAValidHive) {
                 const std::string folder = m_dir.File("inst" + std::to_string(i));
                 ::mkdir(folder.c_str(), 0755);
                 CNPC npc;
-                SaveNpcFile(folder + "/Bob.npc", npc);
+                SaveNpcFile(CPath::FromUtf8(folder + "/Bob.npc"), npc);
                 OpenMainWindow w(folder + "/Bob.npc");
                 MoveTo(desktop, w.Hwnd(), 100 * (i + 1) + round, 10 * (i + 1));
                 gun.Wait();

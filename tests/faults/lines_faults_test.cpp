@@ -147,7 +147,7 @@ TEST(LinesOfManyBytes, NulBytesAndLongLinesAreNamedAndTheOthersWritten) {
     EXPECT_LT(r.err.size(), 2000u) << "a long line is not quoted whole";
     for (const char* name : {"One", "Two", "Three"}) EXPECT_TRUE(Exists(dir.File("out/") + name + ".npc")) << name;
     CNPC two;
-    LoadNpcFile(dir.File("out/Two.npc"), two);
+    LoadNpcFile(CPath::FromUtf8(dir.File("out/Two.npc")), two);
     EXPECT_EQ(two.GetGear(), big);
     EXPECT_EQ(CountFiles(dir), 3u);
 }

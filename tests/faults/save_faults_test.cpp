@@ -41,7 +41,7 @@ TEST_P(SaveUnderLimit, FailsLeavingThePreviousFileAndTheRecord) {
     {
         FileSizeLimit limit(c.limit);
         try {
-            SaveNpcFile(target, npc);
+            SaveNpcFile(CPath::FromUtf8(target), npc);
         } catch (const CFileException& e) {
             bFailed = true;
             EXPECT_EQ(e.m_cause, CFileException::diskFull) << e.GetErrorMessage();
@@ -57,9 +57,9 @@ TEST_P(SaveUnderLimit, FailsLeavingThePreviousFileAndTheRecord) {
 
     // Nothing was lost: the same record saves elsewhere, and in place once the limit is gone.
     TempFolder other;
-    SaveNpcFile(other.File("copy.npc"), npc);
+    SaveNpcFile(CPath::FromUtf8(other.File("copy.npc")), npc);
     EXPECT_EQ(ReadBytes(other.File("copy.npc")), wanted);
-    SaveNpcFile(target, npc);
+    SaveNpcFile(CPath::FromUtf8(target), npc);
     EXPECT_EQ(ReadBytes(target), wanted);
 }
 
@@ -79,7 +79,7 @@ TEST(SaveUnderLimitEdge, AFileExactlyAtTheLimitIsSaved) {
     const std::string wanted = RecordBytes(npc);
     {
         FileSizeLimit limit(wanted.size());
-        SaveNpcFile(dir.File("exact.npc"), npc);
+        SaveNpcFile(CPath::FromUtf8(dir.File("exact.npc")), npc);
     }
     EXPECT_EQ(ReadBytes(dir.File("exact.npc")), wanted);
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"exact.npc"}));

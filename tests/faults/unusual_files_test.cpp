@@ -25,7 +25,7 @@ enum LoadOutcome { loadedOk = 0, fileError = 1, endOfFileError = 2, otherError =
 int LoadOutcomeOf(const std::string& path) {
     try {
         CNPC npc;
-        LoadNpcFile(path, npc);
+        LoadNpcFile(CPath::FromUtf8(path), npc);
         return loadedOk;
     } catch (const CFileException&) {
         return fileError;
@@ -37,7 +37,7 @@ int LoadOutcomeOf(const std::string& path) {
 std::string ErrorMessageOf(const std::string& path) {
     try {
         CNPC npc;
-        LoadNpcFile(path, npc);
+        LoadNpcFile(CPath::FromUtf8(path), npc);
     } catch (const CException& e) {
         return e.GetErrorMessage();
     }
@@ -122,7 +122,7 @@ TEST_P(TwoGiBFile, GivesTheRecordItBeginsWithOrAClearError) {
             expected.Serialize(ar);
         }
         CNPC loaded;
-        LoadNpcFile(path, loaded);
+        LoadNpcFile(CPath::FromUtf8(path), loaded);
         EXPECT_TRUE(SameRecord(loaded, expected));
     }
 }
@@ -153,11 +153,11 @@ TEST(ChangingFiles, DeletedOrReplacedAfterOpenLoadsTheOpenedFile) {
         FillRecord(first, 50000, 'p');  // more than the archive's buffer
         WriteBytes(path, RecordBytes(first));
 
-        CFile file(path.c_str(), CFile::modeRead);
+        CFile file(CPath::FromUtf8(path), CFile::modeRead);
         if (bReplace) {
             CNPC second;
             FillRecord(second, 50000, 'x');
-            SaveNpcFile(dir.File("other.npc"), second);
+            SaveNpcFile(CPath::FromUtf8(dir.File("other.npc")), second);
             ASSERT_EQ(::rename(dir.File("other.npc").c_str(), path.c_str()), 0);
         } else {
             ASSERT_EQ(::unlink(path.c_str()), 0);

@@ -19,7 +19,7 @@ struct Names {
 
 std::unique_ptr<CNPC> Read(const std::string& path) {
     auto npc = std::make_unique<CNPC>();
-    LoadNpcFile(path, *npc);
+    LoadNpcFile(CPath::FromUtf8(path), *npc);
     return npc;
 }
 

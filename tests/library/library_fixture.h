@@ -18,7 +18,7 @@
 
 inline void SaveRecord(const std::string& path, CNPC& npc) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    SaveNpcFile(path, npc);
+    SaveNpcFile(CPath::FromUtf8(path), npc);
 }
 
 // A character with the given names, race and modified Body.

@@ -92,7 +92,7 @@ std::string Store(CNPC& npc) {
 std::unique_ptr<CNPC> Load(const std::string& bytes, bool* pEndOfFile = nullptr) {
     auto pNpc = std::make_unique<CNPC>();
     CMemFile file(bytes);
-    file.SetFilePath("test.npc");
+    file.SetFilePath(CPath::FromUtf8("test.npc"));
     CArchive ar(&file, CArchive::load);
     try {
         pNpc->Serialize(ar);
@@ -273,7 +273,7 @@ TEST(Format, TruncatedFileOnDiskFailsWithEndOfFileNamingIt) {
     for (size_t cut : {size_t{0}, size_t{1}, size_t{70}, size_t{71}, size_t{100}, size_t{150}}) {
         const std::string path = dir.File("cut" + std::to_string(cut) + ".npc");
         WriteBytes(path, bytes.substr(0, cut));
-        CFile file(path.c_str(), CFile::modeRead);
+        CFile file(CPath::FromUtf8(path), CFile::modeRead);
         CArchive ar(&file, CArchive::load);
         CNPC npc;
         try {
@@ -324,13 +324,13 @@ TEST(Format, TextLengthBeyondTheEndIsEndOfFile) {
 
 TEST(Format, FixtureFilesLoad) {
     std::unique_ptr<CNPC> npc = std::make_unique<CNPC>();
-    CFile file(FOLKRIN_TEST_DATA "/default.npc", CFile::modeRead);
+    CFile file(CPath::FromUtf8(FOLKRIN_TEST_DATA "/default.npc"), CFile::modeRead);
     CArchive ar(&file, CArchive::load);
     npc->Serialize(ar);
     EXPECT_TRUE(SameRecord(*npc, CNPC()));
 
     CNPC troll;
-    CFile file2(FOLKRIN_TEST_DATA "/troll.npc", CFile::modeRead);
+    CFile file2(CPath::FromUtf8(FOLKRIN_TEST_DATA "/troll.npc"), CFile::modeRead);
     CArchive ar2(&file2, CArchive::load);
     troll.Serialize(ar2);
     EXPECT_EQ(troll.GetStreetName(), "Grinder");

@@ -83,15 +83,15 @@ TEST(PrintLongText, MillionLetterWordIsBrokenIntoLines) {
     CNPC description;
     Plain(description, "Wordy");
     description.SetDescription(word);
-    SaveNpcFile(dir.File("description.npc"), description);
+    SaveNpcFile(CPath::FromUtf8(dir.File("description.npc")), description);
     CNPC street;
     Plain(street, word);
-    SaveNpcFile(dir.File("street.npc"), street);
+    SaveNpcFile(CPath::FromUtf8(dir.File("street.npc")), street);
     // Letters the labels of a sheet hold: counted once, on a sheet of the same character without the word.
     CNPC bare;
     Plain(bare, "Wordy");
     bare.SetDescription("");
-    SaveNpcFile(dir.File("bare.npc"), bare);
+    SaveNpcFile(CPath::FromUtf8(dir.File("bare.npc")), bare);
     const size_t labels = Count(AllText(dir, PrintOk(dir, "sheet", Quote(dir.File("bare.npc")))), 'q');
 
     {
@@ -128,7 +128,7 @@ TEST(PrintLongText, LongDescriptionIsPrintedWhole) {
     CNPC npc;
     Plain(npc, "Talker");
     npc.SetDescription(text);
-    SaveNpcFile(dir.File("talker.npc"), npc);
+    SaveNpcFile(CPath::FromUtf8(dir.File("talker.npc")), npc);
     const std::string pdf = PrintOk(dir, "sheet", Quote(dir.File("talker.npc")));
     const std::string all = " " + Flat(TextBelowRunningHeads(dir, pdf)) + " ";
     size_t at = 0;
@@ -152,7 +152,7 @@ TEST(PrintLongText, SheetWrapsLongNames) {
     Plain(npc, std::string(5000, 'X'));
     npc.SetRealName(std::string(5000, 'Y'));
     npc.SetSkills("Pistols 6\r\n");
-    SaveNpcFile(dir.File("names.npc"), npc);
+    SaveNpcFile(CPath::FromUtf8(dir.File("names.npc")), npc);
     const std::string pdf = PrintOk(dir, "sheet", Quote(dir.File("names.npc")));
     const std::string text = TextBelowRunningHeads(dir, pdf);
     EXPECT_EQ(Count(text, 'X'), 5000u);
@@ -183,7 +183,7 @@ TEST(PrintLongText, BlocksCutEveryListInProportion) {
     npc.SetSkills("Pistols 6\r\nStealth 4\r\n");
     npc.SetCyberware("Smartlink\r\n");
     npc.SetPowers("Killing hands\r\n");
-    SaveNpcFile(dir.File("packrat.npc"), npc);
+    SaveNpcFile(CPath::FromUtf8(dir.File("packrat.npc")), npc);
     for (const char* layout : {"roster", "cards"}) {
         SCOPED_TRACE(layout);
         const bool bRoster = std::string(layout) == "roster";
@@ -226,10 +226,10 @@ TEST(PrintLongText, BlocksShowOneLineOfDescription) {
     Plain(fence, "Fence");
     fence.SetDescription("Quartermaster of the crew\r\nTrades favours for ammunition and never forgets a debt, "
                          "however small, however old, however often it was paid back twice over already.");
-    SaveNpcFile(dir.File("a.npc"), fence);
+    SaveNpcFile(CPath::FromUtf8(dir.File("a.npc")), fence);
     CNPC plain;
     Plain(plain, "Plain");  // the description of a new character is "None"
-    SaveNpcFile(dir.File("b.npc"), plain);
+    SaveNpcFile(CPath::FromUtf8(dir.File("b.npc")), plain);
     const std::string pdf = PrintOk(dir, "roster", Quote(dir.File("a.npc")) + " " + Quote(dir.File("b.npc")));
     const QRectF first = folkrin_print::RosterSlot(A4(), 0), second = folkrin_print::RosterSlot(A4(), 1);
     const std::string a = Flat(Text(dir, pdf, 1, &first)), b = Flat(Text(dir, pdf, 1, &second));
@@ -248,7 +248,7 @@ TEST(PrintLongText, RosterPageHeading) {
     for (int i = 0; i < 20; ++i) {
         CNPC npc;
     Plain(npc, "Runner " + std::to_string(100 + i));
-        SaveNpcFile(dir.File("Night Crew/r" + std::to_string(100 + i) + ".npc"), npc);
+        SaveNpcFile(CPath::FromUtf8(dir.File("Night Crew/r" + std::to_string(100 + i) + ".npc")), npc);
     }
     WriteBytes(dir.File("Night Crew/broken.npc"), "not a character");
     const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
@@ -276,7 +276,7 @@ TEST(PrintLongText, CardsHaveInnerCutLines) {
     for (int i = 0; i < 9; ++i) {
         CNPC npc;
     Plain(npc, "Card " + std::to_string(i));
-        SaveNpcFile(dir.File("c" + std::to_string(i) + ".npc"), npc);
+        SaveNpcFile(CPath::FromUtf8(dir.File("c" + std::to_string(i) + ".npc")), npc);
         inputs += " " + Quote(dir.File("c" + std::to_string(i) + ".npc"));
     }
     const std::string pdf = PrintOk(dir, "cards", inputs);

@@ -67,7 +67,7 @@ void Write(const std::string& path, const Character& c) {
     npc.SetGear(c.lists[3]);
     npc.SetSpells(c.lists[4]);
     npc.SetPowers(c.lists[5]);
-    SaveNpcFile(path, npc);
+    SaveNpcFile(CPath::FromUtf8(path), npc);
 }
 
 // A short character: its name and three lines in each list.

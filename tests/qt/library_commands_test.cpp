@@ -38,7 +38,7 @@ void WriteCharacter(const CString& path, const CString& streetName, BOOL archety
     npc.SetStreetName(streetName);
     npc.SetRealName(streetName + " Real");
     npc.SetArchetype(archetype);
-    SaveNpcFile(path, npc);
+    SaveNpcFile(CPath::FromUtf8(path), npc);
 }
 
 void Choose(LibraryWindow& w, const QString& name) {

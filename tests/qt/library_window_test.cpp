@@ -36,7 +36,7 @@ void WriteCharacter(const CString& path, const CString& streetName, const CStrin
     npc.SetRealName(streetName + " Real");
     npc.SetGear(gear);
     npc.SetStat(0, 1, body);
-    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CFile file(CPath::FromUtf8(path), CFile::modeCreate | CFile::modeWrite);
     CArchive ar(&file, CArchive::store);
     npc.Serialize(ar);
     ar.Close();
@@ -501,7 +501,7 @@ void LibraryWindowTest::theDamageColumnsDrawTheConditionMonitorAsBoxes() {
     CNPC hurt;
     hurt.SetStreetName("Hurt");
     hurt.AddPhysicalDamage(6);
-    SaveNpcFile(front.Path(Q("hurt.npc")), hurt);
+    SaveNpcFile(CPath::FromUtf8(front.Path(Q("hurt.npc"))), hurt);
     WriteCharacter(front.Path(Q("well.npc")), "Well", "Knife\r\n");
     LibraryWindow w;
     QSignalSpy done(&w, &LibraryWindow::readingDone);

@@ -32,7 +32,7 @@ void WriteLargeNPC(const QString& path) {
     CNPC npc;
     npc.SetStreetName("Razor");
     npc.SetDescription(CString(2 * kFileSizeLimit, 'x'));
-    SaveNpcFile(QFile::encodeName(path).toStdString(), npc);
+    SaveNpcFile(CPath::FromSystem(QFile::encodeName(path).toStdString()), npc);
 }
 
 struct Run {
@@ -143,7 +143,7 @@ void ProgramFaultsTest::textsWithANulByteSurviveEditOkAndSave() {
     npc.SetStreetName("Zo\0e"s);
     npc.SetRealName("Jack\0Ryder"s);
     npc.SetGear("g\0h"s);
-    SaveNpcFile(QFile::encodeName(path).toStdString(), npc);
+    SaveNpcFile(CPath::FromSystem(QFile::encodeName(path).toStdString()), npc);
     const QByteArray before = Bytes(path);
 
     const Run run = RunProgram(dir, {path}, QStringLiteral("main:text:1052; main:click:1031; sheet:click:1; main:title; "

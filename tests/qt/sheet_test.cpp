@@ -309,7 +309,7 @@ void SheetTest::textsKeepTheCodePageAndLineBreaks() {
         npc.SetStreetName("Zoe");
         npc.SetSkills("Pistols 4\r\n\r\nStealth 3  \r\n");
         npc.SetGear("Rope\rKnife");  // a lone CR, as an old file may hold
-        SaveNpcFile(path, npc);
+        SaveNpcFile(CPath::FromUtf8(path), npc);
     }
     RunSheet(
         front, path,

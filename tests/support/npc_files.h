@@ -11,11 +11,11 @@ inline void WriteNPC(const CString& path, const CString& streetName, const CStri
     CNPC npc;
     npc.SetStreetName(streetName);
     npc.SetRealName(realName);
-    SaveNpcFile(path, npc);
+    SaveNpcFile(CPath::FromUtf8(path), npc);
 }
 
 inline std::unique_ptr<CNPC> ReadNPC(const CString& path) {
     auto npc = std::make_unique<CNPC>();
-    LoadNpcFile(path, *npc);
+    LoadNpcFile(CPath::FromUtf8(path), *npc);
     return npc;
 }

@@ -13,7 +13,7 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize)
 
 CArchive::~CArchive() = default;
 
-CString CArchive::FileName() const { return m_pFile != nullptr ? m_pFile->GetFilePath() : CString(); }
+CString CArchive::FileName() const { return m_pFile != nullptr ? m_pFile->GetFilePath().Native() : CString(); }
 
 void CArchive::ThrowEndOfFile() const { AfxThrowArchiveException(CArchiveException::endOfFile, FileName()); }
 

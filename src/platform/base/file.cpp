@@ -5,16 +5,16 @@
 #include <cstring>
 #include <stdexcept>
 
-CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags) {
+CFile::CFile(const CPath& path, UINT nOpenFlags) {
     CFileException error(CFileException::none, "");
-    if (!Open(lpszFileName, nOpenFlags, &error)) throw error;
+    if (!Open(path, nOpenFlags, &error)) throw error;
 }
 
 CFile::~CFile() { Discard(); }
 
-BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
+BOOL CFile::Open(const CPath& path, UINT nOpenFlags, CFileException* pError) {
     Discard();
-    m_strFileName = lpszFileName != nullptr ? lpszFileName : "";
+    m_strFileName = path.Native();
     auto fail = [&](CFileException::Cause cause, int err) -> BOOL {
         if (pError != nullptr) *pError = CFileException(cause, m_strFileName, err);
         return FALSE;
@@ -73,7 +73,7 @@ void CFile::Close() {
 
 void CFile::Abort() { Discard(); }
 
-CString CFile::GetFileName() const { return sys::NameOf(m_strFileName); }
+CPath CFile::GetFileName() const { return CPath::FromSystem(sys::NameOf(m_strFileName)); }
 
 bool CFile::GetRemainingLength(uint64_t* pnRemaining) const {
     if (m_hFile == sys::kNoFile) return false;
@@ -94,8 +94,8 @@ void CFile::Fail(int err) {
     CFileException::ThrowErrno(err, m_strFileName);
 }
 
-BOOL CMemFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException*) {
-    m_strName = lpszFileName != nullptr ? lpszFileName : "";
+BOOL CMemFile::Open(const CPath& path, UINT nOpenFlags, CFileException*) {
+    m_name = path;
     if ((nOpenFlags & modeCreate) != 0 && (nOpenFlags & modeNoTruncate) == 0) m_data.clear();
     m_nPos = 0;
     return TRUE;

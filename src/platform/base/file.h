@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/exceptions.h"
+#include "platform/base/path.h"
 #include "platform/base/replace.h"
 #include "platform/base/types.h"
 
@@ -37,7 +38,7 @@ public:
 
     CFile() = default;
     // Opens at once; throws CFileException on failure.
-    CFile(LPCTSTR lpszFileName, UINT nOpenFlags);
+    CFile(const CPath& path, UINT nOpenFlags);
     // Closes the file; an unfinished save is discarded (the target keeps its old content).
     virtual ~CFile();
 
@@ -49,7 +50,7 @@ public:
     // accepted and have no effect. On failure returns FALSE and, if pError is given, fills it in.
     // A target that exists but is read-only (no write permission, or no write bit at all) fails
     // here with accessDenied, before anything is written.
-    virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+    virtual BOOL Open(const CPath& path, UINT nOpenFlags, CFileException* pError = nullptr);
 
     // Reads up to nCount bytes with one system read; returns the number read (possibly fewer than
     // asked before the end), 0 at the end of the file.
@@ -65,8 +66,8 @@ public:
     virtual void Abort();
 
     // The name as given to Open; GetFileName is its last component.
-    virtual CString GetFilePath() const { return m_strFileName; }
-    virtual CString GetFileName() const;
+    virtual CPath GetFilePath() const { return CPath::FromSystem(m_strFileName); }
+    virtual CPath GetFileName() const;
     bool IsOpen() const { return m_hFile != sys::kNoFile || m_replace.Active(); }
     // The number of bytes still to be read, when the file can tell: a regular file open for reading.
     // False for pipes, devices and files being saved.
@@ -78,7 +79,7 @@ private:
 
     sys::FileHandle m_hFile = sys::kNoFile;  // a file open for reading
     CFileReplacement m_replace;    // a save in progress
-    CString m_strFileName;  // as given by the caller, used in messages
+    std::string m_strFileName;  // the path as given by the caller (its bytes), used in messages
 };
 
 // A file held in memory: writes append at the position, reads start at the position.
@@ -87,20 +88,20 @@ public:
     CMemFile() = default;
     explicit CMemFile(std::string data) : m_data(std::move(data)) {}
 
-    BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr) override;
+    BOOL Open(const CPath& path, UINT nOpenFlags, CFileException* pError = nullptr) override;
     UINT Read(void* lpBuf, UINT nCount) override;
     void Write(const void* lpBuf, UINT nCount) override;
     void Flush() override {}
     void Close() override {}
     void Abort() override {}
-    CString GetFilePath() const override { return m_strName; }
-    CString GetFileName() const override { return m_strName; }
+    CPath GetFilePath() const override { return m_name; }
+    CPath GetFileName() const override { return m_name; }
     bool GetRemainingLength(uint64_t* pnRemaining) const override {
         *pnRemaining = m_data.size() - std::min(m_nPos, m_data.size());
         return true;
     }
 
-    void SetFilePath(const CString& name) { m_strName = name; }
+    void SetFilePath(const CPath& name) { m_name = name; }
     void SeekToBegin() { m_nPos = 0; }
     size_t GetLength() const { return m_data.size(); }
     // The bytes held so far.
@@ -113,5 +114,5 @@ public:
 private:
     std::string m_data;
     size_t m_nPos = 0;
-    CString m_strName;
+    CPath m_name;
 };

@@ -51,7 +51,7 @@ void LibraryWindow::ExportSelection() {
                 }
             }
             // Written whole or not at all: the file replaces the old one only once complete.
-            CFile file(target.c_str(), CFile::modeCreate | CFile::modeWrite);
+            CFile file(CPath::FromSystem(target), CFile::modeCreate | CFile::modeWrite);
             file.Write(lines.data(), static_cast<UINT>(lines.size()));
             file.Close();
             statusBar()->showMessage(QStringLiteral("%1 characters exported to %2").arg(nWritten).arg(PathFromPlatform(target)), 10000);

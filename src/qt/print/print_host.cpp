@@ -148,7 +148,7 @@ void QtPrintHost::ExportPdf(const std::vector<const CNPC*>& characters, PrintLay
         folkrin_print::PdfOf(LayoutOf(layout), folkrin_print::DefaultPaper(), contents, TitleOf(contents));
     if (pdf.isEmpty()) AfxThrowFileException(CFileException::genericException, 0, strPath);
     // The file is put in place whole when it is closed; a failed write leaves the old one.
-    CFile file(strPath.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    CFile file(CPath::FromSystem(strPath), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
     file.Write(pdf.constData(), static_cast<UINT>(pdf.size()));
     file.Close();
 }

@@ -132,7 +132,7 @@ class ArchiveEndOfFile : public ::testing::TestWithParam<TruncatedCase> {};
 
 TEST_P(ArchiveEndOfFile, ThrowsEndOfFileNamingTheFile) {
     CMemFile file(GetParam().bytes);
-    file.SetFilePath("short.npc");
+    file.SetFilePath(CPath::FromUtf8("short.npc"));
     CArchive ar(&file, CArchive::load);
     CString str;
     try {
@@ -161,7 +161,7 @@ TEST(Archive, FourGibibyteLengthFailsWithoutReservingMemory) {
     TempFolder dir;
     const std::string path = dir.File("huge.npc");
     WriteBytes(path, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + std::string(100, 'a'));
-    CFile file(path.c_str(), CFile::modeRead);
+    CFile file(CPath::FromUtf8(path), CFile::modeRead);
     CArchive ar(&file, CArchive::load);
     CString str;
     ResetLargestAllocation();
@@ -243,13 +243,13 @@ TEST(Archive, ManyBuffersRoundTripThroughAFile) {
     TempFolder dir;
     const std::string path = dir.File("many.bin");
     {
-        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CFile file(CPath::FromUtf8(path), CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store);
         for (int i = 0; i < 5000; ++i) ar << static_cast<SHORT>(i) << static_cast<LONG>(i * 1000) << CString(i % 300, 'x');
         ar.Close();
         file.Close();
     }
-    CFile file(path.c_str(), CFile::modeRead);
+    CFile file(CPath::FromUtf8(path), CFile::modeRead);
     CArchive ar(&file, CArchive::load);
     for (int i = 0; i < 5000; ++i) {
         SHORT n = 0;

@@ -19,7 +19,7 @@
 namespace {
 
 void Save(const std::string& path, const std::string& bytes) {
-    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CFile file(CPath::FromUtf8(path), CFile::modeCreate | CFile::modeWrite);
     CArchive ar(&file, CArchive::store);
     ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
     ar.Close();
@@ -37,7 +37,7 @@ mode_t ModeOf(const std::string& path) {
 CFileException::Cause OpenFailure(const std::string& path, UINT flags) {
     CFile file;
     CFileException error(CFileException::none, "");
-    EXPECT_FALSE(file.Open(path.c_str(), flags, &error));
+    EXPECT_FALSE(file.Open(CPath::FromUtf8(path), flags, &error));
     EXPECT_EQ(error.m_strFileName, path);
     return error.m_cause;
 }
@@ -52,7 +52,7 @@ TEST(File, OpenFailuresNameTheFileAndTheCause) {
     EXPECT_EQ(OpenFailure(dir.Path(), CFile::modeCreate | CFile::modeWrite), CFileException::accessDenied);
     EXPECT_EQ(OpenFailure("", CFile::modeRead), CFileException::badPath);
     try {
-        CFile file(dir.File("missing.npc").c_str(), CFile::modeRead);
+        CFile file(CPath::FromUtf8(dir.File("missing.npc")), CFile::modeRead);
         FAIL() << "no exception";
     } catch (const CFileException& e) {
         EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
@@ -65,10 +65,10 @@ TEST(File, ReadingAFolderFails) {
     TempFolder dir;
 #ifdef _WIN32
     // Windows does not open a folder as a file at all.
-    EXPECT_THROW(CFile(dir.Path().c_str(), CFile::modeRead), CFileException);
+    EXPECT_THROW(CFile(CPath::FromUtf8(dir.Path()), CFile::modeRead), CFileException);
     return;
 #endif
-    CFile file(dir.Path().c_str(), CFile::modeRead);
+    CFile file(CPath::FromUtf8(dir.Path()), CFile::modeRead);
     char buf[16];
     EXPECT_THROW(file.Read(buf, sizeof buf), CFileException);
 }
@@ -103,7 +103,7 @@ TEST(File, SaveReplacesTheTargetOnlyAtClose) {
     const std::string path = dir.File("c.npc");
     WriteBytes(path, "old content");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CFile file(CPath::FromUtf8(path), CFile::modeCreate | CFile::modeWrite);
     file.Write("new", 3);
     EXPECT_EQ(ReadBytes(path), "old content");
     EXPECT_EQ(dir.Entries().size(), 2u);  // the target and the temporary file beside it
@@ -150,13 +150,13 @@ TEST(File, AbandonedSaveLeavesTheOldFileAndNoTemporary) {
     const std::string path = dir.File("keep.npc");
     WriteBytes(path, "precious");
     {
-        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CFile file(CPath::FromUtf8(path), CFile::modeCreate | CFile::modeWrite);
         file.Write("half", 4);
     }  // destroyed without Close, as when an exception unwinds a save
     EXPECT_EQ(ReadBytes(path), "precious");
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"keep.npc"});
     {
-        CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CFile file(CPath::FromUtf8(path), CFile::modeCreate | CFile::modeWrite);
         file.Write("half", 4);
         file.Abort();
         EXPECT_EQ(dir.Entries(), std::set<std::string>{"keep.npc"});
@@ -249,9 +249,9 @@ TEST(File, NamesAndDirection) {
     TempFolder dir;
     const std::string path = dir.File("named.npc");
     Save(path, "xyz");
-    CFile file(path.c_str(), CFile::modeRead);
-    EXPECT_EQ(file.GetFilePath(), path);
-    EXPECT_EQ(file.GetFileName(), "named.npc");
+    CFile file(CPath::FromUtf8(path), CFile::modeRead);
+    EXPECT_EQ(file.GetFilePath().Native(), path);
+    EXPECT_EQ(file.GetFileName().Native(), "named.npc");
     EXPECT_THROW(file.Write("a", 1), CFileException);
     char buf[8] = {};
     EXPECT_EQ(file.Read(buf, sizeof buf), 3u);
@@ -279,7 +279,7 @@ TEST(File, ReadingAPipeWaitsForItsWriter) {
         EXPECT_EQ(::write(writer, payload.data(), payload.size()), static_cast<ssize_t>(payload.size()));
         ::close(writer);
     });
-    CFile file(fifo.c_str(), CFile::modeRead);
+    CFile file(CPath::FromUtf8(fifo), CFile::modeRead);
     std::string got;
     char buf[4096];
     for (UINT n; (n = file.Read(buf, sizeof buf)) != 0;) got.append(buf, n);
