@@ -121,7 +121,9 @@ void CNPCMainFrame::SaveNPC(const CString& strPath) {
 // ---------------------------------------------------------------------------------------------------
 // Recent characters
 
-void CNPCMainFrame::ReadRecentFiles() {
+namespace {
+
+CRecentFiles ReadStoredRecentFiles() {
     CRegistrySession session;  // the settings file is read once for all the values
     CRegSettings store(kRecentKey, HKEY_CURRENT_USER);
     std::map<CString, CString> values;
@@ -129,26 +131,40 @@ void CNPCMainFrame::ReadRecentFiles() {
         CString value;
         if (store.ReadString(name.c_str(), value)) values[name] = value;
     }
-    m_recent.LoadValues(values);
+    CRecentFiles recent;
+    recent.LoadValues(values);
+    return recent;
+}
+
+}  // namespace
+
+CRecentFiles ChangeStoredRecentFiles(const std::function<void(CRecentFiles&)>& change) {
+    CRegistrySession session;
+    // Under the lock from the reading on: another program's change in between would be lost.
+    session.Lock();
+    CRecentFiles recent = ReadStoredRecentFiles();
+    const std::map<CString, CString> before = recent.SaveValues();
+    change(recent);
+    const std::map<CString, CString> after = recent.SaveValues();
+    CRegSettings store(kRecentKey, HKEY_CURRENT_USER);
+    if (after != before)
+        for (const auto& [name, value] : after) store.WriteString(name.c_str(), value);
+    return recent;
+}
+
+void CNPCMainFrame::ReadRecentFiles() {
+    m_recent = ReadStoredRecentFiles();
     UpdateRecentMenu();
 }
 
-void CNPCMainFrame::WriteRecentFiles() {
-    CRegistrySession session;  // one wait at most for another program's lock, for all the values
-    CRegSettings store(kRecentKey, HKEY_CURRENT_USER);
-    for (const auto& [name, value] : m_recent.SaveValues()) store.WriteString(name.c_str(), value);
-}
-
 void CNPCMainFrame::NoteRecentFile(const CString& strPath) {
-    ReadRecentFiles();
-    m_recent.Add(CompletePath(strPath));
-    WriteRecentFiles();
+    const CString strFull = CompletePath(strPath);
+    m_recent = ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Add(strFull); });
     UpdateRecentMenu();
 }
 
 void CNPCMainFrame::ForgetRecentFile(const CString& strPath) {
-    ReadRecentFiles();
-    if (m_recent.Remove(strPath)) WriteRecentFiles();
+    m_recent = ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Remove(strPath); });
     UpdateRecentMenu();
 }
 

@@ -5,10 +5,15 @@
 // character from an archetype, and the Library window (library_host.h).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/main_dlg.h"
 #include "library/recent_files.h"
+
+// The recent list kept in the settings, changed as one step: read as the settings hold it now (another
+// running Folkrin may have changed it), changed, written back. Returns the list as written.
+CRecentFiles ChangeStoredRecentFiles(const std::function<void(CRecentFiles&)>& change);
 
 class CNPCMainFrame : public CNPCMainDlg {
 public:
@@ -34,7 +39,6 @@ protected:
 
     // The list as the settings hold it now (another instance may have changed it), then the menu.
     void ReadRecentFiles();
-    void WriteRecentFiles();
     void UpdateRecentMenu();
     // A file loaded or saved goes to the front of the list; one that failed leaves it.
     void NoteRecentFile(const CString& strPath);

@@ -3,12 +3,15 @@
 // kept in the settings under the Recent subkey, opened through the Load path, and a file that is gone
 // leaving the list.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "frame_fixture.h"
 #include "library/recent_files.h"
+#include "platform/base/registry.h"
 
 namespace {
 
@@ -141,6 +144,35 @@ TEST_F(RecentFilesTest, AFifoInTheListIsNotOpenedButSaidToBeNoRegularFile) {
     EXPECT_EQ(box.text.find("Unexpected end of file"), CString::npos) << box.text;
     EXPECT_EQ(w.Title(), "Duskwire NPC - Keep.npc");
     EXPECT_EQ(w.Dlg().GetRecentFiles(), std::vector<CString>{Path("Keep.npc")});
+}
+
+TEST_F(RecentFilesTest, TwoProgramsChangingTheListAtOnceLoseNoEntry) {
+    // Another Folkrin (a child process) adds its file while this one holds the settings' lock and
+    // adds its own under it: the other's change must wait for the lock and read the list after it.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte = 0;
+        ::close(go[1]);
+        if (::read(go[0], &byte, 1) != 1) ::_exit(3);
+        const CRecentFiles written = ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Add(Path("theirs.npc")); });
+        ::_exit(written.GetFiles().empty() ? 4 : 0);
+    }
+    ::close(go[0]);
+    {
+        CRegistrySession session;
+        CRegSettings(kRecentKey, HKEY_CURRENT_USER).WriteString("Marker", "1");  // the lock is this program's now
+        ASSERT_EQ(::write(go[1], "g", 1), 1);
+        ::usleep(400 * 1000);  // the other program has started its change meanwhile
+        ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Add(Path("mine.npc")); });
+    }
+    ::close(go[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(StoredList(), (std::vector<CString>{Path("theirs.npc"), Path("mine.npc")}));
 }
 
 TEST_F(RecentFilesTest, TheListSurvivesARestartAndSeesWhatAnotherWindowAdded) {

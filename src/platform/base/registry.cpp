@@ -562,6 +562,24 @@ Session& TheSession() {
     return session;
 }
 
+// The session's lock on the hive at path, taken once and held to the session's end. False when it
+// could not be taken (then or before).
+bool TakeSessionLock(Session& s, const std::string& path) {
+    s.Use(path);
+    if (s.lockFailed) return false;  // the session has waited once already
+    if (!s.lock) {
+        s.lock.emplace(path + ".lock", kLockWait);
+        if (!s.lock->Held()) {
+            ReportLockFailure(path, s.lock->Error());
+            s.lock.reset();
+            s.lockFailed = true;
+            return false;
+        }
+        s.loaded = false;  // read before the lock: another program may have written since
+    }
+    return true;
+}
+
 // The hive at path for reading: the session's snapshot while a session runs, else read now into
 // local. Unreadable or corrupt hives read as empty.
 Hive& ReadHive(const std::string& path, Hive& local) {
@@ -589,18 +607,7 @@ LONG Transact(const std::function<LONG(Hive&, bool&)>& change) {
     const bool inSession = s.depth > 0;
     std::optional<CFileLock> ownLock;
     if (inSession) {
-        s.Use(path);
-        if (s.lockFailed) return ERROR_ACCESS_DENIED;  // the session has waited once already
-        if (!s.lock) {
-            s.lock.emplace(path + ".lock", kLockWait);
-            if (!s.lock->Held()) {
-                ReportLockFailure(path, s.lock->Error());
-                s.lock.reset();
-                s.lockFailed = true;
-                return ERROR_ACCESS_DENIED;
-            }
-            s.loaded = false;  // read before the lock: another program may have written since
-        }
+        if (!TakeSessionLock(s, path)) return ERROR_ACCESS_DENIED;
     } else {
         ownLock.emplace(path + ".lock", kLockWait);
         if (!ownLock->Held()) {
@@ -864,6 +871,12 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
 }
 
 CRegistrySession::CRegistrySession() { ++TheSession().depth; }
+
+bool CRegistrySession::Lock() {
+    const std::string path = AfxGetRegistryPath();
+    if (path.empty() || !MakeDirs(sys::FolderOf(path))) return false;
+    return TakeSessionLock(TheSession(), path);
+}
 
 CRegistrySession::~CRegistrySession() {
     Session& s = TheSession();

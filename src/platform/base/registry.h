@@ -70,6 +70,11 @@ class CRegistrySession {
 public:
     CRegistrySession();
     ~CRegistrySession();
+    // Takes the lock now, as the session's first write would: what the session reads after this is
+    // read under the lock, so that a read, a change made from it and its write are one step that no
+    // other program's write comes between. False when the lock could not be taken (the writes of the
+    // session then fail).
+    bool Lock();
     CRegistrySession(const CRegistrySession&) = delete;
     CRegistrySession& operator=(const CRegistrySession&) = delete;
 };
