@@ -16,6 +16,28 @@
 
 namespace {
 
+constexpr std::array<char, 256> MakeFoldTable() {
+    std::array<char, 256> table{};
+    for (unsigned by = 0; by < 256; ++by) {
+        unsigned folded = by;
+        if (by >= 'A' && by <= 'Z') folded = by + 0x20;
+        // The accented capitals, but the multiplication sign.
+        if (by >= 0xC0 && by <= 0xDE && by != 0xD7) folded = by + 0x20;
+        if (by == 0x8A) folded = 0x9A;  // S with caron
+        if (by == 0x8C) folded = 0x9C;  // OE
+        if (by == 0x8E) folded = 0x9E;  // Z with caron
+        if (by == 0x9F) folded = 0xFF;  // Y with diaeresis
+        table[by] = static_cast<char>(folded);
+    }
+    return table;
+}
+
+constexpr std::array<char, 256> kFold = MakeFoldTable();
+
+}  // namespace
+
+namespace {
+
 // Walks the folder below strFolder: calls onFolder(relative path) for each folder that could be read
 // and onFile(relative path, facts, problem) for each .npc entry and each folder that could not be
 // read. The folder itself failing throws.
@@ -89,7 +111,7 @@ bool AppendSearchText(std::string& out, const std::vector<std::string_view>& tex
     std::string folded;
     for (const std::string_view t : texts) {
         folded.resize(t.size());
-        std::transform(t.begin(), t.end(), folded.begin(), FoldChar);
+        std::transform(t.begin(), t.end(), folded.begin(), [](char c) { return kFold[static_cast<unsigned char>(c)]; });
         for (size_t i = 0; i < folded.size();) {
             while (i < folded.size() && IsSearchSpace(folded[i])) ++i;
             const size_t start = i;
@@ -313,23 +335,11 @@ int64_t LibrarySortValue(const LibraryRow& row, ColumnId id) {
     return v;
 }
 
-char FoldChar(char ch) {
-    const unsigned char by = static_cast<unsigned char>(ch);
-    if (by >= 'A' && by <= 'Z') return static_cast<char>(by + 0x20);
-    // The accented capitals, but the multiplication sign.
-    if (by >= 0xC0 && by <= 0xDE && by != 0xD7) return static_cast<char>(by + 0x20);
-    switch (by) {
-        case 0x8A: return static_cast<char>(0x9A);  // S with caron
-        case 0x8C: return static_cast<char>(0x9C);  // OE
-        case 0x8E: return static_cast<char>(0x9E);  // Z with caron
-        case 0x9F: return static_cast<char>(0xFF);  // Y with diaeresis
-        default: return ch;
-    }
-}
+char FoldChar(char ch) { return kFold[static_cast<unsigned char>(ch)]; }
 
 std::string FoldText(std::string_view cp1252) {
     std::string out(cp1252);
-    for (char& c : out) c = FoldChar(c);
+    for (char& c : out) c = kFold[static_cast<unsigned char>(c)];
     return out;
 }
 
