@@ -8,8 +8,8 @@
 // roster: a peak that does not grow with the count (at most the baseline plus 60 MB plus three times
 // the largest file).
 //
-// FOLKRIN_MEASURE_TEXT_MB sets the text's length in MB (default 10), FOLKRIN_MEASURE_HEAVY_COUNT the
-// roster's count (default 5000); FOLKRIN_EXE names another folkrin.
+// FOLKRIN_MEASURE_PRINT_TEXT_MB sets the text's length in MB (default 10), FOLKRIN_MEASURE_PRINT_CAST
+// the roster's count (default 5000); FOLKRIN_EXE names another folkrin.
 #include <filesystem>
 
 #include "model/npc.h"
@@ -86,8 +86,8 @@ Setup MakeSetup() {
     s.wordStreet = s.folder + "/word-street.npc";
     s.text = s.folder + "/text.npc";
     s.cast = s.folder + "/cast";
-    s.castCount = static_cast<int>(EnvCount("FOLKRIN_MEASURE_HEAVY_COUNT", 5000));
-    const size_t nText = EnvCount("FOLKRIN_MEASURE_TEXT_MB", 10) * 1000000;
+    s.castCount = static_cast<int>(EnvCount("FOLKRIN_MEASURE_PRINT_CAST", 5000));
+    const size_t nText = EnvCount("FOLKRIN_MEASURE_PRINT_TEXT_MB", 10) * 1000000;
     // The files are made in a child process: a started program's peak memory counts the memory of its
     // parent at the start, which must stay small.
     const pid_t pid = ::fork();
