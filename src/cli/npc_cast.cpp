@@ -373,6 +373,9 @@ private:
         });
         const CString target = JoinPath(m_folder, name);
         const std::string key = "key \"streetName\": ";
+        if (sys::SameFile(target, m_linesPath)) {
+            return Refuse(nLine, key + Quoted(target) + " is the file of lines being read; it is not replaced");
+        }
         if (!m_bForce && sys::AnythingAt(target)) {
             return Refuse(nLine, key + Quoted(target) + " already exists; only --force replaces it");
         }

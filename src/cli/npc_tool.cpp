@@ -108,6 +108,11 @@ int CmdExport(const std::string& path, std::ostream& out, std::ostream& err) {
 }
 
 int CmdImport(const std::string& jsonPath, const std::string& path, std::ostream& err) {
+    if (sys::SameFile(jsonPath, path)) {
+        err << kProgram << ": the output \"" << path << "\" is the input \"" << jsonPath
+            << "\"; importing over it would destroy it, so nothing was written.\n";
+        return kExitUsage;
+    }
     // The input is parsed as it is read, so that reading stops at the first byte that cannot belong
     // to a character (a device such as /dev/zero, or an endless pipe, is not read to its end).
     CFile json(CPath::FromSystem(jsonPath), CFile::modeRead);

@@ -261,6 +261,28 @@ TEST(NpcCast, ImportNamesEveryCharacterAndNumbersRepeats) {
     for (const auto& [file, street] : written) EXPECT_EQ(ReadNpcName(dir.File("out/") + file), street) << file;
 }
 
+// A file of lines named like a character in the folder it imports into is never replaced, not
+// even with --force: it is still being read.
+TEST(NpcCast, ImportOfLinesNeverReplacesItsOwnInput) {
+    TempFolder dir;
+    SaveCharacter(dir.File("src/a.npc"), "Alpha");
+    const std::string alpha = Lines(Tool({"export", dir.File("src/a.npc"), dir.File("src/a.npc")}).out)[0];
+    Json j = Json::parse(alpha);
+    j["streetName"] = "Alpha";
+    Json k = j;
+    k["streetName"] = "Bravo";
+    const std::string lines = j.dump() + "\n" + k.dump() + "\n";
+    std::filesystem::create_directory(dir.File("out"));
+    WriteBytes(dir.File("out/Alpha.npc"), lines);
+    const ToolRun r = Tool({"import", "--lines", "--force", dir.File("out/Alpha.npc"), dir.File("out")});
+    EXPECT_EQ(r.status, kExitFile);
+    EXPECT_TRUE(Contains(r.err, "line 1: key \"streetName\": \"" + dir.File("out/Alpha.npc") +
+                                    "\" is the file of lines being read"))
+        << r.err;
+    EXPECT_EQ(ReadBytes(dir.File("out/Alpha.npc")), lines);
+    EXPECT_EQ(ReadNpcName(dir.File("out/Bravo.npc")), "Bravo");
+}
+
 TEST(NpcCast, ImportNeedsAFolderAndAReadableInput) {
     TempFolder dir;
     WriteBytes(dir.File("in.jsonl"), "");

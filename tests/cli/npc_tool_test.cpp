@@ -175,6 +175,20 @@ TEST(NpcTool, ImportReplacesAnExistingFile) {
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"old.npc"});
 }
 
+// An import over its own input would destroy it: refused whatever the spelling, nothing written.
+TEST(NpcTool, ImportOverItsOwnInputIsRefused) {
+    TempFolder dir;
+    const std::string json = ReadBytes(kData + "/troll.json");
+    WriteBytes(dir.File("troll.json"), json);
+    for (const std::string& output : {dir.File("troll.json"), dir.Path() + "/./troll.json"}) {
+        const ToolRun r = Tool({"import", dir.File("troll.json"), output});
+        EXPECT_EQ(r.status, kExitUsage) << r.err;
+        EXPECT_TRUE(Contains(r.err, "\"" + output + "\" is the input")) << r.err;
+        EXPECT_EQ(ReadBytes(dir.File("troll.json")), json);
+    }
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"troll.json"});
+}
+
 struct BadJson {
     const char* pszName;
     void (*mutate)(Json&);

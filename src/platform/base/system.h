@@ -61,6 +61,13 @@ struct FileFacts {
 };
 // Fails with the errno of the failure (ENOENT when nothing is there).
 int FactsOf(const std::string& path, FileFacts* pFacts);
+// Whether both paths name one file that is there, whatever their spellings and links: by what
+// identifies a file on its volume, not by name.
+inline bool SameFile(const std::string& a, const std::string& b) {
+    FileFacts fa;
+    FileFacts fb;
+    return FactsOf(a, &fa) == 0 && FactsOf(b, &fb) == 0 && fa.nDevice == fb.nDevice && fa.nInode == fb.nInode;
+}
 
 // An entry of a folder: its name, and whether it is a folder itself (a link to a folder is not).
 struct FolderEntry {
