@@ -291,3 +291,21 @@ TEST(CastOutput, CsvCellsThatASpreadsheetWouldRunAreText) {
     EXPECT_EQ(misuse.status, kExitUsage);
     EXPECT_TRUE(Contains(misuse.err, "--raw goes with --csv")) << misuse.err;
 }
+
+TEST(CastOutput, MessagesSendNoControlCharacterToATerminal) {
+    TempFolder dir;
+    const std::string name = dir.File("evil\x1B]0;owned\x07\xC2\x9B" "31m.npc");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"show", name}, {"export", name, name}, {"table", name}, {"import", "--lines", name, dir.Path()}}) {
+        const ToolRun r = Tool(args);
+        EXPECT_EQ(r.status, kExitFile) << args[0];
+        EXPECT_TRUE(Contains(r.err, "evil?]0;owned??31m.npc")) << r.err;
+        for (const char c : r.err) {
+            const auto by = static_cast<unsigned char>(c);
+            EXPECT_TRUE(by == '\n' || (by >= 0x20 && by != 0x7F)) << static_cast<int>(by);
+        }
+    }
+    // Text beyond ASCII stays as it is.
+    const ToolRun r = Tool({"show", dir.File("caf\xC3\xA9 \xC2\xA0.npc")});
+    EXPECT_TRUE(Contains(r.err, "caf\xC3\xA9 \xC2\xA0.npc")) << r.err;
+}
