@@ -1,5 +1,6 @@
 // The choice of an archetype for New from Archetype: the archetypes found, by street name and race,
-// with the folder they were found in.
+// with the folder they were found in. Typing in the box lists only the archetypes holding every word
+// typed and chooses the first of them.
 #pragma once
 
 #include <vector>
@@ -25,8 +26,12 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     afx_msg void OnSelChange();
+    // Typing in the box narrows the list to the archetypes whose text holds every word typed.
+    afx_msg void OnEditChange();
+    void ShowMatching(const CString& strFilter);
 
     std::vector<ArchetypeEntry> m_entries;
+    std::vector<int> m_shown;  // the entries listed, by index into m_entries
     CString m_strFolder;
 
     DECLARE_MESSAGE_MAP()

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
+#include <vector>
 
 #include "platform/ui/window_object.h"
 
@@ -183,6 +184,7 @@ private:
     void ShowText();
     QLineEdit* m_pEdit;
     QListWidget* m_pList;
+    std::vector<CString> m_shown;  // the items the list shows
 };
 
 // The widget of a control window, for the kinds the templates use.
