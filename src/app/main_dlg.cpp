@@ -42,13 +42,13 @@ BEGIN_MESSAGE_MAP(CNPCMainDlg, CDialog)
     ON_BN_CLICKED(IDC_SAVEAS, OnSaveAs)
 END_MESSAGE_MAP()
 
-CNPCMainDlg::CNPCMainDlg(const CString& strStartPath, CWnd* pParent) : CDialog(IDD_NPC_MAIN, pParent) {
+CNPCMainDlg::CNPCMainDlg(const CPath& startPath, CWnd* pParent) : CDialog(IDD_NPC_MAIN, pParent) {
     InstallFolkrinResources();
     m_hIcon = LoadIcon(IDR_MAINFRAME);
     m_pNPC = nullptr;
     m_bModified = FALSE;
     m_pSettings = new CRegSettings(kRegistryKey, HKEY_CURRENT_USER);
-    m_strStartPath = strStartPath;
+    m_startPath = startPath;
 }
 
 CNPCMainDlg::~CNPCMainDlg() {
@@ -95,7 +95,7 @@ BOOL CNPCMainDlg::OnInitDialog() {
 
     LoadSettings();
     // A failed load ends this handler here: the window keeps the template's caption and no record.
-    if (!m_strStartPath.empty() && HasNpcEnding(m_strStartPath)) LoadNPC(m_strStartPath);
+    if (!m_startPath.empty() && HasNpcEnding(m_startPath.Native())) LoadNPC(m_startPath);
     ClearModifiedFlag();
     return TRUE;
 }
@@ -112,19 +112,19 @@ void CNPCMainDlg::ClearModifiedFlag() {
 
 void CNPCMainDlg::UpdateTitle() {
     CString strTitle = kTitleBase;
-    if (!m_strFileName.empty()) {
+    if (!m_fileName.empty()) {
         strTitle += kTitleSeparator;
-        // The file name is the system's (UTF-8); the title, like every text, is in the code page.
-        strTitle += SystemNameToCp1252(m_strFileName);
+        // The file name is the system's; the title, like every text, is in the code page.
+        strTitle += m_fileName.ToRecordText();
         if (m_bModified) strTitle += kModifiedMark;
     }
     SetWindowText(strTitle);
 }
 
-void CNPCMainDlg::SetPathName(const CString& strPath) {
-    CPathParts parts(strPath);
-    m_strDir = parts.GetDirectory();
-    m_strFileName = parts.GetFileName();
+void CNPCMainDlg::SetPathName(const CPath& path) {
+    CPathParts parts(path);
+    m_dir = parts.GetDirectory();
+    m_fileName = parts.GetFileName();
 }
 
 void CNPCMainDlg::LoadSettings() {
@@ -136,7 +136,8 @@ void CNPCMainDlg::LoadSettings() {
     GetWindowRect(&m_rcWindow);
     OffsetRect(&m_rcWindow, pt.x - m_rcWindow.left, pt.y - m_rcWindow.top);
     MoveWindow(m_rcWindow.left, m_rcWindow.top, RectWidth(m_rcWindow), RectHeight(m_rcWindow), TRUE);
-    m_pSettings->ReadString(kSaveDirName, m_strDir);
+    CString strDir;
+    if (m_pSettings->ReadString(kSaveDirName, strDir)) m_dir = CPath::FromSystem(strDir);
 }
 
 void CNPCMainDlg::SaveSettings() {
@@ -145,28 +146,28 @@ void CNPCMainDlg::SaveSettings() {
     if (!IsIconic()) GetWindowRect(&m_rcWindow);
     CRegistrySession session;  // one wait at most for another program's lock, for all the values
     m_pSettings->WritePoint(kMainPositionName, POINT{m_rcWindow.left, m_rcWindow.top});
-    if (!m_strDir.empty()) m_pSettings->WriteString(kSaveDirName, m_strDir);
+    if (!m_dir.empty()) m_pSettings->WriteString(kSaveDirName, m_dir.Native());
 }
 
-void CNPCMainDlg::LoadNPC(const CString& strPath) {
+void CNPCMainDlg::LoadNPC(const CPath& path) {
     // Any failure below leaves the current record, file name, flag and title as they were: the new
     // record becomes current only once it has been read completely.
     auto pNPC = std::make_unique<CNPC>();
-    LoadNpcFile(CPath::FromSystem(strPath), *pNPC);
+    LoadNpcFile(path, *pNPC);
 
     delete m_pNPC;
     m_pNPC = pNPC.release();
-    SetPathName(strPath);
+    SetPathName(path);
     ClearModifiedFlag();
     UpdateNameFields();
     EnableButtons();
 }
 
-void CNPCMainDlg::SaveNPC(const CString& strPath) {
+void CNPCMainDlg::SaveNPC(const CPath& path) {
     // The file replaces the previous one only when it has been written completely.
-    SaveNpcFile(CPath::FromSystem(strPath), *m_pNPC);
+    SaveNpcFile(path, *m_pNPC);
 
-    SetPathName(strPath);
+    SetPathName(path);
     ClearModifiedFlag();
 }
 
@@ -208,7 +209,7 @@ void CNPCMainDlg::OnNew() {
         CNPCCreatePS sheet(kSheetCaption, m_pNPC, m_pSettings, nullptr, 0);
         sheet.DoModal();
     }
-    m_strFileName.clear();
+    m_fileName = CPath();
     SetModifiedFlag();
     UpdateNameFields();
     EnableButtons();
@@ -227,28 +228,27 @@ void CNPCMainDlg::OnEdit() {
 void CNPCMainDlg::OnLoad() {
     if (!SaveModified()) return;
     // The open dialog starts in the current file's folder; an empty or missing folder changes nothing.
-    SetCurrentDirectoryA(m_strDir.c_str());
-    CFileDialog dlg(TRUE, kDefaultExt, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_LONGNAMES, kFileFilter,
+    SetCurrentDirectory(m_dir);
+    CFileDialog dlg(TRUE, kDefaultExt, CPath(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_LONGNAMES, kFileFilter,
                     nullptr);
     if (dlg.DoModal() == IDOK) LoadNPC(dlg.GetPathName());
 }
 
 void CNPCMainDlg::OnSave() {
     if (m_pNPC == nullptr) return;
-    if (m_strFileName.empty()) {
+    if (m_fileName.empty()) {
         OnSaveAs();
         return;
     }
-    SaveNPC(m_strDir + m_strFileName);
+    SaveNPC(m_dir + m_fileName);
 }
 
 void CNPCMainDlg::OnSaveAs() {
-    CString strName = m_strFileName;
+    CPath name = m_fileName;
     if (m_pNPC == nullptr) return;
     // The folder is the system's bytes and the street name a text: the name joins it as a file name.
-    if (strName.empty()) strName = Cp1252ToSystemName(m_pNPC->GetStreetName()) + kSuggestedExt;
-    const CString strInitial = m_strDir + strName;
-    CFileDialog dlg(FALSE, kDefaultExt, strInitial.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES,
+    if (name.empty()) name = CPath::FromRecordText(m_pNPC->GetStreetName()) + kSuggestedExt;
+    CFileDialog dlg(FALSE, kDefaultExt, m_dir + name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES,
                     kFileFilter, nullptr);
     if (dlg.DoModal() == IDOK) SaveNPC(dlg.GetPathName());
 }
@@ -315,5 +315,5 @@ void CNPCMainDlg::OnDropFiles(HDROP hDropInfo) {
         }
     }
     DragFinish(hDropInfo);
-    if (bTaken && SaveModified()) LoadNPC(strTaken);
+    if (bTaken && SaveModified()) LoadNPC(CPath::FromSystem(strTaken));
 }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 
 class CNPC;
@@ -12,8 +13,8 @@ class CRegSettings;
 
 class CNPCMainDlg : public CDialog {
 public:
-    // strStartPath: the file to open at start (empty for none).
-    explicit CNPCMainDlg(const CString& strStartPath = CString(), CWnd* pParent = nullptr);
+    // startPath: the file to open at start (empty for none).
+    explicit CNPCMainDlg(const CPath& startPath = CPath(), CWnd* pParent = nullptr);
     ~CNPCMainDlg() override;
 
     CStatic m_stcName;
@@ -25,8 +26,8 @@ public:
     // The current record (null before the first New or Load) and the file state, for observers.
     const CNPC* GetNPC() const { return m_pNPC; }
     BOOL IsModified() const { return m_bModified; }
-    const CString& GetDirectory() const { return m_strDir; }
-    const CString& GetFileName() const { return m_strFileName; }
+    const CPath& GetDirectory() const { return m_dir; }
+    const CPath& GetFileName() const { return m_fileName; }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -39,13 +40,13 @@ protected:
     virtual void SetModifiedFlag();
     virtual void ClearModifiedFlag();
     virtual void UpdateTitle();
-    virtual void SetPathName(const CString& strPath);
+    virtual void SetPathName(const CPath& path);
     virtual void LoadSettings();
     virtual void SaveSettings();
-    virtual void LoadNPC(const CString& strPath);
+    virtual void LoadNPC(const CPath& path);
     virtual void UpdateNameFields();
     virtual void EnableButtons();
-    virtual void SaveNPC(const CString& strPath);
+    virtual void SaveNPC(const CPath& path);
     // Asks whether to save unsaved changes. FALSE: the command that asked must not go on.
     virtual BOOL SaveModified();
 
@@ -59,13 +60,13 @@ protected:
     afx_msg void OnLoad();
     afx_msg void OnSaveAs();
 
-    CString m_strDir;       // folder of the current file, ending in its separator
-    CString m_strFileName;  // the current file's name without folder
+    CPath m_dir;            // folder of the current file, ending in its separator
+    CPath m_fileName;       // the current file's name without folder
     BOOL m_bModified = FALSE;
     CNPC* m_pNPC = nullptr;
     HICON m_hIcon = nullptr;
     CRegSettings* m_pSettings = nullptr;
-    CString m_strStartPath;
+    CPath m_startPath;
     RECT m_rcWindow{};      // the last normal (not minimised) rectangle
 
     DECLARE_MESSAGE_MAP()

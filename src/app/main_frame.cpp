@@ -57,7 +57,7 @@ BEGIN_MESSAGE_MAP(CNPCMainFrame, CNPCMainDlg)
     ON_COMMAND(ID_HELP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
 
-CNPCMainFrame::CNPCMainFrame(const CString& strStartPath, CWnd* pParent) : CNPCMainDlg(strStartPath, pParent) {}
+CNPCMainFrame::CNPCMainFrame(const CPath& startPath, CWnd* pParent) : CNPCMainDlg(startPath, pParent) {}
 
 CNPCMainFrame::~CNPCMainFrame() {
     // The Library asks nothing more of a window that is gone.
@@ -105,17 +105,17 @@ public:
 
 }  // namespace
 
-void CNPCMainFrame::LoadNPC(const CString& strPath) {
+void CNPCMainFrame::LoadNPC(const CPath& path) {
     sys::PathKind kind = sys::PathKind::missing;
-    if (sys::KindOf(strPath, &kind) == 0 && kind == sys::PathKind::other) throw CNotRegularFileException(strPath);
-    CNPCMainDlg::LoadNPC(strPath);
-    NoteRecentFile(strPath);
+    if (sys::KindOf(path.Native(), &kind) == 0 && kind == sys::PathKind::other) throw CNotRegularFileException(path.Native());
+    CNPCMainDlg::LoadNPC(path);
+    NoteRecentFile(path.Native());
 }
 
-void CNPCMainFrame::SaveNPC(const CString& strPath) {
-    CNPCMainDlg::SaveNPC(strPath);
-    NoteRecentFile(strPath);
-    if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->CharacterSaved(CompletePath(strPath));
+void CNPCMainFrame::SaveNPC(const CPath& path) {
+    CNPCMainDlg::SaveNPC(path);
+    NoteRecentFile(path.Native());
+    if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->CharacterSaved(CompletePath(path.Native()));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -190,7 +190,7 @@ void CNPCMainFrame::OnRecentFile(UINT nID) {
     const CString strPath = m_recent.GetFiles()[nIndex];
     if (!SaveModified()) return;
     try {
-        LoadNPC(strPath);
+        LoadNPC(CPath::FromSystem(strPath));
     } catch (const CException&) {
         // Gone or unreadable: the usual error box, and the file leaves the list.
         ForgetRecentFile(strPath);
@@ -200,14 +200,14 @@ void CNPCMainFrame::OnRecentFile(UINT nID) {
 
 void CNPCMainFrame::OpenCharacter(const CString& strPath) {
     AfxCallHandler([&] {
-        if (SaveModified()) LoadNPC(strPath);
+        if (SaveModified()) LoadNPC(CPath::FromSystem(strPath));
     });
 }
 
 void CNPCMainFrame::EditCharacter(const CString& strPath) {
     AfxCallHandler([&] {
         if (!SaveModified()) return;
-        LoadNPC(strPath);  // a failure is shown, and no sheet opens
+        LoadNPC(CPath::FromSystem(strPath));  // a failure is shown, and no sheet opens
         OnEdit();
     });
 }
@@ -222,7 +222,7 @@ CString CNPCMainFrame::ArchetypeFolder() const {
     CString strRemembered;
     CRegSettings library(kLibraryKey, HKEY_CURRENT_USER);
     if (library.ReadString(kLibraryFolderName, strRemembered) && !strRemembered.empty()) return strRemembered;
-    if (!m_strDir.empty()) return m_strDir;
+    if (!m_dir.empty()) return m_dir.Native();
     // The window restores the save folder only with its position; the folder of the last save is
     // remembered all the same.
     CString strSaved;
@@ -262,7 +262,7 @@ void CNPCMainFrame::OnNewFromArchetype() {
         CNPCCreatePS sheet(kSheetCaption, m_pNPC, m_pSettings, nullptr, 0);
         sheet.DoModal();
     }
-    m_strFileName.clear();
+    m_fileName = CPath();
     SetModifiedFlag();
     UpdateNameFields();
     EnableButtons();
@@ -291,10 +291,9 @@ void CNPCMainFrame::OnExportPdf() {
     CPrintHost* pHost = AfxGetPrintHost();
     if (!pHost || !m_pNPC) return;
     // Proposed: the street name, in the folder the program remembers.
-    const CString strInitial = m_strDir + ProposedPdfName(m_pNPC->GetStreetName());
-    CFileDialog dlg(FALSE, kPdfExt, strInitial.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES,
-                    kPdfFilter, nullptr);
-    if (dlg.DoModal() == IDOK) pHost->ExportPdf({m_pNPC}, PrintLayoutKind::Sheet, dlg.GetPathName());
+    const CPath initial = m_dir + CPath::FromSystem(ProposedPdfName(m_pNPC->GetStreetName()));
+    CFileDialog dlg(FALSE, kPdfExt, initial, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES, kPdfFilter, nullptr);
+    if (dlg.DoModal() == IDOK) pHost->ExportPdf({m_pNPC}, PrintLayoutKind::Sheet, dlg.GetPathName().Native());
 }
 
 void CNPCMainFrame::OnQuit() { SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }

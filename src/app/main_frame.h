@@ -17,7 +17,7 @@ CRecentFiles ChangeStoredRecentFiles(const std::function<void(CRecentFiles&)>& c
 
 class CNPCMainFrame : public CNPCMainDlg {
 public:
-    explicit CNPCMainFrame(const CString& strStartPath = CString(), CWnd* pParent = nullptr);
+    explicit CNPCMainFrame(const CPath& startPath = CPath(), CWnd* pParent = nullptr);
     ~CNPCMainFrame() override;
 
     // Opens a character as Load does once its file is chosen: the save prompt first, then the file
@@ -34,8 +34,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void EnableButtons() override;
-    void LoadNPC(const CString& strPath) override;
-    void SaveNPC(const CString& strPath) override;
+    void LoadNPC(const CPath& path) override;
+    void SaveNPC(const CPath& path) override;
 
     // The list as the settings hold it now (another instance may have changed it), then the menu.
     void ReadRecentFiles();

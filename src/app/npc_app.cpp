@@ -15,10 +15,11 @@ BOOL CNPCApp::InitInstance() {
     Enable3dControls();
     InstallFolkrinResources();
 
-    CString strStartPath;
-    if (m_lpCmdLine != nullptr && *m_lpCmdLine != '\0') strStartPath = StartPathFromCommandLine(m_lpCmdLine);
+    CPath startPath;
+    // The command line is the system's bytes.
+    if (m_lpCmdLine != nullptr && *m_lpCmdLine != '\0') startPath = CPath::FromSystem(StartPathFromCommandLine(m_lpCmdLine));
 
-    CNPCMainFrame dlg(strStartPath, nullptr);
+    CNPCMainFrame dlg(startPath, nullptr);
     m_pMainWnd = &dlg;
     dlg.DoModal();
     // The window is gone with this scope; nothing may reach it through the application any more.

@@ -1,19 +1,20 @@
 #include "app/path_parts.h"
 
-CPathParts::CPathParts(const CString& strPath) { SetPath(strPath); }
+CPathParts::CPathParts(const CPath& path) { SetPath(path); }
 
-CString CPathParts::GetFileName() const { return m_strFileName; }
+CPath CPathParts::GetFileName() const { return m_fileName; }
 
-CString CPathParts::GetDirectory() const { return m_strDirectory; }
+CPath CPathParts::GetDirectory() const { return m_directory; }
 
-void CPathParts::SetPath(const CString& strPath) {
-    CString::size_type pos = strPath.rfind('\\');
-    if (pos == CString::npos) pos = strPath.rfind('/');
-    if (pos == CString::npos) {
-        m_strDirectory.clear();
-        m_strFileName = strPath;
+void CPathParts::SetPath(const CPath& path) {
+    const std::string& bytes = path.Native();
+    std::string::size_type pos = bytes.rfind('\\');
+    if (pos == std::string::npos) pos = bytes.rfind('/');
+    if (pos == std::string::npos) {
+        m_directory = CPath();
+        m_fileName = path;
         return;
     }
-    m_strDirectory = strPath.substr(0, pos + 1);
-    m_strFileName = strPath.substr(pos + 1);
+    m_directory = CPath::FromSystem(bytes.substr(0, pos + 1));
+    m_fileName = CPath::FromSystem(bytes.substr(pos + 1));
 }

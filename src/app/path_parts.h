@@ -2,20 +2,20 @@
 #pragma once
 
 #include "platform/base/object.h"
-#include "platform/base/types.h"
+#include "platform/base/path.h"
 
 class CPathParts : public CObject {
 public:
-    explicit CPathParts(const CString& strPath);
+    explicit CPathParts(const CPath& path);
     ~CPathParts() override = default;
 
-    virtual CString GetFileName() const;
-    virtual CString GetDirectory() const;
+    virtual CPath GetFileName() const;
+    virtual CPath GetDirectory() const;
     // The last backslash separates folder and name; a path without one is split at its last forward
     // slash instead. A path with neither is all file name.
-    virtual void SetPath(const CString& strPath);
+    virtual void SetPath(const CPath& path);
 
 protected:
-    CString m_strDirectory;
-    CString m_strFileName;
+    CPath m_directory;
+    CPath m_fileName;
 };

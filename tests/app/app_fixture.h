@@ -29,7 +29,7 @@ using AppTest = DesktopTest;
 // The main window, created without a modal run so that a test can drive it step by step.
 class OpenMainWindow {
 public:
-    explicit OpenMainWindow(const CString& startPath = CString()) : m_dlg(startPath, nullptr) {
+    explicit OpenMainWindow(const CString& startPath = CString()) : m_dlg(CPath::FromSystem(startPath), nullptr) {
         m_dlg.Create(IDD_NPC_MAIN, nullptr);
     }
     ~OpenMainWindow() {

@@ -134,7 +134,7 @@ TEST_F(MainFrameTest, NewLoadSaveAndSaveAsFromTheMenuAreTheButtons) {
         EXPECT_EQ(m[i + 2].request.bOpen, m[i].request.bOpen);
         EXPECT_EQ(m[i + 2].request.flags, m[i].request.flags);
         EXPECT_EQ(m[i + 2].request.filterText, m[i].request.filterText);
-        EXPECT_EQ(m[i + 2].request.initialName, m[i].request.initialName);
+        EXPECT_EQ(m[i + 2].request.initialName.Native(), m[i].request.initialName.Native());
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(MainFrameTest, KeysRunTheirCommandsAndAGreyedSaveKeyDoesNothing) {
     ASSERT_TRUE(w.Key('S', FCONTROL | FSHIFT));
     EXPECT_EQ(w.Title(), "Duskwire NPC - Other.npc");
     ASSERT_EQ(m_desktop.FileDialogs().size(), 2u);
-    EXPECT_EQ(m_desktop.FileDialogs()[1].request.initialName, Path("Razor.npc"));
+    EXPECT_EQ(m_desktop.FileDialogs()[1].request.initialName.Native(), Path("Razor.npc"));
     m_desktop.QueueFileDialogCancel();
     ASSERT_TRUE(w.Key('O'));
     EXPECT_TRUE(m_desktop.FileDialogs().back().request.bOpen);

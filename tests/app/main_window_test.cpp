@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, SaveAsProposesTheStreetNameInTheRememberedFolder) {
     EXPECT_EQ(rc.top, 180);
 
     NewCharacter(m_desktop, d, "Razor");
-    EXPECT_EQ(w.Dlg().GetDirectory(), Dir());  // New leaves the folder alone
+    EXPECT_EQ(w.Dlg().GetDirectory().Native(), Dir());  // New leaves the folder alone
 
     const CString target = Path("Razor.npc");
     m_desktop.QueueSaveFile(target);
@@ -174,15 +174,15 @@ TEST_F(MainWindowTest, SaveAsProposesTheStreetNameInTheRememberedFolder) {
     ASSERT_EQ(m_desktop.FileDialogs().size(), 1u);
     const FileDialogRequest& req = m_desktop.FileDialogs()[0].request;
     EXPECT_FALSE(req.bOpen);
-    EXPECT_EQ(req.initialName, Dir() + "Razor.npc");
+    EXPECT_EQ(req.initialName.Native(), Dir() + "Razor.npc");
     EXPECT_EQ(req.defExt, "npc");
     EXPECT_EQ(req.filterText, "NPC Files (*.npc)|*.npc||");
     EXPECT_EQ(req.flags, kSaveFlags);
 
     EXPECT_EQ(w.Title(), "Duskwire NPC - Razor.npc");
     EXPECT_FALSE(w.Dlg().IsModified());
-    EXPECT_EQ(w.Dlg().GetDirectory(), Dir());
-    EXPECT_EQ(w.Dlg().GetFileName(), "Razor.npc");
+    EXPECT_EQ(w.Dlg().GetDirectory().Native(), Dir());
+    EXPECT_EQ(w.Dlg().GetFileName().Native(), "Razor.npc");
     EXPECT_EQ(ReadNPC(target)->GetStreetName(), "Razor");
 }
 
@@ -190,12 +190,12 @@ TEST_F(MainWindowTest, SaveDirWithoutAStoredPositionIsNotRestored) {
     Settings()->WriteString("NPC Save Dir", Dir());
     OpenMainWindow w;
     CDialogDriver d = w.Driver();
-    EXPECT_EQ(w.Dlg().GetDirectory(), "");
+    EXPECT_EQ(w.Dlg().GetDirectory().Native(), "");
     NewCharacter(m_desktop, d, "Razor");
     m_desktop.QueueFileDialogCancel();
     d.Click(IDC_SAVEAS);
     ASSERT_EQ(m_desktop.FileDialogs().size(), 1u);
-    EXPECT_EQ(m_desktop.FileDialogs()[0].request.initialName, "Razor.npc");
+    EXPECT_EQ(m_desktop.FileDialogs()[0].request.initialName.Native(), "Razor.npc");
 }
 
 // Save As after Load then New: the dialog opens in the loaded file's folder and proposes the street
@@ -230,8 +230,8 @@ TEST_F(MainWindowTest, SaveAsAfterLoadThenNewOpensInTheLoadedFilesFolder) {
         desktop.ExpectDone();
         ASSERT_EQ(desktop.FileDialogs().size(), 2u);
         const FileDialogStart start = AfxFileDialogStart(desktop.FileDialogs()[1].request);
-        EXPECT_EQ(start.folder, folder);
-        EXPECT_EQ(start.name, c.proposed);
+        EXPECT_EQ(start.folder.Native(), folder);
+        EXPECT_EQ(start.name.Native(), c.proposed);
         desktop.QueueMessageBox(IDNO);
         d.Close();
     }
@@ -270,13 +270,13 @@ TEST_F(MainWindowTest, LoadOpensTheChosenFileFromTheCurrentFolder) {
     const FileDialogRequest& req = m_desktop.FileDialogs()[0].request;
     EXPECT_TRUE(req.bOpen);
     EXPECT_EQ(req.defExt, "npc");
-    EXPECT_EQ(req.initialName, "");
+    EXPECT_EQ(req.initialName.Native(), "");
     EXPECT_EQ(req.filterText, "NPC Files (*.npc)|*.npc||");
     EXPECT_EQ(req.flags, kOpenFlags);
     EXPECT_EQ(m_desktop.CurrentDirectory(), Dir());  // the folder of the file that was open
 
     EXPECT_EQ(w.Title(), "Duskwire NPC - Ann.npc");
-    EXPECT_EQ(w.Dlg().GetDirectory(), Path("more/"));
+    EXPECT_EQ(w.Dlg().GetDirectory().Native(), Path("more/"));
     EXPECT_EQ(d.Text(IDC_NAME), "Ann Sorrel");
     EXPECT_EQ(d.Text(IDC_STREETNAME), "Ann");
     EXPECT_TRUE(m_desktop.MessageBoxes().empty());  // nothing unsaved: no prompt
@@ -355,8 +355,8 @@ TEST_F(MainWindowTest, PromptBeforeNewAndLoadAndCancelStopsThem) {
     d.Click(IDC_NEW);
     m_desktop.ExpectDone();
     EXPECT_EQ(w.Title(), "Duskwire NPC");
-    EXPECT_EQ(w.Dlg().GetFileName(), "");
-    EXPECT_EQ(w.Dlg().GetDirectory(), Dir());
+    EXPECT_EQ(w.Dlg().GetFileName().Native(), "");
+    EXPECT_EQ(w.Dlg().GetDirectory().Native(), Dir());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -430,7 +430,7 @@ TEST_F(MainWindowTest, TitleShowsASystemFileNameInTheCodePage) {
     WriteNPC(path, "Zoe");
     OpenMainWindow w(path);
     EXPECT_EQ(w.Title(), "Duskwire NPC - Zo\xEB.npc");
-    EXPECT_EQ(w.Dlg().GetFileName(), "Zo\xC3\xAB.npc");  // kept as the system's bytes for saving
+    EXPECT_EQ(w.Dlg().GetFileName().Native(), "Zo\xC3\xAB.npc");  // kept as the system's bytes for saving
 }
 
 TEST_F(MainWindowTest, ClosingStoresPositionAndFolder) {
@@ -591,8 +591,8 @@ TEST_P(LoadFailureTest, KeepsThePreviousCharacterFileAndTitle) {
     EXPECT_EQ(w.Dlg().GetNPC()->GetRealName(), "Rob");
     EXPECT_EQ(w.Title(), "Duskwire NPC - Bob.npc *");
     EXPECT_TRUE(w.Dlg().IsModified());
-    EXPECT_EQ(w.Dlg().GetFileName(), "Bob.npc");
-    EXPECT_EQ(w.Dlg().GetDirectory(), Dir());
+    EXPECT_EQ(w.Dlg().GetFileName().Native(), "Bob.npc");
+    EXPECT_EQ(w.Dlg().GetDirectory().Native(), Dir());
     EXPECT_EQ(d.Text(IDC_NAME), "Rob");
     ExpectRecordButtons(d, true);
 }
@@ -618,7 +618,7 @@ TEST_F(MainWindowTest, FailedLoadWithoutAPreviousCharacterLeavesTheWindowEmpty) 
     m_desktop.ExpectDone();
     EXPECT_EQ(w.Dlg().GetNPC(), nullptr);
     EXPECT_EQ(w.Title(), "Duskwire NPC");
-    EXPECT_EQ(w.Dlg().GetFileName(), "");
+    EXPECT_EQ(w.Dlg().GetFileName().Native(), "");
     ExpectRecordButtons(d, false);
 }
 
@@ -641,8 +641,8 @@ protected:
     void ExpectUnchanged(OpenMainWindow& w) {
         EXPECT_EQ(w.Title(), "Duskwire NPC - Bob.npc *");
         EXPECT_TRUE(w.Dlg().IsModified());
-        EXPECT_EQ(w.Dlg().GetFileName(), "Bob.npc");
-        EXPECT_EQ(w.Dlg().GetDirectory(), Dir());
+        EXPECT_EQ(w.Dlg().GetFileName().Native(), "Bob.npc");
+        EXPECT_EQ(w.Dlg().GetDirectory().Native(), Dir());
         EXPECT_EQ(Bytes(Path("Bob.npc")), m_before);
     }
     std::string m_before;

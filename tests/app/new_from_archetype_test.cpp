@@ -163,7 +163,7 @@ TEST_F(ArchetypeFolderTest, UnsavedChangesAreAskedAboutAfterTheChoiceAndCancelKe
     m_desktop.ExpectDone();
     EXPECT_EQ(w.Driver().Text(IDC_STREETNAME), "New");
     EXPECT_EQ(w.Title(), "Duskwire NPC");
-    EXPECT_EQ(w.Dlg().GetDirectory(), Dir());  // New leaves the folder alone, so Save As proposes it
+    EXPECT_EQ(w.Dlg().GetDirectory().Native(), Dir());  // New leaves the folder alone, so Save As proposes it
 }
 
 TEST_F(NewFromArchetypeTest, TheRememberedSaveFolderIsLookedInEvenWithoutAWindowPosition) {

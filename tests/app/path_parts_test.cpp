@@ -14,9 +14,9 @@ struct PathCase {
 class PathPartsTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathPartsTest, SplitsFolderAndName) {
-    CPathParts parts(GetParam().path);
-    EXPECT_EQ(parts.GetDirectory(), GetParam().directory);
-    EXPECT_EQ(parts.GetFileName(), GetParam().fileName);
+    CPathParts parts(CPath::FromUtf8(GetParam().path));
+    EXPECT_EQ(parts.GetDirectory().Native(), GetParam().directory);
+    EXPECT_EQ(parts.GetFileName().Native(), GetParam().fileName);
 }
 
 const PathCase kCases[] = {
@@ -33,10 +33,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathPartsTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
 
 TEST(PathPartsSetPath, ReplacesBothParts) {
-    CPathParts parts("C:\\Chars\\Bob.npc");
-    parts.SetPath("Ann.npc");
-    EXPECT_EQ(parts.GetDirectory(), "");
-    EXPECT_EQ(parts.GetFileName(), "Ann.npc");
+    CPathParts parts(CPath::FromUtf8("C:\\Chars\\Bob.npc"));
+    parts.SetPath(CPath::FromUtf8("Ann.npc"));
+    EXPECT_EQ(parts.GetDirectory().Native(), "");
+    EXPECT_EQ(parts.GetFileName().Native(), "Ann.npc");
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(PrintCommandsTest, ExportProposesTheStreetNameInTheRememberedFolder) {
     ASSERT_EQ(m_desktop.FileDialogs().size(), 1u);
     const FileDialogRequest& request = m_desktop.FileDialogs()[0].request;
     EXPECT_FALSE(request.bOpen);
-    EXPECT_EQ(request.initialName, saves + "Bob_by_ _the_ Knife.pdf");
+    EXPECT_EQ(request.initialName.Native(), saves + "Bob_by_ _the_ Knife.pdf");
     EXPECT_EQ(request.defExt, "pdf");
     EXPECT_NE(request.filterText.find("*.pdf"), CString::npos);
     EXPECT_TRUE(request.flags & OFN_OVERWRITEPROMPT);

@@ -22,12 +22,12 @@ class HookedDesktop : public CScriptedDesktop {
 public:
     std::function<void(const CString&)> afterFileDialog;
 
-    int FileDialog(const FileDialogRequest& request, CString& pathOut) override {
+    int FileDialog(const FileDialogRequest& request, CPath& pathOut) override {
         const int result = CScriptedDesktop::FileDialog(request, pathOut);
         if (result == IDOK && afterFileDialog) {
             auto step = std::move(afterFileDialog);
             afterFileDialog = nullptr;
-            step(pathOut);
+            step(pathOut.Native());
         }
         return result;
     }
@@ -188,7 +188,7 @@ TEST_P(ChangedBeforeLoad, LoadsWhatIsThereOrKeepsTheCurrentCharacter) {
     EXPECT_NE(LastBox().text.find(c.cause), std::string::npos) << LastBox().text;
     EXPECT_EQ(w.Dlg().GetNPC(), pBefore);
     ExpectChangedBobKept(w);
-    EXPECT_EQ(w.Dlg().GetFileName(), "Bob.npc");
+    EXPECT_EQ(w.Dlg().GetFileName().Native(), "Bob.npc");
 
     // Nothing was lost: Save still writes the changed character to its own file.
     w.Driver().Click(IDC_SAVE);

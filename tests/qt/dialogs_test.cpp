@@ -79,14 +79,14 @@ void DialogsTest::fileDialogsOfTheMainWindow() {
         desktop.QueueMessageBoxAnswer(IDNO);
         main->close();
     });
-    CNPCMainDlg dlg(CString(), nullptr);
+    CNPCMainDlg dlg(CPath(), nullptr);
     dlg.DoModal();
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
     QCOMPARE(desktop.FileDialogs().size(), size_t(2));
 
     FileDialogRequest save = desktop.FileDialogs()[0].request;
     // The remembered folder is empty on a first start; the dialog then opens in the current folder.
-    save.initialName = folkrin_qt::PathToPlatform(front.Folder() + u'/') + save.initialName;
+    save.initialName = CPath::FromUtf8(folkrin_qt::PathToPlatform(front.Folder() + u'/') + save.initialName.Native());
     QFileDialog saveDialog;
     folkrin_qt::SetUpFileDialog(saveDialog, save);
     QCOMPARE(saveDialog.acceptMode(), QFileDialog::AcceptSave);
@@ -136,7 +136,7 @@ void DialogsTest::saveAsAfterLoadThenNewOpensInTheLoadedFilesFolder() {
         desktop.QueueMessageBoxAnswer(IDNO);
         main->close();
     });
-    CNPCMainDlg dlg(CString(), nullptr);
+    CNPCMainDlg dlg(CPath(), nullptr);
     dlg.DoModal();
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
     QCOMPARE(desktop.FileDialogs().size(), size_t(2));

@@ -39,7 +39,7 @@ void RunMainWindow(folkrin_qt::QtDesktop& desktop, folkrin_qt::QtLibraryHost& ho
     AfxSetLibraryHost(&host);
     desktop.QueueModalStep(step);
     {
-        CNPCMainFrame dlg(CString(), nullptr);
+        CNPCMainFrame dlg(CPath(), nullptr);
         dlg.DoModal();
     }
     AfxSetLibraryHost(nullptr);

@@ -346,7 +346,7 @@ void LibraryWindowTest::selectedRowsArePrintedToPdfInEachLayout() {
             QVERIFY_NO_DESKTOP_FAILURES(desktop);
             const FileDialogRequest& request = desktop.FileDialogs().back().request;
             QVERIFY(!request.bOpen);
-            QCOMPARE(QString::fromStdString(request.initialName), QString::fromStdString(front.Path(Q(c.proposed))));
+            QCOMPARE(QString::fromStdString(request.initialName.Native()), QString::fromStdString(front.Path(Q(c.proposed))));
             QProcess info;
             info.start(Q("pdfinfo"), {QString::fromStdString(target)});
             QVERIFY(info.waitForFinished(60000));

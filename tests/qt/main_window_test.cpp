@@ -89,7 +89,7 @@ void MainWindowTest::newNamesOkSaveAsAndLoadBack() {
         QCOMPARE(desktop.FileDialogs().size(), size_t(1));
         const FileDialogRequest& request = desktop.FileDialogs().back().request;
         QVERIFY(!request.bOpen);
-        QVERIFY(QString::fromStdString(request.initialName).endsWith(Q("Razor.npc")));
+        QVERIFY(QString::fromStdString(request.initialName.Native()).endsWith(Q("Razor.npc")));
         QCOMPARE(QString::fromStdString(request.filterText), Q("NPC Files (*.npc)|*.npc||"));
         QCOMPARE(QString::fromStdString(request.defExt), Q("npc"));
         QCOMPARE(main->windowTitle(), Q("Duskwire NPC - Razor.npc"));
@@ -124,7 +124,7 @@ void MainWindowTest::newNamesOkSaveAsAndLoadBack() {
         desktop.QueueMessageBoxAnswer(IDNO);
         main->close();
     });
-    CNPCMainDlg dlg(CString(), nullptr);
+    CNPCMainDlg dlg(CPath(), nullptr);
     dlg.DoModal();
 
     QVERIFY(bWalked);
@@ -172,7 +172,7 @@ void MainWindowTest::droppedFilesOpenTheFirstCharacter() {
         bWalked = true;
         main->close();
     });
-    CNPCMainDlg dlg(CString(), nullptr);
+    CNPCMainDlg dlg(CPath(), nullptr);
     dlg.DoModal();
     QVERIFY(bWalked);
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
@@ -222,7 +222,7 @@ void MainWindowTest::windowMenuOpensTheAboutBox() {
         desktop.QueueMessageBoxAnswer(IDNO);
         main->close();
     });
-    CNPCMainDlg dlg(CString(), nullptr);
+    CNPCMainDlg dlg(CPath(), nullptr);
     dlg.DoModal();
     QVERIFY(bAbout);
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
@@ -236,7 +236,7 @@ void MainWindowTest::positionIsKeptBetweenRuns() {
         main->close();
     });
     {
-        CNPCMainDlg dlg(CString(), nullptr);
+        CNPCMainDlg dlg(CPath(), nullptr);
         dlg.DoModal();
     }
     QPoint second;
@@ -249,7 +249,7 @@ void MainWindowTest::positionIsKeptBetweenRuns() {
         main->close();
     });
     {
-        CNPCMainDlg dlg(CString(), nullptr);
+        CNPCMainDlg dlg(CPath(), nullptr);
         dlg.DoModal();
     }
     QCOMPARE(second, QPoint(234, 156));
@@ -267,7 +267,7 @@ void MainWindowTest::positionIsKeptBetweenRuns() {
         main->close();
     });
     {
-        CNPCMainDlg dlg(CString(), nullptr);
+        CNPCMainDlg dlg(CPath(), nullptr);
         dlg.DoModal();
     }
     QCOMPARE(third, QPoint(300, 200));
@@ -277,7 +277,7 @@ void MainWindowTest::positionIsKeptBetweenRuns() {
         main->close();
     });
     {
-        CNPCMainDlg dlg(CString(), nullptr);
+        CNPCMainDlg dlg(CPath(), nullptr);
         dlg.DoModal();
     }
     QCOMPARE(fourth, QPoint(310, 210));

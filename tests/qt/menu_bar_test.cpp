@@ -78,7 +78,7 @@ void MenuBarTest::barStandsAboveTheControlsWithTheKeysShown() {
         bWalked = true;
         main->close();
     });
-    CNPCMainFrame dlg(CString(), nullptr);
+    CNPCMainFrame dlg(CPath(), nullptr);
     dlg.DoModal();
     QVERIFY(bWalked);
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
@@ -129,7 +129,7 @@ void MenuBarTest::keysRunNewSaveAndQuit() {
         const HWND hwnd = main->Handle();
         QTRY_VERIFY(hwnd->IsModalEnded());
     });
-    CNPCMainFrame dlg(CString(), nullptr);
+    CNPCMainFrame dlg(CPath(), nullptr);
     dlg.DoModal();
     QVERIFY(bWalked);
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
@@ -159,7 +159,7 @@ void MenuBarTest::pickingAboutWithTheMouseOpensTheAboutBox() {
         QTRY_VERIFY(bAbout);
         main->close();
     });
-    CNPCMainFrame dlg(CString(), nullptr);
+    CNPCMainFrame dlg(CPath(), nullptr);
     dlg.DoModal();
     QVERIFY(bAbout);
     QVERIFY_NO_DESKTOP_FAILURES(desktop);

@@ -38,7 +38,7 @@ void RunSheet(FrontEnd& front, const CString& startPath, const std::function<voi
         desktop.QueueMessageBoxAnswer(IDNO);
         main->close();
     });
-    CNPCMainDlg dlg(startPath, nullptr);
+    CNPCMainDlg dlg(CPath::FromSystem(startPath), nullptr);
     pDlg = &dlg;
     dlg.DoModal();
     QVERIFY(bSheetRan);

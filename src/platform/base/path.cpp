@@ -16,6 +16,8 @@ CPath CPath::Name() const { return CPath(sys::NameOf(m_bytes)); }
 CPath CPath::operator/(const CPath& relative) const {
     if (relative.m_bytes.empty()) return *this;
     if (m_bytes.empty()) return relative;
-    if (m_bytes.back() == '/') return CPath(m_bytes + relative.m_bytes);
+    if (std::string_view(sys::kPathSeparators).find(m_bytes.back()) != std::string_view::npos) {
+        return CPath(m_bytes + relative.m_bytes);
+    }
     return CPath(m_bytes + "/" + relative.m_bytes);
 }

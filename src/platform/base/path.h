@@ -43,11 +43,14 @@ public:
     // The folder part ("." when there is none, the root for a name in the root) and the name after it.
     CPath Folder() const;
     CPath Name() const;
-    // This folder and a relative path (or a name) joined with "/" (none when the folder ends in one);
-    // an empty side gives the other.
+    // This folder and a relative path (or a name) joined with "/" (none when the folder ends in a
+    // separator of the system); an empty side gives the other.
     CPath operator/(const CPath& relative) const;
     // The path with more bytes after it ("x.npc" + ".tmp"): for names made from a name.
     CPath operator+(std::string_view suffix) const { return CPath(m_bytes + std::string(suffix)); }
+    // Both paths' bytes one after the other, nothing between: a folder that ends in its separator and
+    // a name.
+    CPath operator+(const CPath& more) const { return CPath(m_bytes + more.m_bytes); }
 
     friend bool operator==(const CPath&, const CPath&) = default;
     friend auto operator<=>(const CPath& a, const CPath& b) { return a.m_bytes <=> b.m_bytes; }

@@ -122,7 +122,7 @@ int CScriptedDesktop::MessageBox(HWND, const CString& text, const CString& capti
     return a.answer;
 }
 
-int CScriptedDesktop::FileDialog(const FileDialogRequest& request, CString& pathOut) {
+int CScriptedDesktop::FileDialog(const FileDialogRequest& request, CPath& pathOut) {
     const char* kind = request.bOpen ? "an open" : "a save";
     if (m_fileAnswers.empty()) Fail(std::string(kind) + " file dialog appeared that nobody scripted");
     FileAnswer a = m_fileAnswers.front();
@@ -131,8 +131,9 @@ int CScriptedDesktop::FileDialog(const FileDialogRequest& request, CString& path
         Fail(std::string("an answer for ") + (a.kind == 1 ? "an open" : "a save") + " file dialog was scripted, but " +
              kind + " file dialog appeared");
     }
-    m_files.push_back({request, a.result, a.path});
-    pathOut = a.path;
+    // The scripted answer stands for what a person picked: the system's bytes.
+    m_files.push_back({request, a.result, CPath::FromSystem(a.path)});
+    pathOut = CPath::FromSystem(a.path);
     return a.result;
 }
 
@@ -181,11 +182,11 @@ void CScriptedDesktop::ShowWindow(HWND hwnd, int nCmdShow) {
     }
 }
 
-BOOL CScriptedDesktop::SetCurrentDirectory(const CString& path) {
+BOOL CScriptedDesktop::SetCurrentDirectory(const CPath& path) {
     if (path.empty()) return FALSE;
-    m_strCurrentDir = path;
-    m_dirChanges.push_back(path);
+    m_strCurrentDir = path.Native();
+    m_dirChanges.push_back(path.Native());
     return TRUE;
 }
 
-CString CScriptedDesktop::GetCurrentDirectory() { return m_strCurrentDir; }
+CPath CScriptedDesktop::GetCurrentDirectory() { return CPath::FromSystem(m_strCurrentDir); }

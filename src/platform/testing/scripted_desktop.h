@@ -72,13 +72,13 @@ public:
     void RunModal(HWND hwnd) override;
     void EndModal(HWND hwnd) override;
     int MessageBox(HWND owner, const CString& text, const CString& caption, UINT nType) override;
-    int FileDialog(const FileDialogRequest& request, CString& pathOut) override;
+    int FileDialog(const FileDialogRequest& request, CPath& pathOut) override;
     void GetWindowRect(HWND hwnd, RECT* rc) override;
     void MoveWindow(HWND hwnd, const RECT& rc, BOOL bRepaint) override;
     BOOL IsIconic(HWND hwnd) override;
     void ShowWindow(HWND hwnd, int nCmdShow) override;
-    BOOL SetCurrentDirectory(const CString& path) override;
-    CString GetCurrentDirectory() override;
+    BOOL SetCurrentDirectory(const CPath& path) override;
+    CPath GetCurrentDirectory() override;
 
 private:
     struct ModalStep {

@@ -19,7 +19,7 @@ public:
     int MessageBox(HWND, const CString& text, const CString&, UINT) override {
         Refuse(("the message box \"" + text + "\"").c_str());
     }
-    int FileDialog(const FileDialogRequest&, CString&) override { Refuse("a file dialog"); }
+    int FileDialog(const FileDialogRequest&, CPath&) override { Refuse("a file dialog"); }
     void GetWindowRect(HWND, RECT* rc) override { *rc = RECT{}; }
     void MoveWindow(HWND, const RECT&, BOOL) override {}
     BOOL IsIconic(HWND) override { return FALSE; }
@@ -33,12 +33,12 @@ CDesktop* g_desktop = nullptr;
 
 int CDesktop::MenuBarHeight(HWND) { return GetSystemMetrics(SM_CYMENU); }
 
-BOOL CDesktop::SetCurrentDirectory(const CString& path) {
+BOOL CDesktop::SetCurrentDirectory(const CPath& path) {
     if (path.empty()) return FALSE;
-    return sys::SetWorkingFolder(path) == 0 ? TRUE : FALSE;
+    return sys::SetWorkingFolder(path.Native()) == 0 ? TRUE : FALSE;
 }
 
-CString CDesktop::GetCurrentDirectory() { return sys::WorkingFolder(); }
+CPath CDesktop::GetCurrentDirectory() { return CPath::FromSystem(sys::WorkingFolder()); }
 
 void AfxSetDesktop(CDesktop* desktop) { g_desktop = desktop; }
 
@@ -48,13 +48,13 @@ CDesktopScope::CDesktopScope(CDesktop* desktop) : m_pPrevious(g_desktop) { g_des
 
 CDesktopScope::~CDesktopScope() { g_desktop = m_pPrevious; }
 
-BOOL SetCurrentDirectoryA(LPCTSTR lpPathName) {
-    if (!lpPathName || !*lpPathName) return FALSE;
-    return AfxGetDesktop()->SetCurrentDirectory(lpPathName);
+BOOL SetCurrentDirectory(const CPath& path) {
+    if (path.empty()) return FALSE;
+    return AfxGetDesktop()->SetCurrentDirectory(path);
 }
 
 DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPTSTR lpBuffer) {
-    CString dir = AfxGetDesktop()->GetCurrentDirectory();
+    const CString dir = AfxGetDesktop()->GetCurrentDirectory().Native();
     if (!lpBuffer || nBufferLength <= dir.size()) return static_cast<DWORD>(dir.size() + 1);
     std::memcpy(lpBuffer, dir.c_str(), dir.size() + 1);
     return static_cast<DWORD>(dir.size());
@@ -62,25 +62,25 @@ DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPTSTR lpBuffer) {
 
 namespace {
 
-bool IsFolder(const CString& path) {
+bool IsFolder(const CPath& path) {
     sys::PathKind kind = sys::PathKind::missing;
-    return !path.empty() && sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::folder;
+    return !path.empty() && sys::KindOf(path.Native(), &kind) == 0 && kind == sys::PathKind::folder;
 }
 
 }  // namespace
 
 FileDialogStart AfxFileDialogStart(const FileDialogRequest& request) {
     FileDialogStart start;
-    const CString& initial = request.initialName;
+    const std::string& initial = request.initialName.Native();
     const size_t cut = initial.find_last_of("/\\");
-    if (cut != CString::npos) {
-        start.folder = initial.substr(0, cut + 1);
-        start.name = initial.substr(cut + 1);
+    if (cut != std::string::npos) {
+        start.folder = CPath::FromSystem(initial.substr(0, cut + 1));
+        start.name = CPath::FromSystem(initial.substr(cut + 1));
     } else {
-        start.name = initial;
+        start.name = request.initialName;
     }
     if (!IsFolder(start.folder)) start.folder = request.currentFolder;
-    if (!IsFolder(start.folder)) start.folder = sys::WorkingFolder();
+    if (!IsFolder(start.folder)) start.folder = CPath::FromSystem(sys::WorkingFolder());
     return start;
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 #include "platform/ui/window_object.h"
 
@@ -54,20 +55,20 @@ std::vector<FileFilter> AfxParseFileFilter(const CString& filter);
 struct FileDialogRequest {
     BOOL bOpen = TRUE;         // open or save dialog
     CString defExt;            // without the dot; appended to a chosen name without extension
-    CString initialName;       // may hold a folder part
+    CPath initialName;         // may hold a folder part
     DWORD flags = 0;           // OFN_ options
     CString filterText;        // as the program gave it
     std::vector<FileFilter> filters;
     HWND owner = nullptr;
-    CString currentFolder;     // the current folder when the dialog opens (where it starts)
+    CPath currentFolder;       // the current folder when the dialog opens (where it starts)
 };
 
 // Where a file dialog opens and the name it proposes, both in the system's bytes: the folder part of
 // the initial name (up to its last '/' or '\\') when that folder exists, else the request's current
 // folder when it exists, else the process's; the name is the rest of the initial name.
 struct FileDialogStart {
-    CString folder;
-    CString name;
+    CPath folder;
+    CPath name;
 };
 FileDialogStart AfxFileDialogStart(const FileDialogRequest& request);
 
@@ -82,7 +83,7 @@ struct MessageBoxCall {
 struct FileDialogCall {
     FileDialogRequest request;
     int result = 0;
-    CString path;
+    CPath path;
 };
 
 class CDesktop {
@@ -100,7 +101,7 @@ public:
     // A message box; returns the button pressed (IDOK, IDCANCEL, IDYES, IDNO, ...).
     virtual int MessageBox(HWND owner, const CString& text, const CString& caption, UINT nType) = 0;
     // An open or save dialog; returns IDOK with the chosen full path, or IDCANCEL.
-    virtual int FileDialog(const FileDialogRequest& request, CString& pathOut) = 0;
+    virtual int FileDialog(const FileDialogRequest& request, CPath& pathOut) = 0;
 
     // Top-level windows (dialogs and sheets) in screen pixels.
     virtual void GetWindowRect(HWND hwnd, RECT* rc) = 0;
@@ -112,8 +113,8 @@ public:
     virtual int MenuBarHeight(HWND hwnd);
 
     // The process's current folder; the default implementation changes the real one.
-    virtual BOOL SetCurrentDirectory(const CString& path);
-    virtual CString GetCurrentDirectory();
+    virtual BOOL SetCurrentDirectory(const CPath& path);
+    virtual CPath GetCurrentDirectory();
 };
 
 // Installs the active desktop (null: none). Without one, every call fails with a std::logic_error
@@ -134,8 +135,7 @@ private:
 };
 
 // The process's current folder, through the desktop.
-BOOL SetCurrentDirectoryA(LPCTSTR lpPathName);
-inline BOOL SetCurrentDirectory(LPCTSTR lpPathName) { return SetCurrentDirectoryA(lpPathName); }
+BOOL SetCurrentDirectory(const CPath& path);
 DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPTSTR lpBuffer);
 
 // Dialog units of the window's template font in pixels (the platform's standard conversion: a dialog

@@ -2,12 +2,12 @@
 
 #include "platform/ui/winapp.h"
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, const CPath& initialName, DWORD dwFlags,
                          LPCTSTR lpszFilter, CWnd* pParentWnd) {
     m_request.bOpen = bOpenFileDialog ? TRUE : FALSE;
     m_request.defExt = lpszDefExt ? lpszDefExt : "";
     if (!m_request.defExt.empty() && m_request.defExt[0] == '.') m_request.defExt.erase(0, 1);
-    m_request.initialName = lpszFileName ? lpszFileName : "";
+    m_request.initialName = initialName;
     m_request.flags = dwFlags;
     m_request.filterText = lpszFilter ? lpszFilter : "";
     m_request.filters = AfxParseFileFilter(m_request.filterText);
@@ -16,9 +16,9 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
 
 namespace {
 
-size_t NameStart(const CString& path) {
+size_t NameStart(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
-    return slash == CString::npos ? 0 : slash + 1;
+    return slash == std::string::npos ? 0 : slash + 1;
 }
 
 }  // namespace
@@ -28,30 +28,31 @@ int CFileDialog::DoModal() {
     FileDialogRequest request = m_request;
     if (!request.owner) request.owner = AfxGetModalWindow();
     request.currentFolder = desktop->GetCurrentDirectory();
-    CString path;
-    int result = desktop->FileDialog(request, path);
-    if (result != IDOK || path.empty()) {
-        m_strPath.clear();
+    CPath chosen;
+    int result = desktop->FileDialog(request, chosen);
+    if (result != IDOK || chosen.empty()) {
+        m_path = CPath();
         return IDCANCEL;
     }
+    const std::string& path = chosen.Native();
     size_t name = NameStart(path);
-    if (!m_request.defExt.empty() && name < path.size() && path.find('.', name) == CString::npos) {
-        path += "." + m_request.defExt;
+    if (!m_request.defExt.empty() && name < path.size() && path.find('.', name) == std::string::npos) {
+        chosen = chosen + ("." + m_request.defExt);
     }
-    m_strPath = path;
+    m_path = chosen;
     return IDOK;
 }
 
-CString CFileDialog::GetFileName() const { return m_strPath.substr(NameStart(m_strPath)); }
+CPath CFileDialog::GetFileName() const { return CPath::FromSystem(m_path.Native().substr(NameStart(m_path.Native()))); }
 
-CString CFileDialog::GetFileExt() const {
-    CString name = GetFileName();
+CPath CFileDialog::GetFileExt() const {
+    const std::string name = GetFileName().Native();
     size_t dot = name.rfind('.');
-    return dot == CString::npos ? CString() : name.substr(dot + 1);
+    return dot == std::string::npos ? CPath() : CPath::FromSystem(name.substr(dot + 1));
 }
 
-CString CFileDialog::GetFileTitle() const {
-    CString name = GetFileName();
+CPath CFileDialog::GetFileTitle() const {
+    const std::string name = GetFileName().Native();
     size_t dot = name.rfind('.');
-    return dot == CString::npos ? name : name.substr(0, dot);
+    return CPath::FromSystem(dot == std::string::npos ? name : name.substr(0, dot));
 }

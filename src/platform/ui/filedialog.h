@@ -6,7 +6,8 @@
 
 class CFileDialog {
 public:
-    explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr, LPCTSTR lpszFileName = nullptr,
+    // initialName: the name the dialog proposes, with or without a folder part.
+    explicit CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr, const CPath& initialName = CPath(),
                          DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = nullptr,
                          CWnd* pParentWnd = nullptr);
     virtual ~CFileDialog() = default;
@@ -15,13 +16,13 @@ public:
     // default extension.
     virtual int DoModal();
 
-    CString GetPathName() const { return m_strPath; }  // the full chosen path
-    CString GetFileName() const;                       // the name without folder
-    CString GetFileExt() const;                        // without the dot
-    CString GetFileTitle() const;                      // the name without extension
+    CPath GetPathName() const { return m_path; }  // the full chosen path
+    CPath GetFileName() const;                    // the name without folder
+    CPath GetFileExt() const;                     // without the dot
+    CPath GetFileTitle() const;                   // the name without extension
 
     FileDialogRequest m_request;
 
 private:
-    CString m_strPath;
+    CPath m_path;
 };

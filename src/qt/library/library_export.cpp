@@ -21,12 +21,14 @@ bool LibraryWindow::AskSaveFile(const char* pszExt, const char* pszName, const c
     FileDialogRequest request;
     request.bOpen = FALSE;
     request.defExt = pszExt;
-    request.initialName = m_model.GetFolder() + "/" + pszName;
+    request.initialName = CPath::FromSystem(m_model.GetFolder() + "/" + pszName);
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES;
     request.filterText = pszFilter;
     request.filters = AfxParseFileFilter(request.filterText);
     bool bChosen = false;
-    Guarded([&] { bChosen = AfxGetDesktop()->FileDialog(request, strTarget) == IDOK; });
+    CPath target;
+    Guarded([&] { bChosen = AfxGetDesktop()->FileDialog(request, target) == IDOK; });
+    if (bChosen) strTarget = target.Native();
     return bChosen;
 }
 

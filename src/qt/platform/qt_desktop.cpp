@@ -395,19 +395,19 @@ void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     if (!request.defExt.empty()) dialog.setDefaultSuffix(FromCodePage(request.defExt));
 
     const FileDialogStart start = AfxFileDialogStart(request);
-    dialog.setDirectory(PathFromPlatform(start.folder));
-    if (!start.name.empty()) dialog.selectFile(PathFromPlatform(start.name));
+    dialog.setDirectory(PathFromPlatform(start.folder.Native()));
+    if (!start.name.empty()) dialog.selectFile(PathFromPlatform(start.name.Native()));
 }
 
-int QtDesktop::FileDialog(const FileDialogRequest& request, CString& pathOut) {
+int QtDesktop::FileDialog(const FileDialogRequest& request, CPath& pathOut) {
     FileDialogCall call{request, IDCANCEL, {}};
     if (!m_fileAnswers.empty()) {
         const std::optional<CString> answer = m_fileAnswers.front();
         m_fileAnswers.pop_front();
         if (answer) {
             call.result = IDOK;
-            call.path = *answer;
-            pathOut = *answer;
+            call.path = CPath::FromSystem(*answer);
+            pathOut = call.path;
         }
         m_files.push_back(call);
         return call.result;
@@ -421,7 +421,7 @@ int QtDesktop::FileDialog(const FileDialogRequest& request, CString& pathOut) {
     SetUpFileDialog(dialog, request);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         call.result = IDOK;
-        call.path = PathToPlatform(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+        call.path = CPath::FromSystem(PathToPlatform(QDir::toNativeSeparators(dialog.selectedFiles().front())));
         pathOut = call.path;
     }
     m_files.push_back(call);

@@ -50,7 +50,7 @@ public:
     void RunModal(HWND hwnd) override;
     void EndModal(HWND hwnd) override;
     int MessageBox(HWND owner, const CString& text, const CString& caption, UINT nType) override;
-    int FileDialog(const FileDialogRequest& request, CString& pathOut) override;
+    int FileDialog(const FileDialogRequest& request, CPath& pathOut) override;
     void GetWindowRect(HWND hwnd, RECT* rc) override;
     void MoveWindow(HWND hwnd, const RECT& rc, BOOL bRepaint) override;
     BOOL IsIconic(HWND hwnd) override;

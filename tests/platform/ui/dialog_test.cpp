@@ -568,34 +568,34 @@ TEST_F(DialogTest, MessageBoxesCarryTheApplicationsNameAndReturnTheAnswer) {
 }
 
 TEST_F(DialogTest, FileDialogsPassTheRequestAndAddTheDefaultExtension) {
-    ASSERT_TRUE(SetCurrentDirectoryA("/chars/"));
-    EXPECT_FALSE(SetCurrentDirectoryA(""));
+    ASSERT_TRUE(SetCurrentDirectory(CPath::FromUtf8("/chars/")));
+    EXPECT_FALSE(SetCurrentDirectory(CPath::FromUtf8("")));
     desktop.QueueSaveFile("/chars/Razor");
-    CFileDialog save(FALSE, "npc", "/chars/Razor.npc", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES,
+    CFileDialog save(FALSE, "npc", CPath::FromUtf8("/chars/Razor.npc"), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES,
                      "NPC Files (*.npc)|*.npc||");
     ASSERT_EQ(save.DoModal(), IDOK);
-    EXPECT_EQ(save.GetPathName(), "/chars/Razor.npc");
-    EXPECT_EQ(save.GetFileName(), "Razor.npc");
-    EXPECT_EQ(save.GetFileExt(), "npc");
-    EXPECT_EQ(save.GetFileTitle(), "Razor");
+    EXPECT_EQ(save.GetPathName().Native(), "/chars/Razor.npc");
+    EXPECT_EQ(save.GetFileName().Native(), "Razor.npc");
+    EXPECT_EQ(save.GetFileExt().Native(), "npc");
+    EXPECT_EQ(save.GetFileTitle().Native(), "Razor");
     ASSERT_EQ(desktop.FileDialogs().size(), 1u);
     const FileDialogRequest& r = desktop.FileDialogs()[0].request;
     EXPECT_FALSE(r.bOpen);
     EXPECT_EQ(r.defExt, "npc");
-    EXPECT_EQ(r.initialName, "/chars/Razor.npc");
+    EXPECT_EQ(r.initialName.Native(), "/chars/Razor.npc");
     EXPECT_EQ(r.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES);
-    EXPECT_EQ(r.currentFolder, "/chars/");
+    EXPECT_EQ(r.currentFolder.Native(), "/chars/");
     ASSERT_EQ(r.filters.size(), 1u);
     EXPECT_EQ(r.filters[0].label, "NPC Files (*.npc)");
     EXPECT_EQ(r.filters[0].patterns, (std::vector<CString>{"*.npc"}));
 
     desktop.QueueOpenFile("/chars/Bob.dat");
-    CFileDialog open(TRUE, "npc", nullptr, OFN_FILEMUSTEXIST, "NPC Files (*.npc)|*.npc||");
+    CFileDialog open(TRUE, "npc", CPath(), OFN_FILEMUSTEXIST, "NPC Files (*.npc)|*.npc||");
     EXPECT_EQ(open.DoModal(), IDOK);
-    EXPECT_EQ(open.GetPathName(), "/chars/Bob.dat");  // an extension of its own stays
+    EXPECT_EQ(open.GetPathName().Native(), "/chars/Bob.dat");  // an extension of its own stays
     desktop.QueueFileDialogCancel();
     EXPECT_EQ(open.DoModal(), IDCANCEL);
-    EXPECT_EQ(open.GetPathName(), "");
+    EXPECT_EQ(open.GetPathName().Native(), "");
 }
 
 TEST(FileDialogStart, TheInitialNamesFolderWhenItExistsElseTheCurrentOneElseTheProcesss) {
@@ -621,11 +621,11 @@ TEST(FileDialogStart, TheInitialNamesFolderWhenItExistsElseTheCurrentOneElseTheP
     for (const Case& c : cases) {
         SCOPED_TRACE(c.initialName + " in " + c.currentFolder);
         FileDialogRequest request;
-        request.initialName = c.initialName;
-        request.currentFolder = c.currentFolder;
+        request.initialName = CPath::FromUtf8(c.initialName);
+        request.currentFolder = CPath::FromUtf8(c.currentFolder);
         const FileDialogStart start = AfxFileDialogStart(request);
-        EXPECT_EQ(start.folder, c.folder);
-        EXPECT_EQ(start.name, c.name);
+        EXPECT_EQ(start.folder.Native(), c.folder);
+        EXPECT_EQ(start.name.Native(), c.name);
     }
     std::filesystem::remove_all(tmpl);
 }
@@ -635,12 +635,12 @@ TEST(CurrentDirectory, AFolderNamedBeyondAsciiIsEnteredAndToldInUtf8) {
     const CString folder = test_system::Utf8Of(std::filesystem::canonical(tmpl) / test_system::Utf8Path("j\xC3\xB6"));
     ASSERT_TRUE(std::filesystem::create_directory(test_system::Utf8Path(folder)));
     const std::filesystem::path before = std::filesystem::current_path();
-    EXPECT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    EXPECT_TRUE(SetCurrentDirectory(CPath::FromUtf8(folder.c_str())));
     EXPECT_EQ(std::filesystem::current_path(), test_system::Utf8Path(folder));
     char buf[4096] = {};
     const DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
     EXPECT_EQ(CString(buf, n), folder);
-    EXPECT_FALSE(SetCurrentDirectoryA((folder + "/gone").c_str()));
+    EXPECT_FALSE(SetCurrentDirectory(CPath::FromUtf8((folder + "/gone").c_str())));
     std::filesystem::current_path(before);
     std::filesystem::remove_all(tmpl);
 }

@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         GrabNextBox(QStringLiteral("close-prompt"), QMessageBox::No);
         main->close();
     });
-    CNPCMainDlg dlg(CString(), nullptr);
+    CNPCMainDlg dlg(CPath(), nullptr);
     dlg.DoModal();
     for (const std::string& failure : desktop.Failures()) std::fprintf(stderr, "shots: %s\n", failure.c_str());
     return 0;
