@@ -139,6 +139,7 @@ void LibraryLoader::Rescan(const std::vector<NpcFileEntry>& known) {
     }
     m_bRescanAgain = false;
     m_bRescanning = true;
+    m_rescanTimer.start();
     if (!m_pStop) m_pStop = std::make_shared<std::atomic<bool>>(false);
     const quint64 nGeneration = m_nGeneration;
     const CString folder = m_strFolder;
@@ -175,6 +176,7 @@ void LibraryLoader::Rescan(const std::vector<NpcFileEntry>& known) {
 void LibraryLoader::TakeChanges(quint64 nGeneration, LibraryUpdates updates, FolderState state, QString message) {
     if (nGeneration != m_nGeneration) return;
     m_bRescanning = false;
+    m_nLastRescanMs = m_rescanTimer.elapsed();
     switch (state) {
         case FolderState::gone:
             m_bFolderKnown = false;

@@ -3,6 +3,7 @@
 // and only emits there; it holds no widget, so it is tested on its own.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -38,6 +39,8 @@ public:
     const CString& Folder() const { return m_strFolder; }
     bool IsReading() const { return m_bReading; }
     bool IsBusy() const { return m_bReading || m_bRescanning; }
+    // How long the last look for changes took, from its start to its result (0: none yet).
+    qint64 LastRescanMs() const { return m_nLastRescanMs; }
     // What the first reading found when it could not read the folder (empty: nothing wrong).
     const QString& Error() const { return m_strError; }
 
@@ -68,6 +71,8 @@ private:
     bool m_bRescanning = false;
     bool m_bRescanAgain = false;
     QString m_strError;
+    QElapsedTimer m_rescanTimer;
+    qint64 m_nLastRescanMs = 0;
 };
 
 }  // namespace folkrin_qt

@@ -45,6 +45,11 @@ namespace {
 
 QtDesktop* Desktop() { return dynamic_cast<QtDesktop*>(&*AfxGetDesktop()); }
 
+// How often the folder is looked at for changes: every second, a look taking at most a twentieth of
+// the time between two, and never less often than this.
+constexpr qint64 kPollMs = 1000;
+constexpr qint64 kMostPollMs = 1700;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -108,8 +113,9 @@ LibraryWindow::LibraryWindow()
             [this](const QPoint& pos) { m_pColumnsMenu->popup(m_pTable->horizontalHeader()->mapToGlobal(pos)); });
 
     // A file rewritten in place changes no folder, and a folder renamed away or replaced is not seen
-    // by its own watch: the folder is looked at again every second while the window is shown.
-    m_pPollTimer->setInterval(1000);
+    // by its own watch: the folder is looked at again every second while the window is shown (less
+    // often for a folder whose look takes long, within 2 s of a change still).
+    m_pPollTimer->setInterval(kPollMs);
     connect(m_pPollTimer, &QTimer::timeout, this, [this] {
         if (isVisible() && !m_loader.IsBusy()) Rescan();
     });
@@ -336,6 +342,7 @@ void LibraryWindow::Rescan() {
 }
 
 void LibraryWindow::TakeChanges(const LibraryUpdates& updates) {
+    m_pPollTimer->setInterval(static_cast<int>(std::clamp<qint64>(20 * m_loader.LastRescanMs(), kPollMs, kMostPollMs)));
     if (!updates->empty()) m_model.Apply(*updates);
     SelectShownFiles();
     WatchFolders();  // new subfolders are watched too
