@@ -1,3 +1,7 @@
+// The JSON form of a character, both ways: written in one pass by a byte table, read through the
+// parser's events with every key and value checked as it comes. One file past the usual size on
+// purpose: the writer and the checking reader are the two halves of one format and change together
+// (the fast reader of JSON Lines is npc_json_fast.cpp).
 #include "format/npc_json.h"
 
 #include <algorithm>

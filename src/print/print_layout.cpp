@@ -1,3 +1,6 @@
+// The printed layouts: fonts and what a page holds, the sheet (one character on as many pages as its
+// lists need), the compact statblock, and the roster and cards built of statblocks. One file past the
+// usual size on purpose: the layouts share the page metrics and the statblock, and are drawn alike.
 #include "print/print_layout.h"
 
 #include <QColor>

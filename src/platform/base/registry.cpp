@@ -1,3 +1,7 @@
+// The registry calls over the per-user hive file: the hive in memory with its indexed names, the
+// REGEDIT4 text written and read in one pass, and the file with its lock, atomic replacement and the
+// keeping aside of a corrupt hive. One file past the usual size on purpose: the three parts share the
+// hive's private form, which no other file may see.
 #include "platform/base/registry.h"
 
 #include <array>

@@ -1,3 +1,7 @@
+// The widgets of controls.h, one view per control class: edits, multi-line edits, up-down controls,
+// check boxes, buttons, combo boxes, lists, statics and group boxes. One file past the usual size on
+// purpose: each view is a short class over the same few helpers (the edit splice, focus forwarding,
+// the read-only look), and they change together when the mirroring of controls changes.
 #include "qt/platform/controls.h"
 
 #include <QApplication>

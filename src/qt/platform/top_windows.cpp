@@ -1,3 +1,7 @@
+// The top-level windows of top_windows.h: dialogs and property sheets built from their templates,
+// their menus, system menu, keys, close box, minimised state and dropped files. One file past the
+// usual size on purpose: the dialog and the sheet share the building, the keys and the close handling
+// of TopWindow, and are read together.
 #include "qt/platform/top_windows.h"
 
 #include <QCloseEvent>
