@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/archetype_dlg.h"
+#include "app/encounter_host.h"
 #include "app/library_host.h"
 #include "app/print_host.h"
 #include "settings/regsettings.h"
@@ -53,6 +54,9 @@ BEGIN_MESSAGE_MAP(CNPCMainFrame, CNPCMainDlg)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
     ON_COMMAND(ID_FILE_EXPORT_PDF, OnExportPdf)
     ON_COMMAND(ID_FILE_LIBRARY, OnLibrary)
+    ON_COMMAND(ID_FILE_NEW_ENCOUNTER, OnNewEncounter)
+    ON_COMMAND(ID_FILE_OPEN_ENCOUNTER, OnOpenEncounter)
+    ON_COMMAND_RANGE(ID_FILE_ENCOUNTER_RECENT_FIRST, ID_FILE_ENCOUNTER_RECENT_LAST, OnRecentEncounter)
     ON_COMMAND(ID_FILE_QUIT, OnQuit)
     ON_COMMAND(ID_HELP_ABOUT, OnAbout)
 END_MESSAGE_MAP()
@@ -62,6 +66,7 @@ CNPCMainFrame::CNPCMainFrame(const CPath& startPath, CWnd* pParent) : CNPCMainDl
 CNPCMainFrame::~CNPCMainFrame() {
     // The Library asks nothing more of a window that is gone.
     if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->MainWindowClosing(this);
+    if (CEncounterHost* pHost = AfxGetEncounterHost()) pHost->MainWindowClosing(this);
 }
 
 BOOL CNPCMainFrame::OnInitDialog() {
@@ -75,7 +80,12 @@ BOOL CNPCMainFrame::OnInitDialog() {
     AfxSetWindowAccelerators(m_hWnd, LoadAccelerators(IDR_MAIN_MENU));
     if (CMenu* pMenu = GetMenu(); pMenu && AfxGetLibraryHost())
         pMenu->EnableMenuItem(ID_FILE_LIBRARY, MF_BYCOMMAND | MF_ENABLED);
+    if (CMenu* pMenu = GetMenu(); pMenu && AfxGetEncounterHost()) {
+        for (UINT nID : {ID_FILE_NEW_ENCOUNTER, ID_FILE_OPEN_ENCOUNTER})
+            pMenu->EnableMenuItem(nID, MF_BYCOMMAND | MF_ENABLED);
+    }
     ReadRecentFiles();
+    UpdateEncounterMenu();
     return CNPCMainDlg::OnInitDialog();
 }
 
@@ -272,6 +282,40 @@ void CNPCMainFrame::OnNewFromArchetype() {
 
 void CNPCMainFrame::OnLibrary() {
     if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->ShowLibrary(this, CString());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Encounters
+
+void CNPCMainFrame::UpdateEncounterMenu() {
+    CMenu* pBar = GetMenu();
+    CMenu* pRecent = pBar ? pBar->FindPopup(ID_FILE_ENCOUNTER_RECENT_MENU) : nullptr;
+    if (!pRecent) return;
+    m_recentEncounters = AfxGetEncounterHost() ? ReadRecentEncounters() : std::vector<CString>();
+    while (pRecent->GetMenuItemCount() > 0) pRecent->DeleteMenu(0, MF_BYPOSITION);
+    for (size_t i = 0; i < m_recentEncounters.size(); ++i) {
+        const UINT nID = ID_FILE_ENCOUNTER_RECENT_FIRST + static_cast<UINT>(i);
+        pRecent->AppendMenu(MF_STRING, nID, RecentMenuText(i, m_recentEncounters[i]));
+        pRecent->SetMenuItemStatusTip(nID, MF_BYCOMMAND, SystemNameToCp1252(m_recentEncounters[i]));
+    }
+    if (m_recentEncounters.empty()) pRecent->AppendMenu(MF_STRING | MF_GRAYED, ID_FILE_ENCOUNTER_RECENT_NONE, "(none)");
+    pBar->EnableMenuItem(ID_FILE_ENCOUNTER_RECENT_MENU,
+                         MF_BYCOMMAND | (m_recentEncounters.empty() ? MF_GRAYED : MF_ENABLED));
+}
+
+void CNPCMainFrame::OnNewEncounter() {
+    if (CEncounterHost* pHost = AfxGetEncounterHost()) pHost->NewEncounter(this);
+}
+
+void CNPCMainFrame::OnOpenEncounter() {
+    if (CEncounterHost* pHost = AfxGetEncounterHost()) pHost->OpenEncounter(this, CString());
+}
+
+void CNPCMainFrame::OnRecentEncounter(UINT nID) {
+    const size_t nIndex = nID - ID_FILE_ENCOUNTER_RECENT_FIRST;
+    CEncounterHost* pHost = AfxGetEncounterHost();
+    if (!pHost || nIndex >= m_recentEncounters.size()) return;
+    pHost->OpenEncounter(this, CString(m_recentEncounters[nIndex]));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // with a menu bar over it. The menu's New, Load, Save and Save As are the buttons' own handlers (the
 // save prompt included); Quit closes the window as its close box does; About opens the About box as
 // the system menu's entry does. Beyond the buttons, the menu offers the recent characters, a new
-// character from an archetype, and the Library window (library_host.h).
+// character from an archetype, the Library window (library_host.h) and the Encounter window
+// (encounter_host.h).
 #pragma once
 
 #include <functional>
@@ -30,6 +31,9 @@ public:
     // Where New from Archetype looks: the Library's folder, or the remembered Library folder, or
     // the folder of the current character (at start the remembered save folder). Empty: nowhere.
     CString ArchetypeFolder() const;
+    // Fills File > Recent Encounters from the settings (the Encounter window calls it after it
+    // opened or saved a file).
+    void UpdateEncounterMenu();
 
 protected:
     BOOL OnInitDialog() override;
@@ -50,10 +54,14 @@ protected:
     afx_msg void OnPrintPreview();
     afx_msg void OnExportPdf();
     afx_msg void OnLibrary();
+    afx_msg void OnNewEncounter();
+    afx_msg void OnOpenEncounter();
+    afx_msg void OnRecentEncounter(UINT nID);
     afx_msg void OnQuit();
     afx_msg void OnAbout();
 
     CRecentFiles m_recent;
+    std::vector<CString> m_recentEncounters;  // as File > Recent Encounters shows them
 
     DECLARE_MESSAGE_MAP()
 };

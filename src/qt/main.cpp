@@ -15,6 +15,8 @@
 #include "app/npc_app.h"
 #include "platform/ui/winapp.h"
 #include "print/print_command.h"
+#include "app/encounter_host.h"
+#include "qt/encounter/encounter_host.h"
 #include "qt/library/library_host.h"
 #include "qt/print/print_host.h"
 #include "qt/platform/qt_desktop.h"
@@ -26,10 +28,12 @@ namespace {
 constexpr const char kUsage[] =
     "usage: folkrin [FILE.npc]\n"
     "       folkrin --library FOLDER [FILE.npc]\n"
+    "       folkrin --encounter FILE.encounter [FILE.npc]\n"
     "       folkrin print --layout sheet|roster|cards -o OUT.pdf FILE-OR-FOLDER...\n"
     "Edits the non-player characters of a tabletop role-playing game; FILE.npc is opened at the start.\n"
     "folkrin print writes characters to a PDF file, with no window (folkrin print --help).\n"
     "--library FOLDER opens the Library window on every character in FOLDER and its subfolders.\n"
+    "--encounter FILE opens the Encounter window on that encounter.\n"
     "\n"
     "  -h, --help      print this help and exit\n"
     "  --version       print the version and exit\n"
@@ -41,6 +45,7 @@ constexpr const char kUsage[] =
     "  FOLKRIN_SCREENSHOT=FILE.png  save a picture of the first window once it is shown\n"
     "  FOLKRIN_LIBRARY_SCREENSHOT=FILE.png  save a picture of the Library once its folder is read\n"
     "  FOLKRIN_LIBRARY_QUIT_WHEN_READ=1     print the Library's reading time once its rows are in, then end\n"
+    "  FOLKRIN_ENCOUNTER_SCREENSHOT=FILE.png  save a picture of the Encounter window once it is shown\n"
     "  FOLKRIN_QUIT_AFTER_MS=N      end the program after N milliseconds, saving nothing\n";
 
 // --help and --version answer on the terminal, before any window or display is needed.
@@ -57,14 +62,15 @@ bool AnswersOnTheTerminal(int argc, char** argv, int* status) {
     return false;
 }
 
-// Takes "--library FOLDER" out of the arguments; the folder, or nothing.
-QString TakeLibraryFolder(int& argc, char** argv) {
+// Takes "OPTION VALUE" ("--library FOLDER", "--encounter FILE") out of the arguments; the value, or
+// nothing.
+QString TakeOptionValue(int& argc, char** argv, const char* pszOption) {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--library") != 0) continue;
-        const QString folder = QString::fromLocal8Bit(argv[i + 1]);
+        if (std::strcmp(argv[i], pszOption) != 0) continue;
+        const QString value = QString::fromLocal8Bit(argv[i + 1]);
         for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
         argc -= 2;
-        return folder;
+        return value;
     }
     return QString();
 }
@@ -129,10 +135,22 @@ int main(int argc, char** argv) {
     if (const char* shot = std::getenv("FOLKRIN_LIBRARY_SCREENSHOT"); shot && *shot)
         library.SetScreenshotPath(QString::fromLocal8Bit(shot));
     if (const char* quit = std::getenv("FOLKRIN_LIBRARY_QUIT_WHEN_READ"); quit && *quit) library.SetQuitWhenRead(true);
-    if (const QString folder = TakeLibraryFolder(argc, argv); !folder.isEmpty()) {
+    if (const QString folder = TakeOptionValue(argc, argv, "--library"); !folder.isEmpty()) {
         const CString path = folkrin_qt::PathToPlatform(QFileInfo(folder).absoluteFilePath());
         QTimer::singleShot(0, [&library, path] { library.ShowLibrary(nullptr, path); });
     }
+    // The Encounter window, offered by the main window's File menu and the Library's Encounter menu,
+    // opened by --encounter FILE; at start it offers to restore an encounter a crash or a kill left.
+    folkrin_qt::QtEncounterHost encounters;
+    AfxSetEncounterHost(&encounters);
+    if (const char* shot = std::getenv("FOLKRIN_ENCOUNTER_SCREENSHOT"); shot && *shot)
+        encounters.SetScreenshotPath(QString::fromLocal8Bit(shot));
+    const QString encounterFile = TakeOptionValue(argc, argv, "--encounter");
+    const CString encounterPath =
+        encounterFile.isEmpty() ? CString() : folkrin_qt::PathToPlatform(QFileInfo(encounterFile).absoluteFilePath());
+    QTimer::singleShot(0, [&encounters, encounterPath] {
+        if (!encounters.OfferRecovery() && !encounterPath.empty()) encounters.OpenEncounter(nullptr, encounterPath);
+    });
     if (const char* quit = std::getenv("FOLKRIN_QUIT_AFTER_MS"); quit && *quit) {
         char* end = nullptr;
         const long ms = std::strtol(quit, &end, 10);
@@ -152,6 +170,7 @@ int main(int argc, char** argv) {
     CWinApp* volatile pApp = &theApp;
     (void)pApp;
     const int result = AfxWinMain(argc, argv);
+    AfxSetEncounterHost(nullptr);
     AfxSetLibraryHost(nullptr);
     AfxSetPrintHost(nullptr);
     desktop.Uninstall();

@@ -51,6 +51,11 @@ MenuTemplate MakeMainMenu() {
                   Separator(),
                   // Greyed while the front end has no Library window to offer.
                   Command(ID_FILE_LIBRARY, "Li&brary...\tCtrl+L", true),
+                  // Greyed while the front end has no Encounter window to offer.
+                  Command(ID_FILE_NEW_ENCOUNTER, "New Encounte&r", true),
+                  Command(ID_FILE_OPEN_ENCOUNTER, "&Open Encounter...", true),
+                  Popup("Recent Enco&unters", {Command(ID_FILE_ENCOUNTER_RECENT_NONE, "(none)", true)},
+                        ID_FILE_ENCOUNTER_RECENT_MENU, true),
                   Separator(),
                   Command(ID_FILE_QUIT, "&Quit\tCtrl+Q"),
               }),

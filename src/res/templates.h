@@ -45,6 +45,14 @@ constexpr UINT ID_FILE_RECENT_LAST = ID_FILE_RECENT_FIRST + 9;
 constexpr UINT ID_FILE_PRINT = 32820;
 constexpr UINT ID_FILE_PRINT_PREVIEW = 32821;
 constexpr UINT ID_FILE_EXPORT_PDF = 32822;
+// The Encounter window: a new one, one opened from a file, and the Recent Encounters pop-up (its
+// entry's id, its greyed placeholder and its ten entries, newest first).
+constexpr UINT ID_FILE_NEW_ENCOUNTER = 32830;
+constexpr UINT ID_FILE_OPEN_ENCOUNTER = 32831;
+constexpr UINT ID_FILE_ENCOUNTER_RECENT_MENU = 32832;
+constexpr UINT ID_FILE_ENCOUNTER_RECENT_NONE = 32833;
+constexpr UINT ID_FILE_ENCOUNTER_RECENT_FIRST = 32840;
+constexpr UINT ID_FILE_ENCOUNTER_RECENT_LAST = ID_FILE_ENCOUNTER_RECENT_FIRST + 9;
 
 // Main window controls.
 constexpr int IDC_NEW = 1028;

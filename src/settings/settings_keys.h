@@ -36,3 +36,18 @@ inline constexpr const char kLibraryHeightName[] = "Height";
 inline constexpr int kLibraryMinimumSide = 100;
 inline constexpr int kLibraryDefaultWidth = 1000;
 inline constexpr int kLibraryDefaultHeight = 600;
+
+// The Encounter window: its place and size (as the Library's: none, or a side of 100 pixels or less,
+// gives 900 by 560), whether scores drop by 10 for further passes ("Passes", 1 or 0, default 1) and
+// whether a new turn rolls again ("Roll Again", 1 or 0, default 1); and in its subkey Recent the
+// recent encounter files, File1 ... File10 as the recent characters.
+inline constexpr const char kEncounterKey[] = "Software\\Ostrevan\\Duskwire\\Folkrin\\Encounter";
+inline constexpr const char kEncounterGeometryName[] = "Window";  // a point (":X", ":Y")
+inline constexpr const char kEncounterWidthName[] = "Width";
+inline constexpr const char kEncounterHeightName[] = "Height";
+inline constexpr const char kEncounterPassesName[] = "Passes";
+inline constexpr const char kEncounterRollAgainName[] = "Roll Again";
+inline constexpr int kEncounterMinimumSide = 100;
+inline constexpr int kEncounterDefaultWidth = 900;
+inline constexpr int kEncounterDefaultHeight = 560;
+inline constexpr const char kEncounterRecentKey[] = "Software\\Ostrevan\\Duskwire\\Folkrin\\Encounter\\Recent";

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileSystemWatcher>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/encounter_host.h"
 #include "app/library_host.h"
 #include "app/main_frame.h"
 #include "app/print_host.h"
@@ -216,6 +218,30 @@ void LibraryWindow::BuildMenus() {
             action->setEnabled(!(bShown && shown.size() == 1));
         }
     });
+
+    // The chosen characters go into the Encounter window (a new one when none is open).
+    QMenu* encounter = menuBar()->addMenu(QStringLiteral("E&ncounter"));
+    auto addToEncounter = [this](bool bCopies) {
+        CEncounterHost* pHost = AfxGetEncounterHost();
+        if (!pHost) return;
+        std::vector<CString> files;
+        for (const auto& file : ChosenFiles("add to the encounter")) files.push_back(file.first);
+        if (files.empty()) return;
+        int nCopies = 0;
+        if (bCopies) {
+            bool bOk = false;
+            nCopies = QInputDialog::getInt(this, QStringLiteral("Add Copies"),
+                                           QStringLiteral("How many copies of each character?"), 2, 1, 100, 1, &bOk);
+            if (!bOk) return;
+        }
+        Guarded([&] { pHost->AddToEncounter(files, nCopies); });
+    };
+    QAction* addSelection = encounter->addAction(QStringLiteral("&Add Selection"), this, [addToEncounter] { addToEncounter(false); });
+    addSelection->setObjectName(QStringLiteral("encounterAdd"));
+    addSelection->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    QAction* addCopies = encounter->addAction(QStringLiteral("Add &Copies..."), this, [addToEncounter] { addToEncounter(true); });
+    addCopies->setObjectName(QStringLiteral("encounterCopies"));
+    for (QAction* action : {addSelection, addCopies}) action->setEnabled(AfxGetEncounterHost() != nullptr);
 }
 
 void LibraryWindow::FitColumns() {

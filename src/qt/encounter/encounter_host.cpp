@@ -1,0 +1,95 @@
+#include "qt/encounter/encounter_host.h"
+
+#include <QPixmap>
+#include <QTimer>
+
+#include "app/main_frame.h"
+#include "encounter/encounter_file.h"
+#include "platform/base/codepage.h"
+#include "platform/base/exceptions.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/winapp.h"
+
+namespace folkrin_qt {
+
+QtEncounterHost::~QtEncounterHost() { delete m_pWindow.data(); }
+
+EncounterWindow& QtEncounterHost::ShownWindow() {
+    if (!m_pWindow) {
+        m_pWindow = new EncounterWindow();
+        QObject::connect(m_pWindow.data(), &EncounterWindow::recentChanged, m_pWindow.data(), [this] {
+            if (m_pMain) m_pMain->UpdateEncounterMenu();
+        });
+        if (!m_strScreenshot.isEmpty()) {
+            const QString path = m_strScreenshot;
+            QPointer<EncounterWindow> window = m_pWindow;
+            QTimer::singleShot(500, window, [window, path] {
+                if (window) window->grab().save(path);
+            });
+        }
+    }
+    m_pWindow->show();
+    m_pWindow->raise();
+    m_pWindow->activateWindow();
+    return *m_pWindow;
+}
+
+void QtEncounterHost::NewEncounter(CNPCMainFrame* pMainWindow) {
+    if (pMainWindow) m_pMain = pMainWindow;
+    const bool bExisted = m_pWindow;
+    EncounterWindow& window = ShownWindow();
+    if (bExisted) window.NewEncounter();
+}
+
+void QtEncounterHost::OpenEncounter(CNPCMainFrame* pMainWindow, const CString& strPath) {
+    if (pMainWindow) m_pMain = pMainWindow;
+    const bool bExisted = m_pWindow;
+    EncounterWindow& window = ShownWindow();
+    if (strPath.empty()) {
+        window.Action("open")->trigger();
+    } else if (!(bExisted && window.Path() == strPath && !window.IsModified())) {
+        window.OpenFile(strPath);
+    }
+    if (m_pMain) m_pMain->UpdateEncounterMenu();
+}
+
+void QtEncounterHost::AddToEncounter(const std::vector<CString>& files, int nCopies) {
+    ShownWindow().AddCharacters(files, nCopies);
+}
+
+void QtEncounterHost::MainWindowClosing(CNPCMainFrame* pMainWindow) {
+    if (m_pMain == pMainWindow) m_pMain = nullptr;
+    // The program ends with its main window: the encounter asks to be saved first. Refused, it stays
+    // in the recovery file for the next start.
+    if (m_pWindow) m_pWindow->close();
+}
+
+bool QtEncounterHost::OfferRecovery() {
+    if (!HasEncounterRecovery()) return false;
+    CString strSaved;
+    std::vector<std::string> warnings;
+    EncounterState state;
+    try {
+        state = ReadEncounterRecovery(&strSaved, &warnings);
+    } catch (const CException& e) {
+        AfxMessageBox(SystemNameToCp1252("An encounter left open when Folkrin last ended cannot be restored: " +
+                                         e.GetErrorMessage() + "\nThe recovery file stays at " +
+                                         EncounterRecoveryPath() + "."),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const std::string name = strSaved.empty() ? std::string("an encounter never saved") : strSaved;
+    const int nAnswer = AfxMessageBox(
+        SystemNameToCp1252("Folkrin ended while an encounter was open (" + name + ", " +
+                           std::to_string(state.combatants.size()) +
+                           " combatants).\n\nRestore it as it was? No discards what was not saved."),
+        MB_YESNO | MB_ICONQUESTION);
+    if (nAnswer != IDYES) {
+        RemoveEncounterRecovery();
+        return false;
+    }
+    ShownWindow().Restore(std::move(state), strSaved);
+    return true;
+}
+
+}  // namespace folkrin_qt

@@ -1,0 +1,38 @@
+// The front end's Encounter host: what the main window and the Library ask of the Encounter window,
+// answered by one window made when first asked for; and, at start, the offer to restore an encounter
+// that a crash or a kill left in the recovery file.
+#pragma once
+
+#include <QPointer>
+
+#include "app/encounter_host.h"
+#include "qt/encounter/encounter_window.h"
+
+namespace folkrin_qt {
+
+class QtEncounterHost : public CEncounterHost {
+public:
+    QtEncounterHost() = default;
+    ~QtEncounterHost() override;
+    void NewEncounter(CNPCMainFrame* pMainWindow) override;
+    void OpenEncounter(CNPCMainFrame* pMainWindow, const CString& strPath) override;
+    void AddToEncounter(const std::vector<CString>& files, int nCopies) override;
+    void MainWindowClosing(CNPCMainFrame* pMainWindow) override;
+
+    // When the recovery file is there, asks whether to restore that encounter: Yes opens it in the
+    // window, No removes the file. True when it was restored.
+    bool OfferRecovery();
+
+    EncounterWindow* Window() const { return m_pWindow.data(); }
+    // The window, made and shown when there is none.
+    EncounterWindow& ShownWindow();
+    // Saves a picture of the window once it is shown.
+    void SetScreenshotPath(const QString& path) { m_strScreenshot = path; }
+
+private:
+    QPointer<EncounterWindow> m_pWindow;
+    CNPCMainFrame* m_pMain = nullptr;
+    QString m_strScreenshot;
+};
+
+}  // namespace folkrin_qt
