@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kMargin = 36.0;  // half an inch
 constexpr double kRowHeight = 24.0;
-constexpr double kBox = 7.0;
+constexpr double kBox = 6.0;  // ten boxes and their gaps fit a track's column
 constexpr int kTrackBoxes = 10;
 
 // The painter draws in points, so a font's size is given in its units.
@@ -36,14 +36,14 @@ struct Column {
     double dFrom;
     double dTo;
 };
-constexpr Column kColumns[] = {{"#", 0.00, 0.04},           {"Name", 0.04, 0.26},     {"Score", 0.26, 0.40},
-                               {"Rea", 0.40, 0.45},         {"Dice", 0.45, 0.50},     {"Stun", 0.50, 0.65},
-                               {"Physical", 0.65, 0.80},    {"Over", 0.80, 0.85},     {"Condition", 0.85, 0.93},
-                               {"Passes", 0.93, 1.00}};
+constexpr Column kColumns[] = {{"#", 0.00, 0.04},        {"Name", 0.04, 0.22},     {"Score", 0.22, 0.37},
+                               {"Rea", 0.37, 0.41},      {"Dice", 0.41, 0.45},     {"Stun", 0.45, 0.61},
+                               {"Physical", 0.61, 0.77}, {"Over", 0.77, 0.82},     {"Condition", 0.82, 0.935},
+                               {"Passes", 0.935, 1.00}};
 
 void Boxes(QPainter& p, double x, double y, int nCount, int nFilled) {
     for (int i = 0; i < nCount; ++i) {
-        const QRectF box(x + i * (kBox + 1.5), y, kBox, kBox);
+        const QRectF box(x + i * (kBox + 1.6), y, kBox, kBox);
         if (i < nFilled) p.fillRect(box, p.pen().color());
         p.drawRect(box);
     }

@@ -698,10 +698,11 @@ void EncounterWindow::dropEvent(QDropEvent* event) {
 void EncounterWindow::LoadSettings() {
     CRegistrySession session;
     CRegSettings settings(kEncounterKey, HKEY_CURRENT_USER);
+    // A value that is not there is on (a failed read gives 0).
     int nPasses = 1;
     int nRollAgain = 1;
-    settings.ReadInt(kEncounterPassesName, nPasses);
-    settings.ReadInt(kEncounterRollAgainName, nRollAgain);
+    if (!settings.ReadInt(kEncounterPassesName, nPasses)) nPasses = 1;
+    if (!settings.ReadInt(kEncounterRollAgainName, nRollAgain)) nRollAgain = 1;
     {
         const QSignalBlocker a(Action("passes"));
         const QSignalBlocker b(Action("rollAgain"));
