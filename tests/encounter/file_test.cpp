@@ -159,11 +159,21 @@ TEST_F(EncounterFile, FollowsTheSchema) {
                "    jsonschema.validate(bad, schema, cls=jsonschema.Draft202012Validator); sys.exit(3)\n"
                "except jsonschema.ValidationError:\n"
                "    pass\n");
+    const std::string example = std::string(FOLKRIN_SOURCE_DIR) + "/docs/warehouse.encounter";
     const std::string command = "python3 '" + script + "' '" + schema + "' '" + dir.File("fight.encounter") + "' '" +
-                                dir.File("empty.encounter") + "' '" + dir.File("encounter.recovery") + "'";
+                                dir.File("empty.encounter") + "' '" + dir.File("encounter.recovery") + "' '" + example + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 #endif
+
+TEST(EncounterFileExample, TheREADMEsExampleOpens) {
+    std::vector<std::string> warnings;
+    const EncounterState state =
+        LoadEncounterFile(std::string(FOLKRIN_SOURCE_DIR) + "/docs/warehouse.encounter", &warnings, nullptr);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(state.combatants.size(), 8u);
+    EXPECT_EQ(state.nTurn, 2);
+}
 
 TEST_F(EncounterFile, TheRecoveryFileLiesBesideTheSettingsAndBringsTheEncounterBack) {
     test_system::SetEnv("FOLKRIN_REGISTRY", dir.File("settings/registry.reg").c_str());
