@@ -149,8 +149,16 @@ std::string CEncounter::StatusText() const {
 
 void CEncounter::Begin(std::string strAction) {
     m_undo.push_back(Step{std::move(strAction), m_state});
-    if (m_undo.size() > kMaxHistory) m_undo.erase(m_undo.begin());
     m_redo.clear();
+    size_t nKept = 0;
+    for (const Step& step : m_undo) nKept += step.state.combatants.size();
+    size_t nDrop = 0;
+    while (m_undo.size() - nDrop > 1 &&
+           (m_undo.size() - nDrop > kMaxHistory || nKept > kMaxHistoryCombatants)) {
+        nKept -= m_undo[nDrop].state.combatants.size();
+        ++nDrop;
+    }
+    m_undo.erase(m_undo.begin(), m_undo.begin() + static_cast<std::ptrdiff_t>(nDrop));
 }
 
 bool CEncounter::Undo() {

@@ -159,8 +159,10 @@ public:
     // The file's stamp after a write back, in the state and in every state of the history, so that
     // undo does not make the file look changed.
     void SetFileStamp(int nId, const FileStamp& stamp);
-    // The number of steps of history kept; older ones are dropped.
+    // The steps of history kept: at most kMaxHistory, and at most kMaxHistoryCombatants combatants in
+    // all the states they keep (so that a large encounter keeps fewer steps); older ones are dropped.
     static constexpr size_t kMaxHistory = 1000;
+    static constexpr size_t kMaxHistoryCombatants = 100000;
 
 private:
     struct Step {

@@ -92,4 +92,14 @@ TEST(History, KeepsABoundedNumberOfSteps) {
     EXPECT_EQ(n, CEncounter::kMaxHistory);
 }
 
+TEST(History, ALargeEncounterKeepsFewerSteps) {
+    CScriptedDice dice;
+    CEncounter e(dice);
+    e.AddCopies(*MakeRecord("Guard", 5, 1), 1000);
+    for (int i = 0; i < 300; ++i) e.Next();
+    size_t n = 0;
+    while (e.Undo()) ++n;
+    EXPECT_EQ(n, CEncounter::kMaxHistoryCombatants / 1000);
+}
+
 }  // namespace
