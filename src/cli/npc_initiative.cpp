@@ -91,7 +91,7 @@ int RunInitiativeCommand(const std::vector<std::string>& args, std::ostream& out
             const Combatant& c = encounter.Combatants()[i];
             if (!encounter.ActsInPass(c, nPass)) continue;
             bAny = true;
-            rows.push_back({c.strName, c.strFile, std::to_string(c.nReaction), std::to_string(c.nDice),
+            rows.push_back({c.strName, FileNameCell(c.strFile), std::to_string(c.nReaction), std::to_string(c.nDice),
                             DiceText(c), std::to_string(c.ScoreInPass(nPass)), std::to_string(nPass)});
         }
         if (!bPasses || !bAny) break;
@@ -100,7 +100,7 @@ int RunInitiativeCommand(const std::vector<std::string>& args, std::ostream& out
     for (const size_t i : order) {
         const Combatant& c = encounter.Combatants()[i];
         if (!c.IsDown()) continue;
-        rows.push_back({c.strName, c.strFile, std::to_string(c.nReaction), std::to_string(c.nDice), DiceText(c),
+        rows.push_back({c.strName, FileNameCell(c.strFile), std::to_string(c.nReaction), std::to_string(c.nDice), DiceText(c),
                         std::to_string(c.init.nScore), ConditionText(c.GetCondition())});
     }
     out << (bCsv ? FormatCsvTable(titles, rows) : FormatTextTable(titles, numeric, rows));

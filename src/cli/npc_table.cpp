@@ -204,11 +204,21 @@ std::string FileNameCell(std::string_view name) {
 
 std::string FormatTextTable(const std::vector<std::string>& titles, const std::vector<bool>& numeric,
                             const std::vector<std::vector<std::string>>& rows) {
+    // No control character reaches the terminal: C0, DEL and the C1 range (UTF-8 C2 80 to C2 9F).
     auto clean = [](std::string text) {
-        for (char& c : text) {
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+        std::string out;
+        out.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto by = static_cast<unsigned char>(text[i]);
+            if (by == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+                out += ' ';
+                ++i;
+            } else {
+                out += by < 0x20 || by == 0x7F ? ' ' : text[i];
+            }
         }
-        return text;
+        return out;
     };
     std::vector<size_t> widths;
     for (const std::string& t : titles) widths.push_back(Width(t));
@@ -242,11 +252,19 @@ std::string FormatTextTable(const std::vector<std::string>& titles, const std::v
 }
 
 std::string FormatCsvTable(const std::vector<std::string>& titles, const std::vector<std::vector<std::string>>& rows) {
+    // A text a spreadsheet would take for a formula (=, +, -, @, a tab or CR first) gets a leading
+    // apostrophe; a plain number stays as it is.
+    auto inert = [](const std::string& text) {
+        if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) return text;
+        const bool bNumber = text.size() > 1 && (text[0] == '-' || text[0] == '+') &&
+                             std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return bNumber ? text : "'" + text;
+    };
     std::string out;
     auto emit = [&](const std::vector<std::string>& fields) {
         for (size_t i = 0; i < titles.size(); ++i) {
             if (i > 0) out += ',';
-            out += CsvField(i < fields.size() ? fields[i] : std::string());
+            out += CsvField(inert(i < fields.size() ? fields[i] : std::string()));
         }
         out += "\r\n";
     };

@@ -45,7 +45,8 @@ std::string FormatLibraryCsv(const std::vector<LibraryRow>& rows, const std::vec
                              bool bRaw = false);
 
 // Any table in the same two forms: a line of titles, then the rows, columns two spaces apart, the
-// numeric ones to the right (control bytes in a cell show as spaces); or CSV as above.
+// numeric ones to the right (control characters in a cell show as spaces); or CSV as above, where a
+// text that a spreadsheet would take for a formula gets a leading apostrophe.
 std::string FormatTextTable(const std::vector<std::string>& titles, const std::vector<bool>& numeric,
                             const std::vector<std::vector<std::string>>& rows);
 std::string FormatCsvTable(const std::vector<std::string>& titles, const std::vector<std::vector<std::string>>& rows);

@@ -117,4 +117,16 @@ TEST_F(Initiative, ThoseWhoAreDownAreListedLastWithTheirCondition) {
     EXPECT_GT(r.out.find("Out,"), r.out.find("Slow,")) << r.out;
 }
 
+TEST_F(Initiative, NamesReachNeitherATerminalAsControlsNorASpreadsheetAsFormulas) {
+    WriteFighter(dir.File("odd.npc"), "=HYPERLINK(1)\x1b[2J\x81", 1, 1);
+    const ToolRun csv = Tool({"initiative", "--seed", "3", "--csv", dir.File("odd.npc")});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_TRUE(Contains(csv.out, "\r\n'=HYPERLINK(1)")) << csv.out;
+    const ToolRun table = Tool({"initiative", "--seed", "3", dir.File("odd.npc")});
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_FALSE(Contains(table.out, "\x1b")) << table.out;
+    EXPECT_FALSE(Contains(table.out, "\xC2\x81")) << table.out;  // the code page's 0x81, a C1 control in UTF-8
+    EXPECT_TRUE(Contains(table.out, "=HYPERLINK(1) [2J")) << table.out;
+}
+
 }  // namespace
