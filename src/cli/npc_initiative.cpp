@@ -103,7 +103,7 @@ int RunInitiativeCommand(const std::vector<std::string>& args, std::ostream& out
         rows.push_back({c.strName, FileNameCell(c.strFile), std::to_string(c.nReaction), std::to_string(c.nDice), DiceText(c),
                         std::to_string(c.init.nScore), ConditionText(c.GetCondition())});
     }
-    out << (bCsv ? FormatCsvTable(titles, rows) : FormatTextTable(titles, numeric, rows));
+    out << (bCsv ? FormatCsvTable(titles, numeric, rows) : FormatTextTable(titles, numeric, rows));
     out.flush();
     if (!out) {
         err << kProgram << ": the output could not be written\n";

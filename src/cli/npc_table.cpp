@@ -51,12 +51,6 @@ void CsvField(std::ostream& out, std::string_view text, bool bGuard) {
 
 void Pad(std::string& line, size_t n) { line.append(n, ' '); }
 
-std::string CsvField(const std::string& text) {
-    std::ostringstream out;
-    CsvField(out, text, false);
-    return std::move(out).str();
-}
-
 }  // namespace
 
 std::string TerminalCell(std::string_view utf8, size_t nWidth) {
@@ -204,22 +198,6 @@ std::string FileNameCell(std::string_view name) {
 
 std::string FormatTextTable(const std::vector<std::string>& titles, const std::vector<bool>& numeric,
                             const std::vector<std::vector<std::string>>& rows) {
-    // No control character reaches the terminal: C0, DEL and the C1 range (UTF-8 C2 80 to C2 9F).
-    auto clean = [](std::string text) {
-        std::string out;
-        out.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
-            const auto by = static_cast<unsigned char>(text[i]);
-            if (by == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-                out += ' ';
-                ++i;
-            } else {
-                out += by < 0x20 || by == 0x7F ? ' ' : text[i];
-            }
-        }
-        return out;
-    };
     std::vector<size_t> widths;
     for (const std::string& t : titles) widths.push_back(Width(t));
     std::vector<std::vector<std::string>> cells;
@@ -227,7 +205,7 @@ std::string FormatTextTable(const std::vector<std::string>& titles, const std::v
     for (const auto& row : rows) {
         std::vector<std::string> line;
         for (size_t i = 0; i < titles.size(); ++i) {
-            line.push_back(clean(i < row.size() ? row[i] : std::string()));
+            line.push_back(TerminalCell(i < row.size() ? row[i] : std::string(), kTableCellWidth));
             widths[i] = std::max(widths[i], Width(line.back()));
         }
         cells.push_back(std::move(line));
@@ -237,10 +215,11 @@ std::string FormatTextTable(const std::vector<std::string>& titles, const std::v
         std::string line;
         for (size_t i = 0; i < titles.size(); ++i) {
             const size_t gap = widths[i] - Width(texts[i]);
+            const bool bNumber = i < numeric.size() && numeric[i];
             if (i > 0) line += "  ";
-            if (i < numeric.size() && numeric[i]) Pad(line, gap);
+            if (bNumber) Pad(line, gap);
             line += texts[i];
-            if (i >= numeric.size() || !numeric[i]) Pad(line, gap);
+            if (!bNumber) Pad(line, gap);
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         out += line;
@@ -251,24 +230,20 @@ std::string FormatTextTable(const std::vector<std::string>& titles, const std::v
     return out;
 }
 
-std::string FormatCsvTable(const std::vector<std::string>& titles, const std::vector<std::vector<std::string>>& rows) {
-    // A text a spreadsheet would take for a formula (=, +, -, @, a tab or CR first) gets a leading
-    // apostrophe; a plain number stays as it is.
-    auto inert = [](const std::string& text) {
-        if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) return text;
-        const bool bNumber = text.size() > 1 && (text[0] == '-' || text[0] == '+') &&
-                             std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
-        return bNumber ? text : "'" + text;
-    };
-    std::string out;
-    auto emit = [&](const std::vector<std::string>& fields) {
+std::string FormatCsvTable(const std::vector<std::string>& titles, const std::vector<bool>& numeric,
+                           const std::vector<std::vector<std::string>>& rows) {
+    std::ostringstream out;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        if (i > 0) out << ',';
+        CsvField(out, titles[i], false);
+    }
+    out << "\r\n";
+    for (const auto& row : rows) {
         for (size_t i = 0; i < titles.size(); ++i) {
-            if (i > 0) out += ',';
-            out += CsvField(inert(i < fields.size() ? fields[i] : std::string()));
+            if (i > 0) out << ',';
+            CsvField(out, i < row.size() ? row[i] : std::string(), !(i < numeric.size() && numeric[i]));
         }
-        out += "\r\n";
-    };
-    emit(titles);
-    for (const auto& row : rows) emit(row);
-    return out;
+        out << "\r\n";
+    }
+    return std::move(out).str();
 }

@@ -45,11 +45,12 @@ std::string FormatLibraryCsv(const std::vector<LibraryRow>& rows, const std::vec
                              bool bRaw = false);
 
 // Any table in the same two forms: a line of titles, then the rows, columns two spaces apart, the
-// numeric ones to the right (control characters in a cell show as spaces); or CSV as above, where a
-// text that a spreadsheet would take for a formula gets a leading apostrophe.
+// numeric ones to the right, each cell as TerminalCell writes it; or CSV as above, where a text cell
+// that a spreadsheet would take for a formula gets a leading "'" (numeric columns never do).
 std::string FormatTextTable(const std::vector<std::string>& titles, const std::vector<bool>& numeric,
                             const std::vector<std::vector<std::string>>& rows);
-std::string FormatCsvTable(const std::vector<std::string>& titles, const std::vector<std::vector<std::string>>& rows);
+std::string FormatCsvTable(const std::vector<std::string>& titles, const std::vector<bool>& numeric,
+                           const std::vector<std::vector<std::string>>& rows);
 
 // A file name (the system's bytes) as the File column writes it: UTF-8 as it is, except that "%" is
 // written "%25" and each byte that is not part of UTF-8 as "%" and its two hexadecimal digits, so

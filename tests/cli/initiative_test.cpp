@@ -126,7 +126,7 @@ TEST_F(Initiative, NamesReachNeitherATerminalAsControlsNorASpreadsheetAsFormulas
     ASSERT_EQ(table.status, 0) << table.err;
     EXPECT_FALSE(Contains(table.out, "\x1b")) << table.out;
     EXPECT_FALSE(Contains(table.out, "\xC2\x81")) << table.out;  // the code page's 0x81, a C1 control in UTF-8
-    EXPECT_TRUE(Contains(table.out, "=HYPERLINK(1) [2J")) << table.out;
+    EXPECT_TRUE(Contains(table.out, "=HYPERLINK(1)?[2J?")) << table.out;
 }
 
 }  // namespace
