@@ -22,6 +22,12 @@ void WriteFighter(const std::string& path, const std::string& name, int nReactio
     SaveNpcFile(CPath::FromUtf8(path), *npc);
 }
 
+// Two paths to the same place, whichever separators they use.
+std::string Normal(const std::string& path) {
+    const std::u8string text = test_system::Utf8Path(path).lexically_normal().generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // What a reader sees of a state, for comparing round trips.
 std::string Picture(const EncounterState& s) {
     std::string text = std::to_string(s.nTurn) + "/" + std::to_string(s.nPass) + " marker ";
@@ -91,7 +97,7 @@ TEST_F(EncounterFile, FilesAreKeptRelativeToTheEncounterAndCopiesInline) {
     std::vector<std::string> warnings;
     const EncounterState back = LoadEncounterFile(dir.File("moved/fight.encounter"), &warnings, nullptr);
     EXPECT_TRUE(warnings.empty());
-    EXPECT_EQ(back.combatants[0].strFile, dir.File("moved/cast/boss.npc"));
+    EXPECT_EQ(Normal(back.combatants[0].strFile), Normal(dir.File("moved/cast/boss.npc")));
     EXPECT_EQ(back.combatants[0].Damage(damagePhysical), 2);
 }
 
@@ -183,7 +189,7 @@ TEST_F(EncounterFile, TheRecoveryFileLiesBesideTheSettingsAndBringsTheEncounterB
     EXPECT_TRUE(HasEncounterRecovery());
     CString saved;
     const EncounterState back = ReadEncounterRecovery(&saved, nullptr);
-    EXPECT_EQ(saved, dir.File("fight.encounter"));
+    EXPECT_EQ(Normal(saved), Normal(dir.File("fight.encounter")));
     EXPECT_EQ(Picture(back), Picture(e.State()));
     RemoveEncounterRecovery();
     EXPECT_FALSE(HasEncounterRecovery());
@@ -217,7 +223,7 @@ TEST_F(EncounterFile, AFileChangedOnDiskIsToldAndItsOtherChangesKept) {
     std::vector<WriteBackTarget> targets = WriteBackTargets(e);
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_TRUE(targets[0].bChanged);
-    EXPECT_EQ(targets[0].strFile, dir.File("cast/boss.npc"));
+    EXPECT_EQ(Normal(targets[0].strFile), Normal(dir.File("cast/boss.npc")));
     EXPECT_FALSE(targets[1].bChanged);
     // Only the unchanged one, as a window does when the answer is No.
     targets.erase(targets.begin());

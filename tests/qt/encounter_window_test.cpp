@@ -7,7 +7,6 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
-#include <csignal>
 #include <deque>
 
 #include "app/encounter_host.h"
@@ -256,6 +255,9 @@ void EncounterWindowTest::everyChangeIsInTheRecoveryFile() {
 }
 
 void EncounterWindowTest::recoveryAfterTheRealProgramIsKilled() {
+#ifdef _WIN32
+    QSKIP("the Windows build's tests run under Wine, where the program is not started as a child");
+#endif
     FrontEnd front;
     // An encounter with damage, saved; the real program opens it and is killed.
     {
@@ -276,7 +278,7 @@ void EncounterWindowTest::recoveryAfterTheRealProgramIsKilled() {
     QVERIFY(program.waitForStarted(10000));
     QTRY_VERIFY_WITH_TIMEOUT(HasEncounterRecovery(), 20000);
     QTest::qWait(200);  // the file is put in place whole; let the program settle
-    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    program.kill();  // SIGKILL: the program gets no chance to tidy up
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     QVERIFY(HasEncounterRecovery());
