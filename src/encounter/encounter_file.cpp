@@ -421,8 +421,13 @@ std::vector<std::string> WriteDamageBack(CEncounter& encounter, const std::vecto
             if (sys::AnythingAt(c->strFile)) {
                 pNow = std::make_unique<CNPC>();
                 LoadNpcFile(CPath::FromSystem(c->strFile), *pNow);
+            } else if (c->bMissing) {
+                // Its sheet was never read: there is nothing to write but the counters.
+                errors.push_back("\"" + c->strFile + "\" is not there, and the encounter has no sheet of " +
+                                 c->strName + " to write in its place.");
+                continue;
             } else {
-                pNow.reset(c->pRecord->Clone());
+                pNow.reset(c->pRecord->Clone());  // gone since it was read: written again whole
             }
             for (int nTrack = 0; nTrack < kDamageTrackCount; ++nTrack) pNow->SetDamage(nTrack, c->Damage(nTrack));
             SaveNpcFile(CPath::FromSystem(c->strFile), *pNow);

@@ -57,6 +57,7 @@ struct WriteBackTarget {
 std::vector<WriteBackTarget> WriteBackTargets(const CEncounter& encounter);
 // Writes the counters of the targets into their files: each file is read as it is now, gets the
 // combatant's three damage counters, and is saved atomically (a file that is gone is written from the
-// combatant's record). A file that fails is named in the result and the others still go through.
+// combatant's record; one that was already gone when the encounter was opened is not, as its sheet is
+// unknown). A file that fails is named in the result and the others still go through.
 // Copies and player characters are never written.
 std::vector<std::string> WriteDamageBack(CEncounter& encounter, const std::vector<WriteBackTarget>& targets);

@@ -246,6 +246,24 @@ TEST_F(EncounterFile, AFileThatCannotBeWrittenIsNamedAndTheOthersStillAre) {
     EXPECT_EQ(ReadNPC(dir.File("cast/dog.npc"))->GetDamage(damageStun), 0);
 }
 
+TEST_F(EncounterFile, AFileGoneSinceItWasReadIsWrittenWholeOneNeverReadIsNot) {
+    const std::string path = dir.File("fight.encounter");
+    SaveEncounterFile(path, e.State());
+    std::filesystem::remove(test_system::Utf8Path(dir.File("cast/boss.npc")));
+    std::vector<std::string> warnings;
+    CEncounter opened(dice);
+    opened.Reset(LoadEncounterFile(path, &warnings, nullptr));  // the boss's sheet is never read
+    ASSERT_EQ(warnings.size(), 1u);
+    std::filesystem::remove(test_system::Utf8Path(dir.File("cast/dog.npc")));  // the dog's goes after
+    const std::vector<std::string> errors = WriteDamageBack(opened, WriteBackTargets(opened));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("boss.npc"), std::string::npos) << errors[0];
+    EXPECT_FALSE(Exists(dir.File("cast/boss.npc")));
+    const auto dog = ReadNPC(dir.File("cast/dog.npc"));
+    EXPECT_EQ(dog->GetStreetName(), "Dog");
+    EXPECT_EQ(dog->GetGear(), "Knife\r\nRope");
+}
+
 TEST_F(EncounterFile, TheSameFileAddedTwiceComesInAsACopy) {
     ASSERT_TRUE(e.AddFiles({dir.File("cast/dog.npc")}).empty());
     const Combatant& c = e.Combatants().back();

@@ -239,6 +239,12 @@ void EncounterWindowTest::saveAndOpenAgain() {
 
 void EncounterWindowTest::everyChangeIsInTheRecoveryFile() {
     FrontEnd front;
+    {
+        auto* empty = new EncounterWindow();
+        empty->show();
+        QVERIFY(!HasEncounterRecovery());  // nothing to lose yet
+        empty->close();
+    }
     EncounterWindow* w = ThreeFighters(front);
     QVERIFY(HasEncounterRecovery());
     SelectRows(*w, {"Mid"});

@@ -301,7 +301,12 @@ void EncounterWindow::Changed() {
     // Every change is in the recovery file at once; a failure there is shown, never in the way.
     if (!m_bClosing && m_encounter.Revision() != m_nRecoveryRevision) {
         try {
-            WriteEncounterRecovery(m_encounter.State(), m_strPath);
+            // An empty encounter has nothing to lose: no recovery file to offer after a crash.
+            if (m_encounter.Combatants().empty()) {
+                RemoveEncounterRecovery();
+            } else {
+                WriteEncounterRecovery(m_encounter.State(), m_strPath);
+            }
             m_nRecoveryRevision = m_encounter.Revision();
         } catch (const CException& e) {
             statusBar()->showMessage(QStringLiteral("The recovery file could not be written: %1")
