@@ -48,7 +48,7 @@ Setup MakeSetup() {
     std::vector<CString> files;
     for (int i = 0; i < 40; ++i) {
         files.push_back(s.work + "/cast/fighter" + std::to_string(i) + ".npc");
-        SaveNpcFile(files.back(), *Fighter(i));
+        SaveNpcFile(CPath::FromSystem(files.back()), *Fighter(i));
     }
     CSeededDice dice(7);
     CEncounter encounter(dice);

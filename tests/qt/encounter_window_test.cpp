@@ -50,7 +50,7 @@ void WriteFighter(const CString& path, const CString& name, SHORT nReaction, SHO
     npc.SetStat(statReaction, valModified, nReaction);
     npc.SetStat(statDice, valModified, nDice);
     npc.SetStat(statBody, valNatural, 4);
-    SaveNpcFile(path, npc);
+    SaveNpcFile(CPath::FromSystem(path), npc);
 }
 
 // The window on three characters from files: Fast (10 + 3d6), Mid (8 + 2d6), Slow (6 + 1d6), whose
@@ -317,7 +317,7 @@ void EncounterWindowTest::writeBackAsksAboutAFileChangedOnDisk() {
     {
         auto mid = ReadNPC(front.Path(Q("mid.npc")));
         mid->SetGear("Rope\r\nHook");
-        SaveNpcFile(front.Path(Q("mid.npc")), *mid);
+        SaveNpcFile(CPath::FromSystem(front.Path(Q("mid.npc"))), *mid);
     }
     // No: only the unchanged files are written.
     front.Desktop().QueueMessageBoxAnswer(IDNO);

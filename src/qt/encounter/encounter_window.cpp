@@ -414,7 +414,7 @@ void EncounterWindow::AddCharacters(const std::vector<CString>& files, int nCopi
         for (const CString& path : files) {
             try {
                 CNPC npc;
-                LoadNpcFile(path, npc);
+                LoadNpcFile(CPath::FromSystem(path), npc);
                 m_encounter.AddCopies(npc, nCopies);
             } catch (const CMemoryException&) {
                 throw;
@@ -660,7 +660,7 @@ void EncounterWindow::ExportSheetPdf(const CString& strPath) {
             const QByteArray pdf = folkrin_print::InitiativePdfOf(Sheet(), folkrin_print::DefaultPaper());
             if (pdf.isEmpty()) AfxThrowFileException(CFileException::genericException, 0, path);
             // The file is put in place whole when it is closed; a failed write leaves the old one.
-            CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+            CFile file(CPath::FromSystem(path), CFile::modeCreate | CFile::modeWrite);
             file.Write(pdf.constData(), static_cast<UINT>(pdf.size()));
             file.Close();
         });
