@@ -397,7 +397,7 @@ void EncounterWindowTest::mainWindowAndLibraryOpenIt() {
         main->close();
     });
     {
-        CNPCMainFrame dlg(CString(), nullptr);
+        CNPCMainFrame dlg(CPath(), nullptr);
         dlg.DoModal();
     }
     AfxSetLibraryHost(nullptr);

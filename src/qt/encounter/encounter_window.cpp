@@ -492,13 +492,15 @@ bool EncounterWindow::AskFile(bool bOpen, const char* pszExt, const char* pszNam
     request.bOpen = bOpen ? TRUE : FALSE;
     request.defExt = pszExt;
     const CString folder = m_strPath.empty() ? CString() : sys::FolderOf(m_strPath);
-    request.initialName = folder.empty() ? CString(pszName) : folder + "/" + pszName;
+    request.initialName = CPath::FromSystem(folder.empty() ? CString(pszName) : folder + "/" + pszName);
     request.flags = bOpen ? (OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_LONGNAMES)
                           : (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES);
     request.filterText = pszFilter;
     request.filters = AfxParseFileFilter(request.filterText);
     bool bChosen = false;
-    Guarded([&] { bChosen = AfxGetDesktop()->FileDialog(request, strPath) == IDOK; });
+    CPath chosen;
+    Guarded([&] { bChosen = AfxGetDesktop()->FileDialog(request, chosen) == IDOK; });
+    if (bChosen) strPath = chosen.Native();
     return bChosen;
 }
 
