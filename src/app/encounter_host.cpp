@@ -38,17 +38,22 @@ void WriteList(const CRecentFiles& list) {
 void AfxSetEncounterHost(CEncounterHost* pHost) { Host() = pHost; }
 CEncounterHost* AfxGetEncounterHost() { return Host(); }
 
-std::vector<CString> ReadRecentEncounters() { return ReadList().GetFiles(); }
+std::vector<CString> ReadRecentEncounters() {
+    const CRecentFiles list = ReadList();
+    std::vector<CString> files;
+    for (const CPath& path : list.GetFiles()) files.push_back(path.Native());
+    return files;
+}
 
 void NoteRecentEncounter(const CString& strPath) {
     CRecentFiles list = ReadList();
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(strPath), ec);
-    list.Add(ec ? strPath : full.lexically_normal().string());
+    list.Add(CPath::FromSystem(ec ? strPath : full.lexically_normal().string()));
     WriteList(list);
 }
 
 void ForgetRecentEncounter(const CString& strPath) {
     CRecentFiles list = ReadList();
-    if (list.Remove(strPath)) WriteList(list);
+    if (list.Remove(CPath::FromSystem(strPath))) WriteList(list);
 }

@@ -32,10 +32,10 @@ CLibraryHost*& Host() {
 }
 
 // A path as the list keeps it: complete, so that it still names the file from another folder.
-CString CompletePath(const CString& strPath) {
+CPath CompletePath(const CPath& path) {
     std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(strPath), ec);
-    return ec ? strPath : full.lexically_normal().string();
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path.Native()), ec);
+    return ec ? path : CPath::FromSystem(full.lexically_normal().string());
 }
 
 }  // namespace
@@ -119,13 +119,13 @@ void CNPCMainFrame::LoadNPC(const CPath& path) {
     sys::PathKind kind = sys::PathKind::missing;
     if (sys::KindOf(path.Native(), &kind) == 0 && kind == sys::PathKind::other) throw CNotRegularFileException(path.Native());
     CNPCMainDlg::LoadNPC(path);
-    NoteRecentFile(path.Native());
+    NoteRecentFile(path);
 }
 
 void CNPCMainFrame::SaveNPC(const CPath& path) {
     CNPCMainDlg::SaveNPC(path);
-    NoteRecentFile(path.Native());
-    if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->CharacterSaved(CompletePath(path.Native()));
+    NoteRecentFile(path);
+    if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->CharacterSaved(CompletePath(path).Native());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -167,14 +167,14 @@ void CNPCMainFrame::ReadRecentFiles() {
     UpdateRecentMenu();
 }
 
-void CNPCMainFrame::NoteRecentFile(const CString& strPath) {
-    const CString strFull = CompletePath(strPath);
-    m_recent = ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Add(strFull); });
+void CNPCMainFrame::NoteRecentFile(const CPath& path) {
+    const CPath full = CompletePath(path);
+    m_recent = ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Add(full); });
     UpdateRecentMenu();
 }
 
-void CNPCMainFrame::ForgetRecentFile(const CString& strPath) {
-    m_recent = ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Remove(strPath); });
+void CNPCMainFrame::ForgetRecentFile(const CPath& path) {
+    m_recent = ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Remove(path); });
     UpdateRecentMenu();
 }
 
@@ -183,11 +183,11 @@ void CNPCMainFrame::UpdateRecentMenu() {
     CMenu* pRecent = pBar ? pBar->FindPopup(ID_FILE_RECENT_MENU) : nullptr;
     if (!pRecent) return;
     while (pRecent->GetMenuItemCount() > 0) pRecent->DeleteMenu(0, MF_BYPOSITION);
-    const std::vector<CString>& files = m_recent.GetFiles();
+    const std::vector<CPath>& files = m_recent.GetFiles();
     for (size_t i = 0; i < files.size(); ++i) {
         const UINT nID = ID_FILE_RECENT_FIRST + static_cast<UINT>(i);
         pRecent->AppendMenu(MF_STRING, nID, RecentMenuText(i, files[i]));
-        pRecent->SetMenuItemStatusTip(nID, MF_BYCOMMAND, SystemNameToCp1252(files[i]));
+        pRecent->SetMenuItemStatusTip(nID, MF_BYCOMMAND, files[i].ToRecordText());
     }
     if (files.empty()) pRecent->AppendMenu(MF_STRING | MF_GRAYED, ID_FILE_RECENT_NONE, "(none)");
     pBar->EnableMenuItem(ID_FILE_RECENT_MENU, MF_BYCOMMAND | (files.empty() ? MF_GRAYED : MF_ENABLED));
@@ -197,13 +197,13 @@ void CNPCMainFrame::OnRecentFile(UINT nID) {
     const size_t nIndex = nID - ID_FILE_RECENT_FIRST;
     // The entry picked is the one the menu showed, whatever another instance did meanwhile.
     if (nIndex >= m_recent.GetFiles().size()) return;
-    const CString strPath = m_recent.GetFiles()[nIndex];
+    const CPath path = m_recent.GetFiles()[nIndex];
     if (!SaveModified()) return;
     try {
-        LoadNPC(CPath::FromSystem(strPath));
+        LoadNPC(path);
     } catch (const CException&) {
         // Gone or unreadable: the usual error box, and the file leaves the list.
-        ForgetRecentFile(strPath);
+        ForgetRecentFile(path);
         throw;
     }
 }
@@ -295,7 +295,7 @@ void CNPCMainFrame::UpdateEncounterMenu() {
     while (pRecent->GetMenuItemCount() > 0) pRecent->DeleteMenu(0, MF_BYPOSITION);
     for (size_t i = 0; i < m_recentEncounters.size(); ++i) {
         const UINT nID = ID_FILE_ENCOUNTER_RECENT_FIRST + static_cast<UINT>(i);
-        pRecent->AppendMenu(MF_STRING, nID, RecentMenuText(i, m_recentEncounters[i]));
+        pRecent->AppendMenu(MF_STRING, nID, RecentMenuText(i, CPath::FromSystem(m_recentEncounters[i])));
         pRecent->SetMenuItemStatusTip(nID, MF_BYCOMMAND, SystemNameToCp1252(m_recentEncounters[i]));
     }
     if (m_recentEncounters.empty()) pRecent->AppendMenu(MF_STRING | MF_GRAYED, ID_FILE_ENCOUNTER_RECENT_NONE, "(none)");

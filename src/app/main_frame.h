@@ -27,7 +27,7 @@ public:
     // Opens it so, then its Edit sheet at once (the Library's Edit and New).
     void EditCharacter(const CString& strPath);
     // The recent characters, newest first, as the menu shows them.
-    const std::vector<CString>& GetRecentFiles() const { return m_recent.GetFiles(); }
+    const std::vector<CPath>& GetRecentFiles() const { return m_recent.GetFiles(); }
     // Where New from Archetype looks: the Library's folder, or the remembered Library folder, or
     // the folder of the current character (at start the remembered save folder). Empty: nowhere.
     CString ArchetypeFolder() const;
@@ -45,8 +45,8 @@ protected:
     void ReadRecentFiles();
     void UpdateRecentMenu();
     // A file loaded or saved goes to the front of the list; one that failed leaves it.
-    void NoteRecentFile(const CString& strPath);
-    void ForgetRecentFile(const CString& strPath);
+    void NoteRecentFile(const CPath& path);
+    void ForgetRecentFile(const CPath& path);
 
     afx_msg void OnNewFromArchetype();
     afx_msg void OnRecentFile(UINT nID);

@@ -27,6 +27,13 @@ std::vector<CString> StoredList() {
     return files;
 }
 
+// The list's paths as their bytes.
+std::vector<CString> Natives(const std::vector<CPath>& paths) {
+    std::vector<CString> out;
+    for (const CPath& p : paths) out.push_back(p.Native());
+    return out;
+}
+
 std::vector<CString> Texts(const std::vector<MenuItem>& items) {
     std::vector<CString> texts;
     for (const MenuItem& item : items) texts.push_back(item.text);
@@ -54,7 +61,7 @@ TEST_F(RecentFilesTest, LoadedAndSavedFilesComeFirstOnceEachAndTheTenthIsTheLast
     const std::vector<CString> expected = {Path("saved.npc"), Path("c5.npc"),  Path("c11.npc"), Path("c10.npc"),
                                            Path("c9.npc"),    Path("c8.npc"),  Path("c7.npc"),  Path("c6.npc"),
                                            Path("c4.npc"),    Path("c3.npc")};
-    EXPECT_EQ(w.Dlg().GetRecentFiles(), expected);
+    EXPECT_EQ(Natives(w.Dlg().GetRecentFiles()), expected);
     EXPECT_EQ(StoredList(), expected);
     EXPECT_FALSE(w.Greyed(ID_FILE_RECENT_MENU));
     const std::vector<MenuItem> entries = w.RecentEntries();
@@ -85,7 +92,7 @@ TEST_F(RecentFilesTest, PickingAnEntryAsksToSaveThenLoadsIt) {
     m_desktop.ExpectDone();
     EXPECT_EQ(w.Title(), "Duskwire NPC - Bob.npc");
     EXPECT_EQ(w.Driver().Text(IDC_STREETNAME), "Bobby");
-    EXPECT_EQ(w.Dlg().GetRecentFiles(), (std::vector<CString>{Path("Bob.npc"), Path("Cy.npc")}));
+    EXPECT_EQ(Natives(w.Dlg().GetRecentFiles()), (std::vector<CString>{Path("Bob.npc"), Path("Cy.npc")}));
     // No file dialog beyond the two loads: the entry names the file.
     EXPECT_EQ(m_desktop.FileDialogs().size(), 2u);
 }
@@ -120,7 +127,7 @@ TEST_F(RecentFilesTest, AFileThatIsGoneOrDamagedIsReportedAndLeavesTheList) {
         EXPECT_EQ(m_desktop.MessageBoxes().back().type & MB_ICONMASK, MB_ICONSTOP);
         // The character shown before stays, and the entry is gone from the menu and the settings.
         EXPECT_EQ(w.Title(), "Duskwire NPC - Keep.npc");
-        EXPECT_EQ(w.Dlg().GetRecentFiles(), std::vector<CString>{Path("Keep.npc")});
+        EXPECT_EQ(Natives(w.Dlg().GetRecentFiles()), std::vector<CString>{Path("Keep.npc")});
         EXPECT_EQ(StoredList(), std::vector<CString>{Path("Keep.npc")});
         EXPECT_EQ(Texts(w.RecentEntries()), std::vector<CString>{"&1 Keep.npc"});
         w.Dlg().DestroyWindow();
@@ -143,7 +150,7 @@ TEST_F(RecentFilesTest, AFifoInTheListIsNotOpenedButSaidToBeNoRegularFile) {
     EXPECT_NE(box.text.find("is not a regular file"), CString::npos) << box.text;
     EXPECT_EQ(box.text.find("Unexpected end of file"), CString::npos) << box.text;
     EXPECT_EQ(w.Title(), "Duskwire NPC - Keep.npc");
-    EXPECT_EQ(w.Dlg().GetRecentFiles(), std::vector<CString>{Path("Keep.npc")});
+    EXPECT_EQ(Natives(w.Dlg().GetRecentFiles()), std::vector<CString>{Path("Keep.npc")});
 }
 
 TEST_F(RecentFilesTest, TwoProgramsChangingTheListAtOnceLoseNoEntry) {
@@ -157,7 +164,7 @@ TEST_F(RecentFilesTest, TwoProgramsChangingTheListAtOnceLoseNoEntry) {
         char byte = 0;
         ::close(go[1]);
         if (::read(go[0], &byte, 1) != 1) ::_exit(3);
-        const CRecentFiles written = ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Add(Path("theirs.npc")); });
+        const CRecentFiles written = ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Add(CPath::FromUtf8(Path("theirs.npc"))); });
         ::_exit(written.GetFiles().empty() ? 4 : 0);
     }
     ::close(go[0]);
@@ -166,7 +173,7 @@ TEST_F(RecentFilesTest, TwoProgramsChangingTheListAtOnceLoseNoEntry) {
         CRegSettings(kRecentKey, HKEY_CURRENT_USER).WriteString("Marker", "1");  // the lock is this program's now
         ASSERT_EQ(::write(go[1], "g", 1), 1);
         ::usleep(400 * 1000);  // the other program has started its change meanwhile
-        ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Add(Path("mine.npc")); });
+        ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Add(CPath::FromUtf8(Path("mine.npc"))); });
     }
     ::close(go[1]);
     int status = 0;
@@ -183,10 +190,10 @@ TEST_F(RecentFilesTest, TheListSurvivesARestartAndSeesWhatAnotherWindowAdded) {
         OpenFrame second;  // another instance, started meanwhile
         second.LoadThroughDialog(m_desktop, Path("b.npc"));
         first.LoadThroughDialog(m_desktop, Path("c.npc"));
-        EXPECT_EQ(first.Dlg().GetRecentFiles(), (std::vector<CString>{Path("c.npc"), Path("b.npc"), Path("a.npc")}));
+        EXPECT_EQ(Natives(first.Dlg().GetRecentFiles()), (std::vector<CString>{Path("c.npc"), Path("b.npc"), Path("a.npc")}));
     }
     OpenFrame again;
-    EXPECT_EQ(again.Dlg().GetRecentFiles(), (std::vector<CString>{Path("c.npc"), Path("b.npc"), Path("a.npc")}));
+    EXPECT_EQ(Natives(again.Dlg().GetRecentFiles()), (std::vector<CString>{Path("c.npc"), Path("b.npc"), Path("a.npc")}));
     EXPECT_EQ(Texts(again.RecentEntries()), (std::vector<CString>{"&1 c.npc", "&2 b.npc", "&3 a.npc"}));
     m_desktop.ExpectDone();
 }
@@ -198,7 +205,7 @@ TEST_F(RecentFilesTest, AStartFileNamedWithoutItsFolderIsKeptWithIt) {
     {
         OpenFrame w("Start.npc");
         EXPECT_EQ(w.Title(), "Duskwire NPC - Start.npc");
-        EXPECT_EQ(w.Dlg().GetRecentFiles(), std::vector<CString>{Path("Start.npc")});
+        EXPECT_EQ(Natives(w.Dlg().GetRecentFiles()), std::vector<CString>{Path("Start.npc")});
     }
     std::filesystem::current_path(before);
 }

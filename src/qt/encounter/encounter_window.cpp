@@ -237,7 +237,7 @@ void EncounterWindow::FillRecentMenu() {
     m_pRecentMenu->clear();
     const std::vector<CString> files = ReadRecentEncounters();
     for (size_t i = 0; i < files.size(); ++i) {
-        QAction* action = m_pRecentMenu->addAction(FromCodePage(RecentMenuText(i, files[i])));
+        QAction* action = m_pRecentMenu->addAction(FromCodePage(RecentMenuText(i, CPath::FromSystem(files[i]))));
         action->setStatusTip(PathFromPlatform(files[i]));
         const CString path = files[i];
         connect(action, &QAction::triggered, this, [this, path] { OpenFile(path); });
