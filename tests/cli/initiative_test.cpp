@@ -41,7 +41,9 @@ TEST_F(Initiative, PrintsTheOrderWithTheDiceAndTheSameSeedGivesTheSameTable) {
     ASSERT_TRUE(t.rfind("Name  ", 0) == 0) << t;
     EXPECT_TRUE(Contains(t, "Reaction  Dice  Rolled")) << t;
     EXPECT_LT(t.find("Fast"), t.find("Slow")) << t;
-    EXPECT_TRUE(Contains(t, dir.File("fast.npc"))) << t;
+    // The file in full in the CSV (the table cuts a long cell).
+    const ToolRun csv = Tool({"initiative", "--seed", "42", "--csv", dir.Path()});
+    EXPECT_TRUE(Contains(csv.out, dir.File("fast.npc"))) << csv.out;
     EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 4) << t;
 }
 

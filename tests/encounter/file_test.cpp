@@ -2,6 +2,7 @@
 // damaged, the recovery file, and writing damage back into .npc files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -25,7 +26,11 @@ void WriteFighter(const std::string& path, const std::string& name, int nReactio
 // Two paths to the same place, whichever separators they use.
 std::string Normal(const std::string& path) {
     const std::u8string text = test_system::Utf8Path(path).lexically_normal().generic_u8string();
-    return std::string(text.begin(), text.end());
+    std::string normal(text.begin(), text.end());
+#ifdef _WIN32
+    std::replace(normal.begin(), normal.end(), '\\', '/');  // not every library's generic form does it
+#endif
+    return normal;
 }
 
 // What a reader sees of a state, for comparing round trips.
@@ -36,7 +41,7 @@ std::string Picture(const EncounterState& s) {
     }
     text += "\n";
     for (const Combatant& c : s.combatants) {
-        text += std::to_string(static_cast<int>(c.kind)) + " " + c.strName + " [" + c.strFile + "] " +
+        text += std::to_string(static_cast<int>(c.kind)) + " " + c.strName + " [" + Normal(c.strFile) + "] " +
                 std::to_string(c.nReaction) + "/" + std::to_string(c.nDice) + " " + InitiativeText(c) + " " +
                 std::to_string(c.Damage(damageStun)) + "/" + std::to_string(c.Damage(damagePhysical)) + "/" +
                 std::to_string(c.Damage(damageOverflow)) + " gear " + c.pRecord->GetGear() +
