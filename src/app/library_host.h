@@ -3,6 +3,7 @@
 // Library... entry stays greyed.
 #pragma once
 
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 #include "settings/settings_keys.h"  // where the Library keeps its settings
 
@@ -13,11 +14,11 @@ public:
     virtual ~CLibraryHost() = default;
     // Opens the Library window, or brings it forward; an empty folder: the remembered one, or the
     // person chooses one. The main window opens the characters the Library asks it to.
-    virtual void ShowLibrary(CNPCMainFrame* pMainWindow, const CString& strFolder) = 0;
+    virtual void ShowLibrary(CNPCMainFrame* pMainWindow, const CPath& folder) = 0;
     // The folder the Library shows, empty while no Library window is open.
-    virtual CString LibraryFolder() const = 0;
+    virtual CPath LibraryFolder() const = 0;
     // The main window has written this character file.
-    virtual void CharacterSaved(const CString& strPath) = 0;
+    virtual void CharacterSaved(const CPath& path) = 0;
     // The main window is going: the Library stops asking it to open anything.
     virtual void MainWindowClosing(CNPCMainFrame* pMainWindow) = 0;
 };

@@ -125,7 +125,7 @@ void CNPCMainFrame::LoadNPC(const CPath& path) {
 void CNPCMainFrame::SaveNPC(const CPath& path) {
     CNPCMainDlg::SaveNPC(path);
     NoteRecentFile(path);
-    if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->CharacterSaved(CompletePath(path).Native());
+    if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->CharacterSaved(CompletePath(path));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -208,16 +208,16 @@ void CNPCMainFrame::OnRecentFile(UINT nID) {
     }
 }
 
-void CNPCMainFrame::OpenCharacter(const CString& strPath) {
+void CNPCMainFrame::OpenCharacter(const CPath& path) {
     AfxCallHandler([&] {
-        if (SaveModified()) LoadNPC(CPath::FromSystem(strPath));
+        if (SaveModified()) LoadNPC(path);
     });
 }
 
-void CNPCMainFrame::EditCharacter(const CString& strPath) {
+void CNPCMainFrame::EditCharacter(const CPath& path) {
     AfxCallHandler([&] {
         if (!SaveModified()) return;
-        LoadNPC(CPath::FromSystem(strPath));  // a failure is shown, and no sheet opens
+        LoadNPC(path);  // a failure is shown, and no sheet opens
         OnEdit();
     });
 }
@@ -227,7 +227,7 @@ void CNPCMainFrame::EditCharacter(const CString& strPath) {
 
 CString CNPCMainFrame::ArchetypeFolder() const {
     if (CLibraryHost* pHost = AfxGetLibraryHost()) {
-        if (CString strOpen = pHost->LibraryFolder(); !strOpen.empty()) return strOpen;
+        if (const CPath open = pHost->LibraryFolder(); !open.empty()) return open.Native();
     }
     CString strRemembered;
     CRegSettings library(kLibraryKey, HKEY_CURRENT_USER);
@@ -281,7 +281,7 @@ void CNPCMainFrame::OnNewFromArchetype() {
 // ---------------------------------------------------------------------------------------------------
 
 void CNPCMainFrame::OnLibrary() {
-    if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->ShowLibrary(this, CString());
+    if (CLibraryHost* pHost = AfxGetLibraryHost()) pHost->ShowLibrary(this, CPath());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -23,9 +23,9 @@ public:
 
     // Opens a character as Load does once its file is chosen: the save prompt first, then the file
     // (a failure is shown in the usual error box). The Library opens its rows through it.
-    void OpenCharacter(const CString& strPath);
+    void OpenCharacter(const CPath& path);
     // Opens it so, then its Edit sheet at once (the Library's Edit and New).
-    void EditCharacter(const CString& strPath);
+    void EditCharacter(const CPath& path);
     // The recent characters, newest first, as the menu shows them.
     const std::vector<CPath>& GetRecentFiles() const { return m_recent.GetFiles(); }
     // Where New from Archetype looks: the Library's folder, or the remembered Library folder, or

@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         library.SetScreenshotPath(QString::fromLocal8Bit(shot));
     if (const char* quit = std::getenv("FOLKRIN_LIBRARY_QUIT_WHEN_READ"); quit && *quit) library.SetQuitWhenRead(true);
     if (const QString folder = TakeOptionValue(argc, argv, "--library"); !folder.isEmpty()) {
-        const CString path = folkrin_qt::PathToPlatform(QFileInfo(folder).absoluteFilePath());
+        const CPath path = CPath::FromSystem(folkrin_qt::PathToPlatform(QFileInfo(folder).absoluteFilePath()));
         QTimer::singleShot(0, [&library, path] { library.ShowLibrary(nullptr, path); });
     }
     // The Encounter window, offered by the main window's File menu and the Library's Encounter menu,

@@ -32,9 +32,9 @@ void WriteCharacter(const CString& path, const CString& streetName, const CStrin
 class FolderHost : public CLibraryHost {
 public:
     CString folder;
-    void ShowLibrary(CNPCMainFrame*, const CString&) override {}
-    CString LibraryFolder() const override { return folder; }
-    void CharacterSaved(const CString&) override {}
+    void ShowLibrary(CNPCMainFrame*, const CPath&) override {}
+    CPath LibraryFolder() const override { return CPath::FromUtf8(folder); }
+    void CharacterSaved(const CPath&) override {}
     void MainWindowClosing(CNPCMainFrame*) override {}
 };
 

@@ -133,7 +133,7 @@ void LibraryCommandsTest::newWritesNewThenNew2AndOpensTheEditSheet() {
     folkrin_qt::QtLibraryHost host;
     bool bWalked = false;
     RunMainWindow(desktop, host, [&](TopWindow* main) {
-        host.ShowLibrary(dynamic_cast<CNPCMainFrame*>(main->Handle()->Object()), front.Path(Q("")));
+        host.ShowLibrary(dynamic_cast<CNPCMainFrame*>(main->Handle()->Object()), CPath::FromSystem(front.Path(Q(""))));
         LibraryWindow& w = *host.Window();
         QTRY_VERIFY(!w.IsReading());
         for (const char* expected : {"New", "New 2"}) {

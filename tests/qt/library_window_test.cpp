@@ -225,7 +225,7 @@ void LibraryWindowTest::changesOnDiskAndSavesUpdateRows() {
     folkrin_qt::QtLibraryHost host;
     bool bWalked = false;
     RunMainWindow(desktop, host, [&](TopWindow* main) {
-        host.ShowLibrary(dynamic_cast<CNPCMainFrame*>(main->Handle()->Object()), front.Path(Q("")));
+        host.ShowLibrary(dynamic_cast<CNPCMainFrame*>(main->Handle()->Object()), CPath::FromSystem(front.Path(Q(""))));
         LibraryWindow& w = *host.Window();
         QTRY_VERIFY(!w.IsReading());
         QCOMPARE(Shown(w), QStringList{Q("Razor")});
@@ -280,7 +280,7 @@ void LibraryWindowTest::columnsAndFolderAreRemembered() {
     QVERIFY(ColumnOf(again, "Strength") >= 0);
     QCOMPARE(again.size(), QSize(820, 480));
     folkrin_qt::QtLibraryHost host;
-    host.ShowLibrary(nullptr, CString());  // the folder of last time
+    host.ShowLibrary(nullptr, CPath());  // the folder of last time
     QVERIFY(host.Window());
     QCOMPARE(QString::fromStdString(host.Window()->Folder()), QString::fromStdString(front.Path(Q(""))));
     QTRY_COMPARE(host.Window()->Table()->model()->rowCount(), 1);
@@ -373,7 +373,7 @@ void LibraryWindowTest::sizePlaceAndSortAreKeptWhenTheProgramQuitsFromTheMainWin
     folkrin_qt::QtLibraryHost host;
     bool bWalked = false;
     RunMainWindow(desktop, host, [&](TopWindow* main) {
-        host.ShowLibrary(dynamic_cast<CNPCMainFrame*>(main->Handle()->Object()), front.Path(Q("")));
+        host.ShowLibrary(dynamic_cast<CNPCMainFrame*>(main->Handle()->Object()), CPath::FromSystem(front.Path(Q(""))));
         LibraryWindow& w = *host.Window();
         QTRY_VERIFY(!w.IsReading());
         ClickHeader(w, ColumnOf(w, "Body"));

@@ -133,7 +133,7 @@ void LibraryWindow::NewCharacter() {
     // The new character in the main window, its Edit sheet open.
     if (m_pMain) {
         CNPCMainFrame* pMain = m_pMain;
-        Guarded([pMain, path] { pMain->EditCharacter(path); });
+        Guarded([pMain, path] { pMain->EditCharacter(CPath::FromSystem(path)); });
     }
 }
 
@@ -296,7 +296,7 @@ void LibraryWindow::EditRow(int nRow) {
     CNPCMainFrame* pMain = m_pMain;
     RaiseMainWindow();
     // The main window asks to save first and shows any error itself.
-    Guarded([pMain, path] { pMain->EditCharacter(path); });
+    Guarded([pMain, path] { pMain->EditCharacter(CPath::FromSystem(path)); });
 }
 
 }  // namespace folkrin_qt

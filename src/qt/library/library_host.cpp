@@ -19,7 +19,7 @@ QtLibraryHost::~QtLibraryHost() {
     delete m_pWindow.data();
 }
 
-void QtLibraryHost::ShowLibrary(CNPCMainFrame* pMainWindow, const CString& strFolder) {
+void QtLibraryHost::ShowLibrary(CNPCMainFrame* pMainWindow, const CPath& requested) {
     if (!m_pWindow) {
         m_pWindow = new LibraryWindow;
         if (m_bQuitWhenRead) {
@@ -47,7 +47,7 @@ void QtLibraryHost::ShowLibrary(CNPCMainFrame* pMainWindow, const CString& strFo
     // Opened from the command line: the main window is the application's.
     if (!pMainWindow) pMainWindow = dynamic_cast<CNPCMainFrame*>(AfxGetMainWnd());
     if (pMainWindow) m_pWindow->SetMainWindow(pMainWindow);
-    CString folder = strFolder;
+    CString folder = requested.Native();
     if (folder.empty() && m_pWindow->Folder().empty()) {
         CRegSettings(kLibraryKey, HKEY_CURRENT_USER).ReadString(kLibraryFolderName, folder);
     }
@@ -61,12 +61,14 @@ void QtLibraryHost::ShowLibrary(CNPCMainFrame* pMainWindow, const CString& strFo
     });
 }
 
-CString QtLibraryHost::LibraryFolder() const { return m_pWindow && m_pWindow->isVisible() ? m_pWindow->Folder() : CString(); }
+CPath QtLibraryHost::LibraryFolder() const {
+    return m_pWindow && m_pWindow->isVisible() ? CPath::FromSystem(m_pWindow->Folder()) : CPath();
+}
 
-void QtLibraryHost::CharacterSaved(const CString& strPath) {
+void QtLibraryHost::CharacterSaved(const CPath& path) {
     if (!m_pWindow || m_pWindow->Folder().empty()) return;
     const CString folder = m_pWindow->Folder() + "/";
-    if (strPath.compare(0, folder.size(), folder) == 0) m_pWindow->ScheduleRescan();
+    if (path.Native().compare(0, folder.size(), folder) == 0) m_pWindow->ScheduleRescan();
 }
 
 void QtLibraryHost::MainWindowClosing(CNPCMainFrame* pMainWindow) {

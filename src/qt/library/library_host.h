@@ -15,9 +15,9 @@ class QtLibraryHost : public CLibraryHost {
 public:
     QtLibraryHost();
     ~QtLibraryHost() override;
-    void ShowLibrary(CNPCMainFrame* pMainWindow, const CString& strFolder) override;
-    CString LibraryFolder() const override;
-    void CharacterSaved(const CString& strPath) override;
+    void ShowLibrary(CNPCMainFrame* pMainWindow, const CPath& folder) override;
+    CPath LibraryFolder() const override;
+    void CharacterSaved(const CPath& path) override;
     void MainWindowClosing(CNPCMainFrame* pMainWindow) override;
 
     LibraryWindow* Window() const { return m_pWindow.data(); }

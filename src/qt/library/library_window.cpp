@@ -435,7 +435,7 @@ void LibraryWindow::OpenRow(int nRow) {
     const CString path = m_model.RowAt(nRow).strPath;
     CNPCMainFrame* pMain = m_pMain;
     // The main window asks to save first and shows any error itself.
-    Guarded([pMain, path] { pMain->OpenCharacter(path); });
+    Guarded([pMain, path] { pMain->OpenCharacter(CPath::FromSystem(path)); });
     RaiseMainWindow();
 }
 
