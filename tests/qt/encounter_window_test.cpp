@@ -11,6 +11,7 @@
 
 #include "app/encounter_host.h"
 #include "app/main_frame.h"
+#include "app/npc_app.h"
 #include "encounter/encounter_file.h"
 #include "qt/encounter/encounter_host.h"
 #include "qt/encounter/encounter_table_model.h"
@@ -118,6 +119,7 @@ private slots:
     void writeBackAsksAboutAFileChangedOnDisk();
     void initiativeSheetAsPdf();
     void mainWindowAndLibraryOpenIt();
+    void anEncounterOpenedAtStartGoesIntoTheMainWindowsRecentList();
 };
 
 void EncounterWindowTest::rollAndNextThroughTwoPasses() {
@@ -406,6 +408,40 @@ void EncounterWindowTest::mainWindowAndLibraryOpenIt() {
     QTRY_VERIFY(!host.Window());  // closed with the main window, after it was saved
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
     QCOMPARE(desktop.PendingCount(), size_t(0));
+}
+
+void EncounterWindowTest::anEncounterOpenedAtStartGoesIntoTheMainWindowsRecentList() {
+    FrontEnd front;
+    folkrin_qt::QtDesktop& desktop = front.Desktop();
+    {
+        EncounterWindow* w = ThreeFighters(front);
+        desktop.QueueFileDialogAnswer(front.Path(Q("start.encounter")));
+        QVERIFY(w->SaveAs());
+        w->close();
+    }
+    CRegSettings(kEncounterRecentKey, HKEY_CURRENT_USER).WriteString("File1", "");
+    folkrin_qt::QtEncounterHost host;
+    AfxSetEncounterHost(&host);
+    bool bWalked = false;
+    desktop.QueueModalStep([&](TopWindow* main) {
+        // As folkrin --encounter FILE does: opened with no main window asking.
+        host.OpenEncounter(nullptr, front.Path(Q("start.encounter")));
+        QAction* recent = main->findChild<QAction*>(QStringLiteral("command%1").arg(ID_FILE_ENCOUNTER_RECENT_FIRST));
+        QVERIFY(recent);
+        QCOMPARE(recent->text(), Q("&1 start.encounter"));
+        bWalked = true;
+        main->close();
+    });
+    {
+        // The program's application object holds its main window, as its start-up sets it.
+        CNPCMainFrame dlg(CPath(), nullptr);
+        theApp.m_pMainWnd = &dlg;
+        dlg.DoModal();
+        theApp.m_pMainWnd = nullptr;
+    }
+    AfxSetEncounterHost(nullptr);
+    QVERIFY(bWalked);
+    QVERIFY_NO_DESKTOP_FAILURES(desktop);
 }
 
 QTEST_MAIN(EncounterWindowTest)

@@ -12,13 +12,18 @@
 
 namespace folkrin_qt {
 
+CNPCMainFrame* QtEncounterHost::MainWindow() const {
+    // Opened before the main window asked for anything (folkrin --encounter): the program's main window.
+    return m_pMain ? m_pMain : dynamic_cast<CNPCMainFrame*>(AfxGetMainWnd());
+}
+
 QtEncounterHost::~QtEncounterHost() { delete m_pWindow.data(); }
 
 EncounterWindow& QtEncounterHost::ShownWindow() {
     if (!m_pWindow) {
         m_pWindow = new EncounterWindow();
         QObject::connect(m_pWindow.data(), &EncounterWindow::recentChanged, m_pWindow.data(), [this] {
-            if (m_pMain) m_pMain->UpdateEncounterMenu();
+            if (CNPCMainFrame* pMain = MainWindow()) pMain->UpdateEncounterMenu();
         });
         if (!m_strScreenshot.isEmpty()) {
             const QString path = m_strScreenshot;
@@ -50,7 +55,7 @@ void QtEncounterHost::OpenEncounter(CNPCMainFrame* pMainWindow, const CString& s
     } else if (!(bExisted && window.Path() == strPath && !window.IsModified())) {
         window.OpenFile(strPath);
     }
-    if (m_pMain) m_pMain->UpdateEncounterMenu();
+    if (CNPCMainFrame* pMain = MainWindow()) pMain->UpdateEncounterMenu();
 }
 
 void QtEncounterHost::AddToEncounter(const std::vector<CString>& files, int nCopies) {

@@ -30,6 +30,9 @@ public:
     void SetScreenshotPath(const QString& path) { m_strScreenshot = path; }
 
 private:
+    // The main window to tell about the recent encounters: the one that asked, else the program's.
+    CNPCMainFrame* MainWindow() const;
+
     QPointer<EncounterWindow> m_pWindow;
     CNPCMainFrame* m_pMain = nullptr;
     QString m_strScreenshot;
