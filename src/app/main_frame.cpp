@@ -337,7 +337,7 @@ void CNPCMainFrame::OnExportPdf() {
     // Proposed: the street name, in the folder the program remembers.
     const CPath initial = m_dir + CPath::FromSystem(ProposedPdfName(m_pNPC->GetStreetName()));
     CFileDialog dlg(FALSE, kPdfExt, initial, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES, kPdfFilter, nullptr);
-    if (dlg.DoModal() == IDOK) pHost->ExportPdf({m_pNPC}, PrintLayoutKind::Sheet, dlg.GetPathName().Native());
+    if (dlg.DoModal() == IDOK) pHost->ExportPdf({m_pNPC}, PrintLayoutKind::Sheet, dlg.GetPathName());
 }
 
 void CNPCMainFrame::OnQuit() { SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/npc.h"
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 
 class CWnd;
@@ -24,7 +25,7 @@ public:
     // Writes the characters in the layout to a PDF file (the paper of the locale). A failure throws
     // the platform's CFileException, naming the file.
     virtual void ExportPdf(const std::vector<const CNPC*>& characters, PrintLayoutKind layout,
-                           const CString& strPath) = 0;
+                           const CPath& path) = 0;
 };
 
 // The host in use (null: none). It must outlive the windows that print.

@@ -25,9 +25,9 @@ public:
     void PrintPreview(CWnd*, const std::vector<const CNPC*>& characters, PrintLayoutKind layout) override {
         Note("preview", characters, layout, {});
     }
-    void ExportPdf(const std::vector<const CNPC*>& characters, PrintLayoutKind layout, const CString& path) override {
-        Note("export", characters, layout, path);
-        if (bFail) AfxThrowFileException(CFileException::accessDenied, EACCES, path);
+    void ExportPdf(const std::vector<const CNPC*>& characters, PrintLayoutKind layout, const CPath& path) override {
+        Note("export", characters, layout, path.Native());
+        if (bFail) AfxThrowFileException(CFileException::accessDenied, EACCES, path.Native());
     }
     std::vector<HostCall> calls;
     bool bFail = false;

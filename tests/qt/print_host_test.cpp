@@ -129,11 +129,11 @@ void PrintHostTest::exportWritesThePdf() {
     const auto cast = Cast(11);
     QtPrintHost host;
     const QString sheet = dir.filePath(QStringLiteral("one.pdf"));
-    host.ExportPdf({cast[3].get()}, PrintLayoutKind::Sheet, sheet.toStdString());
+    host.ExportPdf({cast[3].get()}, PrintLayoutKind::Sheet, CPath::FromUtf8(sheet.toStdString()));
     QVERIFY(Run(QStringLiteral("pdfinfo"), {sheet}).contains(QRegularExpression(QStringLiteral("Pages: +1\n"))));
     QVERIFY(Run(QStringLiteral("pdftotext"), {sheet, QStringLiteral("-")}).contains(QStringLiteral("Runner 3")));
     const QString roster = dir.filePath(QStringLiteral("all.pdf"));
-    host.ExportPdf(Pointers(cast), PrintLayoutKind::Roster, roster.toStdString());
+    host.ExportPdf(Pointers(cast), PrintLayoutKind::Roster, CPath::FromUtf8(roster.toStdString()));
     QVERIFY(Run(QStringLiteral("pdfinfo"), {roster}).contains(QRegularExpression(QStringLiteral("Pages: +2\n"))));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no temporary file is left
 }
@@ -144,7 +144,7 @@ void PrintHostTest::exportThatCannotWriteNamesTheFile() {
     QtPrintHost host;
     const std::string path = dir.filePath(QStringLiteral("no/such/folder/x.pdf")).toStdString();
     try {
-        host.ExportPdf({cast[0].get()}, PrintLayoutKind::Sheet, path);
+        host.ExportPdf({cast[0].get()}, PrintLayoutKind::Sheet, CPath::FromUtf8(path));
         QFAIL("the write did not fail");
     } catch (const CFileException& e) {
         QVERIFY2(e.GetErrorMessage().find(path) != std::string::npos, e.GetErrorMessage().c_str());

@@ -128,7 +128,7 @@ void LibraryWindow::ExportSelectionPdf(PrintLayoutKind layout) {
         AfxCallHandler([&] {
             const std::vector<std::unique_ptr<CNPC>> records = ReadForPrint(files);
             if (records.empty()) return;
-            pHost->ExportPdf(Pointers(records), layout, target);
+            pHost->ExportPdf(Pointers(records), layout, CPath::FromSystem(target));
             statusBar()->showMessage(
                 QStringLiteral("%1 characters printed to %2").arg(records.size()).arg(PathFromPlatform(target)), 10000);
         });

@@ -141,14 +141,13 @@ void QtPrintHost::PrintPreview(CWnd*, const std::vector<const CNPC*>& characters
     preview->exec();
 }
 
-void QtPrintHost::ExportPdf(const std::vector<const CNPC*>& characters, PrintLayoutKind layout,
-                            const CString& strPath) {
+void QtPrintHost::ExportPdf(const std::vector<const CNPC*>& characters, PrintLayoutKind layout, const CPath& path) {
     const std::vector<SheetContent> contents = ContentsOf(characters);
     const QByteArray pdf =
         folkrin_print::PdfOf(LayoutOf(layout), folkrin_print::DefaultPaper(), contents, TitleOf(contents));
-    if (pdf.isEmpty()) AfxThrowFileException(CFileException::genericException, 0, strPath);
+    if (pdf.isEmpty()) AfxThrowFileException(CFileException::genericException, 0, path.Native());
     // The file is put in place whole when it is closed; a failed write leaves the old one.
-    CFile file(CPath::FromSystem(strPath), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
     file.Write(pdf.constData(), static_cast<UINT>(pdf.size()));
     file.Close();
 }

@@ -22,7 +22,7 @@ class QtPrintHost : public CPrintHost {
 public:
     void Print(CWnd* pParent, const std::vector<const CNPC*>& characters, PrintLayoutKind layout) override;
     void PrintPreview(CWnd* pParent, const std::vector<const CNPC*>& characters, PrintLayoutKind layout) override;
-    void ExportPdf(const std::vector<const CNPC*>& characters, PrintLayoutKind layout, const CString& strPath) override;
+    void ExportPdf(const std::vector<const CNPC*>& characters, PrintLayoutKind layout, const CPath& path) override;
 };
 
 folkrin_print::Layout LayoutOf(PrintLayoutKind kind);
