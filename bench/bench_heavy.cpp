@@ -12,10 +12,13 @@
 //
 // FOLKRIN_NPC_EXE, FOLKRIN_EXE and BARE_QT_DIALOG_EXE name other programs.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,6 +70,24 @@ std::string Notes(uint32_t seed, size_t nBytes) {
     return text;
 }
 
+// Runs fn in a child process (for work whose memory must not count in the programs started later);
+// 0 when it returned true.
+int InChild(const std::function<bool()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        bool bOk = false;
+        try {
+            bOk = fn();
+        } catch (...) {
+        }
+        ::_exit(bOk ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 Setup MakeSetup() {
     Setup s;
     s.work = process_bench::MakeTempFolder("folkrin-heavy");
@@ -74,22 +95,29 @@ Setup MakeSetup() {
     s.importTo = s.work + "/imported";
     std::filesystem::create_directories(s.importTo);
     const int count = std::max(1, std::atoi(process_bench::EnvOr("FOLKRIN_MEASURE_HEAVY_FILES", "5000").c_str()));
+    auto pathOf = [&](int i) { return s.folder + "/group" + std::to_string(i % 8) + "/npc" + std::to_string(i) + ".npc"; };
+    // The files are made in a child process: a started program's peak memory counts the memory of its
+    // parent at the start, which must stay small.
+    const int status = InChild([&] {
+        for (int i = 0; i < count; ++i) {
+            std::filesystem::create_directories(s.folder + "/group" + std::to_string(i % 8));
+            CNPC npc;
+            const auto n = static_cast<uint32_t>(i);
+            npc.SetStreetName("Heavy " + std::to_string(i));
+            npc.SetRealName("Someone Number " + std::to_string(i));
+            npc.SetDescription(Notes(n, 30000));
+            npc.SetGear(Notes(n + 1, 20000));
+            npc.SetSkills(Notes(n + 2, 10000));
+            npc.SetSpells(Notes(n + 3, 10000));
+            npc.SetCyberware(Notes(n + 4, 10000));
+            SaveNpcFile(CPath::FromUtf8(pathOf(i)), npc);
+        }
+        return true;
+    });
+    if (status != 0) throw std::runtime_error("cannot write the characters");
     for (int i = 0; i < count; ++i) {
-        const std::string sub = s.folder + "/group" + std::to_string(i % 8);
-        std::filesystem::create_directories(sub);
-        const std::string path = sub + "/npc" + std::to_string(i) + ".npc";
-        CNPC npc;
-        const auto n = static_cast<uint32_t>(i);
-        npc.SetStreetName("Heavy " + std::to_string(i));
-        npc.SetRealName("Someone Number " + std::to_string(i));
-        npc.SetDescription(Notes(n, 30000));
-        npc.SetGear(Notes(n + 1, 20000));
-        npc.SetSkills(Notes(n + 2, 10000));
-        npc.SetSpells(Notes(n + 3, 10000));
-        npc.SetCyberware(Notes(n + 4, 10000));
-        SaveNpcFile(CPath::FromUtf8(path), npc);
-        s.files.push_back(path);
-        const uint64_t size = std::filesystem::file_size(path);
+        s.files.push_back(pathOf(i));
+        const uint64_t size = std::filesystem::file_size(s.files.back());
         s.bytes += size;
         s.largest = std::max(s.largest, size);
     }
@@ -153,33 +181,33 @@ void BM_Heavy(benchmark::State& state, Work work) {
     state.counters["cpu_ms"] = cpu * 1000;
 }
 
-// The lines parsed by the fast parser, each into its document, nothing built from it.
+// The lines parsed by the fast parser, each into its document, nothing built from it; in a child
+// process, timed from its start to its end, so that its memory stays out of the programs started
+// later.
 void BM_PlainParse(benchmark::State& state) {
 #if FOLKRIN_HAVE_SIMDJSON
     const Setup& s = TheSetup();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        simdjson::dom::parser parser;
-        simdjson::padded_string text;
-        if (simdjson::padded_string::load(s.lines).get(text) != simdjson::SUCCESS) {
-            state.SkipWithError("cannot read the lines");
-            return;
-        }
-        size_t nDocs = 0;
-        simdjson::dom::document_stream docs;
-        if (parser.parse_many(text, simdjson::dom::DEFAULT_BATCH_SIZE).get(docs) != simdjson::SUCCESS) {
-            state.SkipWithError("cannot parse the lines");
-            return;
-        }
-        for (auto doc : docs) {
-            simdjson::dom::element e;
-            if (doc.get(e) != simdjson::SUCCESS) {
-                state.SkipWithError("a line is not JSON");
-                return;
+        const int status = InChild([&] {
+            simdjson::dom::parser parser;
+            simdjson::padded_string text;
+            if (simdjson::padded_string::load(s.lines).get(text) != simdjson::SUCCESS) return false;
+            simdjson::dom::document_stream docs;
+            if (parser.parse_many(text, simdjson::dom::DEFAULT_BATCH_SIZE).get(docs) != simdjson::SUCCESS) return false;
+            size_t nDocs = 0;
+            for (auto doc : docs) {
+                simdjson::dom::element e;
+                if (doc.get(e) != simdjson::SUCCESS) return false;
+                ++nDocs;
             }
-            ++nDocs;
+            benchmark::DoNotOptimize(nDocs);
+            return true;
+        });
+        if (status != 0) {
+            state.SkipWithError("the plain parse failed");
+            return;
         }
-        benchmark::DoNotOptimize(nDocs);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 #else
