@@ -46,7 +46,7 @@ void Walk(benchmark::State& state, int64_t nPerFolder) {
     size_t nFiles = 0;
     for (auto _ : state) {
         nFiles = 0;
-        WalkFolder(folder, [](std::string_view name) { return HasNpcExtension(name); },
+        WalkFolder(CPath::FromUtf8(folder), [](std::string_view name) { return HasNpcExtension(name); },
                    [&](const WalkEntry& e) { nFiles += e.kind == WalkEntry::Kind::file; });
         benchmark::DoNotOptimize(nFiles);
     }

@@ -44,7 +44,7 @@ namespace {
 template <typename OnFolder, typename OnFile>
 void Walk(const CString& strFolder, OnFolder onFolder, OnFile onFile) {
     const int err = WalkFolder(
-        strFolder, [](std::string_view name) { return HasNpcExtension(name); },
+        CPath::FromSystem(strFolder), [](std::string_view name) { return HasNpcExtension(name); },
         [&](const WalkEntry& e) {
             if (e.kind == WalkEntry::Kind::folder) {
                 onFolder(CString(e.strRelPath));

@@ -186,7 +186,7 @@ std::string PrintUsage() {
 std::vector<std::string> NpcFilesBelow(const std::string& folder, const std::function<void(const std::string&)>& onProblem) {
     std::vector<std::string> files;
     const int err = WalkFolder(
-        folder, [](std::string_view name) { return HasNpcExtension(name); },
+        CPath::FromSystem(folder), [](std::string_view name) { return HasNpcExtension(name); },
         [&](const WalkEntry& e) {
             if (e.kind == WalkEntry::Kind::file) {
                 files.push_back(e.strPath);

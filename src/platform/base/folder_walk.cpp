@@ -177,7 +177,7 @@ private:
 
 }  // namespace
 
-int WalkFolder(const std::string& strFolder, const std::function<bool(std::string_view name)>& isWanted,
+int WalkFolder(const CPath& folder, const std::function<bool(std::string_view name)>& isWanted,
                const std::function<void(const WalkEntry&)>& onEntry) {
-    return Walker(strFolder, isWanted, onEntry).Run();
+    return Walker(folder.Native(), isWanted, onEntry).Run();
 }

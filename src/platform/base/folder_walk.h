@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/path.h"
 #include "platform/base/system.h"
 
 struct WalkEntry {
@@ -33,11 +34,11 @@ struct WalkEntry {
 // it holds open at once. A folder deeper than this is a problem.
 inline constexpr size_t kMaxWalkDepth = 200;
 
-// Walks the folder at strFolder: for each subfolder, and each entry whose name isWanted(name) says
+// Walks the folder at folder: for each subfolder, and each entry whose name isWanted(name) says
 // yes to, calls onEntry, folder by folder, each folder's entries in the natural order of their
 // names (NaturalCompare), a subfolder's contents right after it; a subfolder sorts as its name with
 // a "/" after it, so that its paths fall where they would among its neighbours ("a.npc", then
 // "a/z.npc", then "a1.npc"). Returns 0, or the errno when the folder itself cannot be opened or
 // read (then onEntry was not called).
-int WalkFolder(const std::string& strFolder, const std::function<bool(std::string_view name)>& isWanted,
+int WalkFolder(const CPath& folder, const std::function<bool(std::string_view name)>& isWanted,
                const std::function<void(const WalkEntry&)>& onEntry);
