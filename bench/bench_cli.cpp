@@ -148,7 +148,7 @@ void BM_LibraryListing(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         CLibraryModel model(folder);
         std::vector<LibraryRow> rows;
-        for (const NpcFileEntry& e : ListNpcFiles(folder)) rows.push_back(ReadLibraryRow(folder, e));
+        for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(folder))) rows.push_back(ReadLibraryRow(folder, e));
         model.PutRows(std::move(rows));
         model.SortBy(ColumnId::body);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -167,7 +167,7 @@ void BM_LibraryFilterKeystroke(benchmark::State& state) {
     const std::string folder = s.folder + "/cast";
     CLibraryModel model(folder);
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(folder)) rows.push_back(ReadLibraryRow(folder, e));
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(folder))) rows.push_back(ReadLibraryRow(folder, e));
     model.PutRows(std::move(rows));
     const std::string typed = "runner 99";
     for (auto _ : state) {

@@ -75,7 +75,7 @@ std::vector<CString> ExpandOperands(const std::vector<std::string>& operands, st
             continue;
         }
         try {
-            for (const NpcFileEntry& e : ListNpcFiles(operand)) {
+            for (const NpcFileEntry& e : ListNpcFiles(CPath::FromSystem(operand))) {
                 if (!e.strProblem.empty()) {
                     Report(err, e.strProblem);  // never opened: named, and the others go on
                     bFailed = true;
@@ -132,7 +132,7 @@ int CmdTable(const std::vector<std::string>& operands, bool bCsv, bool bRaw, std
     if (bCsv) WriteLibraryCsvHeader(out, columns);
     for (const CString& path : ExpandOperands(operands, err, bFailed)) {
         NpcFileEntry entry;
-        if (!GetNpcFileEntry(path, entry)) entry.strRelPath = path;  // the reading names the cause
+        if (!GetNpcFileEntry(CPath::FromSystem(path), entry)) entry.strRelPath = path;  // the reading names the cause
         const LibraryRow row = ReadLibraryRow(CString(), entry, RowFor::table);
         if (row.IsDamaged()) {
             Report(err, row.strError);

@@ -65,7 +65,7 @@ std::string DisplayName(const std::string& path) {
 int ShowFolder(const std::string& folder, std::ostream& out, std::ostream& err) {
     bool bFailed = false;
     size_t nShown = 0;
-    const std::vector<NpcFileEntry> entries = ListNpcFiles(folder);
+    const std::vector<NpcFileEntry> entries = ListNpcFiles(CPath::FromSystem(folder));
     for (const NpcFileEntry& e : entries) {
         if (!e.strProblem.empty()) {
             FileError(err, e.strProblem);

@@ -44,7 +44,7 @@ int CompareColumn(const LibraryRow& a, const LibraryRow& b, ColumnId id) {
 }  // namespace
 
 std::vector<LibraryUpdate> ScanChanges(const CString& strFolder, const std::vector<NpcFileEntry>& known) {
-    const std::vector<NpcFileEntry> now = ListNpcFiles(strFolder);
+    const std::vector<NpcFileEntry> now = ListNpcFiles(CPath::FromSystem(strFolder));
     std::map<CString, const NpcFileEntry*> before;
     for (const NpcFileEntry& e : known) before.emplace(e.strRelPath, &e);
     std::map<CString, const NpcFileEntry*> after;

@@ -38,13 +38,13 @@ constexpr std::array<char, 256> kFold = MakeFoldTable();
 
 namespace {
 
-// Walks the folder below strFolder: calls onFolder(relative path) for each folder that could be read
+// Walks the folder below folder: calls onFolder(relative path) for each folder that could be read
 // and onFile(relative path, facts, problem) for each .npc entry and each folder that could not be
 // read. The folder itself failing throws.
 template <typename OnFolder, typename OnFile>
-void Walk(const CString& strFolder, OnFolder onFolder, OnFile onFile) {
+void Walk(const CPath& folder, OnFolder onFolder, OnFile onFile) {
     const int err = WalkFolder(
-        CPath::FromSystem(strFolder), [](std::string_view name) { return HasNpcExtension(name); },
+        folder, [](std::string_view name) { return HasNpcExtension(name); },
         [&](const WalkEntry& e) {
             if (e.kind == WalkEntry::Kind::folder) {
                 onFolder(CString(e.strRelPath));
@@ -52,7 +52,7 @@ void Walk(const CString& strFolder, OnFolder onFolder, OnFile onFile) {
                 onFile(CString(e.strRelPath), e.facts, e.strProblem);
             }
         });
-    if (err != 0) CFileException::ThrowErrno(err, strFolder);
+    if (err != 0) CFileException::ThrowErrno(err, folder.Native());
 }
 
 std::string ToUtf8(const CString& cp1252) { return Cp1252ToUtf8(cp1252); }
@@ -195,20 +195,20 @@ NpcFileEntry EntryOf(const CString& rel, const sys::FileFacts& facts) {
 
 }  // namespace
 
-bool GetNpcFileEntry(const CString& strPath, NpcFileEntry& entry) {
+bool GetNpcFileEntry(const CPath& path, NpcFileEntry& entry) {
     sys::FileFacts facts;
-    if (const int err = sys::FactsOf(strPath, &facts); err != 0) {
+    if (const int err = sys::FactsOf(path.Native(), &facts); err != 0) {
         errno = err;
         return false;
     }
-    entry = EntryOf(strPath, facts);
+    entry = EntryOf(path.Native(), facts);
     return true;
 }
 
-std::vector<NpcFileEntry> ListNpcFiles(const CString& strFolder) {
+std::vector<NpcFileEntry> ListNpcFiles(const CPath& folder) {
     std::vector<NpcFileEntry> entries;
     Walk(
-        strFolder, [](const CString&) {},
+        folder, [](const CString&) {},
         [&](const CString& rel, const sys::FileFacts& facts, const std::string& problem) {
             entries.push_back(EntryOf(rel, facts));
             entries.back().strProblem = problem;
@@ -216,10 +216,10 @@ std::vector<NpcFileEntry> ListNpcFiles(const CString& strFolder) {
     return entries;
 }
 
-std::vector<CString> ListFolders(const CString& strFolder) {
-    std::vector<CString> folders;
+std::vector<CPath> ListFolders(const CPath& folder) {
+    std::vector<CPath> folders;
     Walk(
-        strFolder, [&](const CString& rel) { folders.push_back(JoinPath(strFolder, rel)); },
+        folder, [&](const CString& rel) { folders.push_back(CPath::FromSystem(JoinPath(folder.Native(), rel))); },
         [](const CString&, const sys::FileFacts&, const std::string&) {});
     return folders;
 }

@@ -12,6 +12,7 @@
 
 #include "library/columns.h"
 #include "model/npc.h"
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 
 // One .npc file found below the folder.
@@ -33,14 +34,14 @@ bool operator==(const NpcFileEntry& a, const NpcFileEntry& b);
 // it), by the folder walker. Links to folders are not followed. An entry named so that is not a
 // regular file, and a subfolder that cannot be read, are entries too, with their strProblem. Throws
 // CFileException when the folder itself cannot be read.
-std::vector<NpcFileEntry> ListNpcFiles(const CString& strFolder);
+std::vector<NpcFileEntry> ListNpcFiles(const CPath& folder);
 
 // The entry of one file named by its path (the relative path is the path as given). False when the
 // file cannot be looked at; errno says why.
-bool GetNpcFileEntry(const CString& strPath, NpcFileEntry& entry);
+bool GetNpcFileEntry(const CPath& path, NpcFileEntry& entry);
 
 // The folder and every subfolder below it (full paths, the folder first), for watching them.
-std::vector<CString> ListFolders(const CString& strFolder);
+std::vector<CPath> ListFolders(const CPath& folder);
 
 // The folder and a relative path joined into a full path.
 CString JoinPath(const CString& strFolder, const CString& strRelPath);

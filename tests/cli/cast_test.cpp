@@ -308,7 +308,7 @@ TEST(NpcCast, TableAlignsTheColumnsNumbersToTheRight) {
     SaveNpcFile(CPath::FromUtf8(dir.File("cast/b/troll.npc")), npc);
     WriteBytes(dir.File("cast/c.npc"), "\x01");
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(dir.File("cast"))) rows.push_back(ReadLibraryRow(dir.File("cast"), e));
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.File("cast")))) rows.push_back(ReadLibraryRow(dir.File("cast"), e));
     const std::string table =
         FormatLibraryTable(rows, {ColumnId::streetName, ColumnId::body, ColumnId::essence, ColumnId::file});
     EXPECT_EQ(table, "Street Name  Body  Essence  File\n"

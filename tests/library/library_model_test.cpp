@@ -11,7 +11,7 @@ namespace {
 // A model over the folder, every file read.
 void Scan(CLibraryModel& model) {
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(model.GetFolder())) rows.push_back(ReadLibraryRow(model.GetFolder(), e));
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(model.GetFolder()))) rows.push_back(ReadLibraryRow(model.GetFolder(), e));
     model.PutRows(std::move(rows));
 }
 

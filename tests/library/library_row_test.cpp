@@ -13,7 +13,7 @@
 namespace {
 
 NpcFileEntry EntryOf(const TempFolder& dir, const std::string& rel) {
-    for (const NpcFileEntry& e : ListNpcFiles(dir.Path())) {
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.Path()))) {
         if (e.strRelPath == rel) return e;
     }
     ADD_FAILURE() << rel << " not listed";
@@ -192,19 +192,21 @@ TEST(LibraryScan, ListsEveryCharacterBelowTheFolderInAStableOrder) {
 
     std::vector<std::string> rels;
     std::vector<std::string> named;
-    for (const NpcFileEntry& e : ListNpcFiles(dir.Path())) (e.strProblem.empty() ? rels : named).push_back(e.strRelPath);
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.Path()))) (e.strProblem.empty() ? rels : named).push_back(e.strRelPath);
     EXPECT_EQ(rels, expected);
     EXPECT_EQ(named, problems);
 
-    EXPECT_EQ(ListFolders(dir.Path()), (std::vector<std::string>{dir.Path(), dir.File("a"), dir.File("c"),
-                                                                 dir.File("c/d"), dir.File("folder.npc")}));
+    std::vector<std::string> folders;
+    for (const CPath& folder : ListFolders(CPath::FromUtf8(dir.Path()))) folders.push_back(folder.Native());
+    EXPECT_EQ(folders, (std::vector<std::string>{dir.Path(), dir.File("a"), dir.File("c"), dir.File("c/d"),
+                                                 dir.File("folder.npc")}));
 }
 
 TEST(LibraryScan, AFolderThatCannotBeReadIsAnError) {
     TempFolder dir;
-    EXPECT_THROW(ListNpcFiles(dir.File("missing")), CFileException);
+    EXPECT_THROW(ListNpcFiles(CPath::FromUtf8(dir.File("missing"))), CFileException);
     WriteBytes(dir.File("plain"), "x");
-    EXPECT_THROW(ListNpcFiles(dir.File("plain")), CFileException);
+    EXPECT_THROW(ListNpcFiles(CPath::FromUtf8(dir.File("plain"))), CFileException);
 }
 
 TEST(LibraryFold, CodePageLettersFoldToLowerCase) {
@@ -233,7 +235,7 @@ TEST(LibraryScan, EntriesThatAreNoFilesAreRowsWithTheirCause) {
     std::filesystem::create_symlink(dir.File("loop.npc"), dir.File("loop.npc"));
     ASSERT_EQ(::mkfifo(dir.File("fifo.npc").c_str(), 0600), 0);
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(dir.Path())) rows.push_back(ReadLibraryRow(dir.Path(), e));
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.Path()))) rows.push_back(ReadLibraryRow(dir.Path(), e));
     ASSERT_EQ(rows.size(), 4u);
     // In the natural order, each row in its place among the characters.
     const std::pair<const char*, const char*> expected[] = {

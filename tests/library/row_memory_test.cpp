@@ -12,7 +12,7 @@ namespace {
 
 void ReadAll(CLibraryModel& model) {
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(model.GetFolder())) rows.push_back(ReadLibraryRow(model.GetFolder(), e));
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(model.GetFolder()))) rows.push_back(ReadLibraryRow(model.GetFolder(), e));
     model.PutRows(std::move(rows));
 }
 

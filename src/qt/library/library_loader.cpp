@@ -80,7 +80,7 @@ void LibraryLoader::Read(const CString& strFolder) {
         });
         std::vector<NpcFileEntry> files;
         try {
-            files = ListNpcFiles(folder);
+            files = ListNpcFiles(CPath::FromSystem(folder));
         } catch (const CException& e) {
             const QString error = QString::fromUtf8(e.GetErrorMessage());
             post([nGeneration, error](LibraryLoader* l) { l->ReadingDone(nGeneration, error); });

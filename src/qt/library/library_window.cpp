@@ -380,7 +380,7 @@ void LibraryWindow::WatchFolders() {
     if (m_model.GetFolder().empty()) return;
     QStringList folders;
     try {
-        for (const CString& folder : ListFolders(m_model.GetFolder())) folders << PathFromPlatform(folder);
+        for (const CPath& folder : ListFolders(CPath::FromSystem(m_model.GetFolder()))) folders << PathFromPlatform(folder.Native());
     } catch (const CException&) {
         return;
     }
