@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <new>
 #include <unordered_set>
@@ -175,10 +176,14 @@ bool operator==(const NpcFileEntry& a, const NpcFileEntry& b) {
 }
 
 CString JoinPath(const CString& strFolder, const CString& strRelPath) {
-    if (strRelPath.empty()) return strFolder;
-    if (strFolder.empty()) return strRelPath;
-    if (strFolder.back() == '/') return strFolder + strRelPath;
-    return strFolder + "/" + strRelPath;
+    // A relative path has "/" between its folders; the whole path has the system's separator, as a
+    // file dialog gives it (on Windows the name after the last backslash is the file's name).
+    CString rel = strRelPath;
+    std::replace(rel.begin(), rel.end(), '/', sys::kPathSeparator);
+    if (rel.empty()) return strFolder;
+    if (strFolder.empty()) return rel;
+    if (std::strchr(sys::kPathSeparators, strFolder.back()) != nullptr) return strFolder + rel;
+    return strFolder + sys::kPathSeparator + rel;
 }
 
 namespace {

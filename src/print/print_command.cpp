@@ -17,6 +17,8 @@
 #include <ostream>
 
 #include "model/npc_file.h"
+#include "platform/base/system.h"
+#include "print/fonts.h"
 #include "platform/base/exit_status.h"
 #include "model/npc.h"
 #include "platform/base/codepage.h"
@@ -332,13 +334,14 @@ int PrintMain(int argc, char** argv) {
     // Printing draws into a PDF only: it always draws offscreen. A display would add nothing, and
     // one that cannot be reached (a DISPLAY or WAYLAND_DISPLAY with no server behind it, over ssh or
     // in cron, or QT_QPA_PLATFORM=xcb with none at all) would end the program in Qt's start-up.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    sys::SetEnvironment("QT_QPA_PLATFORM", "offscreen");
     // A file-size limit makes the write fail with an error rather than end the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    sys::WritesPastSizeLimitFail();
     // Qt sees only the program name: every other argument belongs to the command.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QGuiApplication app(qtArgc, qtArgv);
+    LoadShippedFonts();
     const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
     return RunPrintCommand(args, std::cout, std::cerr);
 }

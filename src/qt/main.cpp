@@ -5,14 +5,18 @@
 //   FOLKRIN_QUIT_AFTER_MS=n     ends the program after n milliseconds, without saving anything
 #include <QApplication>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 #include "app/npc_app.h"
+#include "platform/base/system.h"
+#include "print/fonts.h"
 #include "platform/ui/winapp.h"
 #include "print/print_command.h"
 #include "app/encounter_host.h"
@@ -46,7 +50,8 @@ constexpr const char kUsage[] =
     "  FOLKRIN_LIBRARY_SCREENSHOT=FILE.png  save a picture of the Library once its folder is read\n"
     "  FOLKRIN_LIBRARY_QUIT_WHEN_READ=1     print the Library's reading time once its rows are in, then end\n"
     "  FOLKRIN_ENCOUNTER_SCREENSHOT=FILE.png  save a picture of the Encounter window once it is shown\n"
-    "  FOLKRIN_QUIT_AFTER_MS=N      end the program after N milliseconds, saving nothing\n";
+    "  FOLKRIN_QUIT_AFTER_MS=N      end the program after N milliseconds, saving nothing\n"
+    "  FOLKRIN_QT_DIALOGS=1         Qt's own file and print dialogs instead of the system's\n";
 
 // --help and --version answer on the terminal, before any window or display is needed.
 bool AnswersOnTheTerminal(int argc, char** argv, int* status) {
@@ -67,7 +72,7 @@ bool AnswersOnTheTerminal(int argc, char** argv, int* status) {
 QString TakeOptionValue(int& argc, char** argv, const char* pszOption) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], pszOption) != 0) continue;
-        const QString value = QString::fromLocal8Bit(argv[i + 1]);
+        const QString value = folkrin_qt::PathFromPlatform(argv[i + 1]);
         for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
         argc -= 2;
         return value;
@@ -99,16 +104,32 @@ void NoDisplay(QtMsgType type, const QMessageLogContext& context, const QString&
     std::_Exit(1);
 }
 
+// A path named by an environment variable, or nothing.
+QString PathFromEnvironment(const char* pszName) {
+    const std::string value = sys::Environment(pszName);
+    return value.empty() ? QString() : folkrin_qt::PathFromPlatform(value);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** systemArgv) {
     // A file-size limit makes a write that goes past it fail with an error, so a save or a settings
     // write fails as any other does (the error box, the temporary file removed, the character kept)
     // instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    sys::WritesPastSizeLimitFail();
+    // The arguments in the form the platform's file names take (on Windows UTF-8 from the system's
+    // own command line); Qt and the runner see these.
+    std::vector<std::string> args = sys::Arguments(argc, systemArgv);
+    args.insert(args.begin(), argc > 0 ? systemArgv[0] : "folkrin");
+    std::vector<char*> argvStore;
+    for (std::string& arg : args) argvStore.push_back(arg.data());
+    argvStore.push_back(nullptr);
+    argc = static_cast<int>(args.size());
+    char** argv = argvStore.data();
     // `folkrin print ...` writes a PDF and needs no display (see print/print_command.h).
     if (argc >= 2 && std::strcmp(argv[1], "print") == 0) return folkrin_print::PrintMain(argc, argv);
     if (int status = 0; AnswersOnTheTerminal(argc, argv, &status)) return status;
+    sys::CloseOwnConsole();
     // Qt takes its own options (-platform, -style, ...) out of the arguments; the rest, joined with
     // single spaces by the runner, are the program's command line.
     g_previousHandler = qInstallMessageHandler(NoDisplay);
@@ -116,6 +137,14 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(g_previousHandler);
     QApplication::setApplicationName(QStringLiteral("folkrin"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.folkrin.Folkrin"));
+    // The fonts shipped beside the program (on Windows); where Qt found no face of its own for the
+    // windows (under Wine it falls back to a serif one), the shipped sans face is theirs.
+    if (const QStringList shipped = folkrin_print::LoadShippedFonts();
+        !shipped.isEmpty() && !QFontInfo(QApplication::font()).exactMatch()) {
+        QFont font = QApplication::font();
+        font.setFamily(shipped.front());
+        QApplication::setFont(font);
+    }
 
     InstallFolkrinResources();
     folkrin_qt::QtDesktop desktop;
@@ -125,15 +154,14 @@ int main(int argc, char** argv) {
     AfxSetPrintHost(&printHost);
     if (const QIcon icon = desktop.IconOf(LoadIconA(IDR_MAINFRAME)); !icon.isNull()) QApplication::setWindowIcon(icon);
 
-    if (const char* shot = std::getenv("FOLKRIN_SCREENSHOT"); shot && *shot)
-        desktop.SetScreenshotPath(QString::fromLocal8Bit(shot));
+    if (const QString shot = PathFromEnvironment("FOLKRIN_SCREENSHOT"); !shot.isEmpty()) desktop.SetScreenshotPath(shot);
 
     // The Library window, offered by the main window's File menu and opened by --library FOLDER once
     // the main window runs.
     folkrin_qt::QtLibraryHost library;
     AfxSetLibraryHost(&library);
-    if (const char* shot = std::getenv("FOLKRIN_LIBRARY_SCREENSHOT"); shot && *shot)
-        library.SetScreenshotPath(QString::fromLocal8Bit(shot));
+    if (const QString shot = PathFromEnvironment("FOLKRIN_LIBRARY_SCREENSHOT"); !shot.isEmpty())
+        library.SetScreenshotPath(shot);
     if (const char* quit = std::getenv("FOLKRIN_LIBRARY_QUIT_WHEN_READ"); quit && *quit) library.SetQuitWhenRead(true);
     if (const QString folder = TakeOptionValue(argc, argv, "--library"); !folder.isEmpty()) {
         const CPath path = CPath::FromSystem(folkrin_qt::PathToPlatform(QFileInfo(folder).absoluteFilePath()));
@@ -162,7 +190,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(static_cast<int>(ms), [] {
             std::fflush(stdout);
             std::fflush(stderr);
-            ::_exit(0);
+            sys::EndProcessNow(0);
         });
     }
 

@@ -29,3 +29,18 @@ convert -background none -density 384 folkrin.svg -resize 32x32 folkrin.png
   echo "    return icon;"
   echo "}"
 } > icon128.cpp
+
+# folkrin.ico, the Windows program's icon (folkrin.rc): folkrin.png made 8 bits per channel, in an
+# icon file of one 32 x 32 entry. Needs netpbm.
+png=$(mktemp)
+pngtopam -alphapam folkrin.png | pamdepth 255 | pamtopng >"$png"
+size=$(wc -c <"$png")
+le32() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $((($1 >> 8) & 255)))\\$(printf %03o $((($1 >> 16) & 255)))\\$(printf %03o $((($1 >> 24) & 255)))"; }
+{
+  printf '\000\000\001\000\001\000'      # an icon file of one image
+  printf '\040\040\000\000\001\000\040\000' # 32 x 32, 1 plane, 32 bits
+  le32 "$size"
+  le32 22
+  cat "$png"
+} >folkrin.ico
+rm -f "$png"

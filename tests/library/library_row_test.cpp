@@ -102,7 +102,7 @@ TEST(LibraryRow, EveryCellOfACharacter) {
 
     const LibraryRow row = ReadLibraryRow(dir.Path(), EntryOf(dir, "trolls/grinder.npc"));
     ASSERT_FALSE(row.IsDamaged()) << row.strError;
-    EXPECT_EQ(row.strPath, dir.Path() + "/trolls/grinder.npc");
+    EXPECT_EQ(row.strPath, dir.File("trolls/grinder.npc"));  // the system's separators throughout
     const std::pair<ColumnId, std::string> cells[] = {
         {ColumnId::streetName, "Gr\xC3\xAFnder"},  // UTF-8
         {ColumnId::realName, "M\xC3\xA1rta Koval"},

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QTableView>
 #include <QtTest>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "qt/library/library_host.h"
 #include "qt/print/print_host.h"
 #include "library_support.h"
+#include "pdf_reader.h"
 #include "qt_support.h"
 
 using namespace library_support;
@@ -347,14 +347,9 @@ void LibraryWindowTest::selectedRowsArePrintedToPdfInEachLayout() {
             const FileDialogRequest& request = desktop.FileDialogs().back().request;
             QVERIFY(!request.bOpen);
             QCOMPARE(QString::fromStdString(request.initialName.Native()), QString::fromStdString(front.Path(Q(c.proposed))));
-            QProcess info;
-            info.start(Q("pdfinfo"), {QString::fromStdString(target)});
-            QVERIFY(info.waitForFinished(60000));
-            QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(c.pages))));
-            QProcess text;
-            text.start(Q("pdftotext"), {QString::fromStdString(target), Q("-")});
-            QVERIFY(text.waitForFinished(60000));
-            const QString words = QString::fromUtf8(text.readAllStandardOutput());
+            const QString info = qt_support::RunPdfTool(Q("pdfinfo"), {QString::fromStdString(target)});
+            QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(c.pages))));
+            const QString words = qt_support::RunPdfTool(Q("pdftotext"), {QString::fromStdString(target), Q("-")});
             QVERIFY2(words.contains(Q("Ghost")) && words.contains(Q("Razor")), c.action);
             QVERIFY2(!words.contains(Q("Viper")), c.action);
         }

@@ -6,7 +6,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +15,7 @@
 #include "model/npc.h"
 #include "platform/base/exceptions.h"
 #include "qt/print/print_host.h"
+#include "pdf_reader.h"
 
 using namespace folkrin_qt;
 
@@ -36,12 +36,7 @@ std::vector<const CNPC*> Pointers(const std::vector<std::unique_ptr<CNPC>>& cast
     return out;
 }
 
-QString Run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString Run(const QString& program, const QStringList& args) { return qt_support::RunPdfTool(program, args); }
 
 }  // namespace
 

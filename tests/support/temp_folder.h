@@ -2,6 +2,7 @@
 // helpers for the tests.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,13 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    // A file in it, as the program names it: the "/" of a name with folders becomes the system's
+    // separator (on Windows "\\", which ends a folder for every part of the program).
+    std::string File(std::string name) const {
+        std::replace(name.begin(), name.end(), '/', Separator());
+        return m_path + Separator() + name;
+    }
+    static char Separator() { return static_cast<char>(std::filesystem::path::preferred_separator); }
 
     // The names of the entries of the folder.
     std::set<std::string> Entries() const {

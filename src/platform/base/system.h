@@ -21,11 +21,22 @@ namespace sys {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
+// File names above this seam: on Windows UTF-8, made UTF-16 at each call; on POSIX the bytes the
+// system keeps (anything but "/" and NUL: usually UTF-8, but not always).
+#ifdef _WIN32
+inline constexpr bool kFileNamesInUtf8 = true;
+#else
+inline constexpr bool kFileNamesInUtf8 = false;
+#endif
+
 // The characters that end a folder name in a path: "/" on POSIX, "/" and "\" on Windows.
+// kPathSeparator is the one the system itself writes, the one paths are joined with.
 #ifdef _WIN32
 inline constexpr const char kPathSeparators[] = "/\\";
+inline constexpr char kPathSeparator = '\\';
 #else
 inline constexpr const char kPathSeparators[] = "/";
+inline constexpr char kPathSeparator = '/';
 #endif
 
 // Opens a file for reading, sharing it with writers, without waiting: a FIFO without a writer opens
@@ -116,6 +127,23 @@ std::string Environment(const char* pszName);
 // Sets an environment variable of this process (both texts UTF-8), or removes it for a null value;
 // child processes and later Environment() calls see the change. Returns 0 or the errno.
 int SetEnvironment(const char* pszName, const char* pszValue);
+
+// The program's arguments (without its own name) in the form file names take above this seam: on
+// POSIX argv as it is; on Windows the system's UTF-16 command line made UTF-8 (argv there is in the
+// ANSI code page, which cannot hold every file name).
+std::vector<std::string> Arguments(int argc, char** argv);
+
+// Makes standard output and standard error take bytes as they are: on Windows no "\r" is put before
+// each "\n", and a console shows the bytes as UTF-8; on POSIX they always are.
+void WriteStandardStreamsAsBytes();
+
+// A program started from the desktop rather than from a console window gets a console of its own on
+// Windows; this closes it, once the program knows it will show windows. Nothing on POSIX.
+void CloseOwnConsole();
+
+// Whether the process can reach a display to show windows on: on POSIX, when $DISPLAY or
+// $WAYLAND_DISPLAY names one; on Windows always (a program runs on its session's desktop).
+bool HasDisplay();
 
 // The process's working folder, in UTF-8: SetWorkingFolder returns 0 or the errno; WorkingFolder is
 // empty when the system cannot tell it.

@@ -225,6 +225,16 @@ int SetEnvironment(const char* pszName, const char* pszValue) {
     return nResult == 0 ? 0 : errno;
 }
 
+std::vector<std::string> Arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+void WriteStandardStreamsAsBytes() {}
+
+void CloseOwnConsole() {}
+
+bool HasDisplay() { return !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty(); }
+
 int SetWorkingFolder(const std::string& path) { return ::chdir(path.c_str()) == 0 ? 0 : errno; }
 
 std::string WorkingFolder() {

@@ -2,8 +2,13 @@
 #include "platform/base/system.h"
 
 #include <windows.h>
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/base/system_win32.h"
@@ -273,6 +278,30 @@ int SetEnvironment(const char* pszName, const char* pszValue) {
     // and an empty value removes the variable.
     return ::_wputenv_s(name.c_str(), pszValue != nullptr ? value.c_str() : L"") == 0 ? 0 : EINVAL;
 }
+
+std::vector<std::string> Arguments(int, char**) {
+    std::vector<std::string> args;
+    int nArgs = 0;
+    if (LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &nArgs)) {
+        for (int i = 1; i < nArgs; ++i) args.push_back(Narrow(wide[i]));
+        ::LocalFree(wide);
+    }
+    return args;
+}
+
+void WriteStandardStreamsAsBytes() {
+    (void)::_setmode(::_fileno(stdout), _O_BINARY);
+    (void)::_setmode(::_fileno(stderr), _O_BINARY);
+    (void)::SetConsoleOutputCP(CP_UTF8);
+}
+
+void CloseOwnConsole() {
+    // The console is the program's own when no other process (a command prompt) is attached to it.
+    DWORD processes[2] = {};
+    if (::GetConsoleProcessList(processes, 2) == 1) (void)::FreeConsole();
+}
+
+bool HasDisplay() { return true; }
 
 int SetWorkingFolder(const std::string& path) {
     std::wstring wide;

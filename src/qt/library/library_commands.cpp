@@ -20,6 +20,7 @@
 #include "library/library_row.h"
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/system.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/dispatch.h"
 #include "platform/ui/winapp.h"
@@ -100,10 +101,15 @@ NameTaken LibraryWindow::TakenNames() const {
 }
 
 void LibraryWindow::SelectWhenShown(const std::vector<CString>& paths) {
-    const CString folder = m_model.GetFolder() + "/";
+    // The paths have the system's separators; the rows' relative paths have "/" between folders.
+    const CString folder = m_model.GetFolder() + sys::kPathSeparator;
     m_selectWhenShown.clear();
-    for (const CString& path : paths)
-        if (path.compare(0, folder.size(), folder) == 0) m_selectWhenShown.push_back(path.substr(folder.size()));
+    for (const CString& path : paths) {
+        if (path.compare(0, folder.size(), folder) != 0) continue;
+        CString rel = path.substr(folder.size());
+        std::replace(rel.begin(), rel.end(), sys::kPathSeparator, '/');
+        m_selectWhenShown.push_back(rel);
+    }
     ScheduleRescan();
 }
 

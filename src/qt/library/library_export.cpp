@@ -5,6 +5,7 @@
 #include "app/print_host.h"
 #include "format/npc_lines.h"
 #include "library/library_row.h"
+#include "platform/base/system.h"
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
@@ -21,7 +22,7 @@ bool LibraryWindow::AskSaveFile(const char* pszExt, const char* pszName, const c
     FileDialogRequest request;
     request.bOpen = FALSE;
     request.defExt = pszExt;
-    request.initialName = CPath::FromSystem(m_model.GetFolder() + "/" + pszName);
+    request.initialName = CPath::FromSystem(m_model.GetFolder() + sys::kPathSeparator + pszName);
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES;
     request.filterText = pszFilter;
     request.filters = AfxParseFileFilter(request.filterText);

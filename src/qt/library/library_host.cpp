@@ -4,8 +4,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <cstdio>
-#include <unistd.h>
 
+#include "platform/base/system.h"
 #include "app/main_frame.h"
 #include "settings/regsettings.h"
 #include "platform/ui/winapp.h"
@@ -30,7 +30,7 @@ void QtLibraryHost::ShowLibrary(CNPCMainFrame* pMainWindow, const CPath& request
                 std::printf("library: %d rows shown of %d read in %lld ms\n", m_pWindow->Table()->model()->rowCount(),
                             m_pWindow->Model().TotalCount(), static_cast<long long>(m_pWindow->ReadingMs()));
                 std::fflush(stdout);
-                ::_exit(0);
+                sys::EndProcessNow(0);
             });
         }
         if (!m_strScreenshot.isEmpty()) {
@@ -67,7 +67,7 @@ CPath QtLibraryHost::LibraryFolder() const {
 
 void QtLibraryHost::CharacterSaved(const CPath& path) {
     if (!m_pWindow || m_pWindow->Folder().empty()) return;
-    const CString folder = m_pWindow->Folder() + "/";
+    const CString folder = m_pWindow->Folder() + sys::kPathSeparator;
     if (path.Native().compare(0, folder.size(), folder) == 0) m_pWindow->ScheduleRescan();
 }
 

@@ -24,6 +24,7 @@
 #include "app/library_host.h"
 #include "app/main_frame.h"
 #include "app/print_host.h"
+#include "platform/base/system.h"
 #include "settings/regsettings.h"
 #include "settings/settings_keys.h"
 #include "format/npc_lines.h"

@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "platform/base/system.h"
 #include "platform/ui/input.h"
 #include "platform/ui/propsheet.h"
 #include "platform/ui/winapp.h"
@@ -43,6 +44,9 @@ QtDesktop::~QtDesktop() {
 
 void QtDesktop::Install() {
     if (m_bInstalled) return;
+    // FOLKRIN_QT_DIALOGS=1: Qt's own file and print dialogs instead of the system's, which a test
+    // can find and answer (on Windows the system's are not Qt widgets).
+    if (!sys::Environment("FOLKRIN_QT_DIALOGS").empty()) QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     AfxSetDesktop(this);
     AfxAddWindowObserver(this);
     m_bInstalled = true;

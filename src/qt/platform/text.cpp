@@ -1,8 +1,10 @@
 #include "qt/platform/text.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "platform/base/codepage.h"
+#include "platform/base/system.h"
 
 namespace folkrin_qt {
 
@@ -16,12 +18,16 @@ std::optional<CString> ToCodePage(const QString& text) {
 }
 
 CString PathToPlatform(const QString& path) {
-    const QByteArray bytes = QFile::encodeName(path);
+    // Qt writes "/" between folders on every system; the platform's paths have the system's own
+    // separator (on Windows the name after the last backslash is a path's file name).
+    const QString native = QDir::toNativeSeparators(path);
+    const QByteArray bytes = sys::kFileNamesInUtf8 ? native.toUtf8() : QFile::encodeName(native);
     return CString(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 QString PathFromPlatform(const CString& path) {
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+    return sys::kFileNamesInUtf8 ? QString::fromUtf8(bytes) : QFile::decodeName(bytes);
 }
 
 ShownText ShowEditText(const CString& text, bool bMultiLine) {
