@@ -93,8 +93,14 @@ bool FromHex(std::string_view hex, std::string* pOut) {
 }
 
 fs::path PathOf(const CString& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+// A path kept in the file: "/" between folders on every system.
 CString TextOf(const fs::path& p) {
     const std::u8string u = p.generic_u8string();
+    return CString(u.begin(), u.end());
+}
+// A path for opening: the system's separators, as a file dialog gives it.
+CString SystemTextOf(const fs::path& p) {
+    const std::u8string u = p.u8string();
     return CString(u.begin(), u.end());
 }
 
@@ -114,7 +120,7 @@ CString StoredPath(const CString& strFile, const CString& strBaseFolder) {
 CString ResolvedPath(const CString& strStored, const CString& strBaseFolder) {
     const fs::path stored = PathOf(strStored);
     if (stored.is_absolute() || strBaseFolder.empty()) return strStored;
-    return TextOf((PathOf(strBaseFolder) / stored).lexically_normal());
+    return SystemTextOf((PathOf(strBaseFolder) / stored).lexically_normal());
 }
 
 Json RecordJson(const CNPC& npc) { return Json::parse(NpcToJson(npc)); }

@@ -111,10 +111,16 @@ void PrintHostTest::printDialogOffersTheLayoutChoice() {
     QPrinter printer(QPrinter::HighResolution);
     QComboBox* choice = nullptr;
     const auto dialog = MakePrintDialog(printer, PrintLayoutKind::Cards, &choice, nullptr);
+    // Where the print dialog takes no tab (Windows), the choice comes in a dialog of its own first.
+    std::unique_ptr<QDialog> layoutDialog;
+    if (!kPrintDialogTakesTabs) {
+        QVERIFY(!choice);
+        layoutDialog = MakeLayoutDialog(PrintLayoutKind::Cards, &choice, nullptr);
+    }
     QVERIFY(choice);
     QCOMPARE(choice->currentText(), QStringLiteral("Cards"));
     QCOMPARE(ChosenLayout(choice), PrintLayoutKind::Cards);
-    QCOMPARE(choice->window(), static_cast<QWidget*>(dialog.get()));
+    QCOMPARE(choice->window(), kPrintDialogTakesTabs ? static_cast<QWidget*>(dialog.get()) : layoutDialog.get());
     choice->setCurrentIndex(1);
     QCOMPARE(ChosenLayout(choice), PrintLayoutKind::Roster);
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPrintDialog>
@@ -81,12 +82,28 @@ void PreparePrinter(QPrinter& printer, const std::vector<SheetContent>& contents
 std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, PrintLayoutKind layout, QComboBox** ppChoice,
                                               QWidget* parent) {
     auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    if (!kPrintDialogTakesTabs) return dialog;
     auto* tab = new QWidget;
     tab->setWindowTitle(QStringLiteral("Layout"));
     auto* form = new QFormLayout(tab);
     QComboBox* choice = MakeLayoutChoice(layout, tab);
     form->addRow(QStringLiteral("&Layout:"), choice);
     dialog->setOptionTabs({tab});
+    *ppChoice = choice;
+    return dialog;
+}
+
+std::unique_ptr<QDialog> MakeLayoutDialog(PrintLayoutKind layout, QComboBox** ppChoice, QWidget* parent) {
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setWindowTitle(QStringLiteral("Print"));
+    dialog->setObjectName(QStringLiteral("layoutDialog"));
+    auto* form = new QFormLayout(dialog.get());
+    QComboBox* choice = MakeLayoutChoice(layout, dialog.get());
+    form->addRow(QStringLiteral("&Layout:"), choice);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    form->addRow(buttons);
     *ppChoice = choice;
     return dialog;
 }
@@ -128,6 +145,11 @@ void QtPrintHost::Print(CWnd*, const std::vector<const CNPC*>& characters, Print
     QPrinter printer(QPrinter::HighResolution);
     PreparePrinter(printer, contents);
     QComboBox* choice = nullptr;
+    std::unique_ptr<QDialog> layoutDialog;
+    if (!kPrintDialogTakesTabs) {
+        layoutDialog = MakeLayoutDialog(layout, &choice, ParentWidget());
+        if (layoutDialog->exec() != QDialog::Accepted) return;
+    }
     const std::unique_ptr<QPrintDialog> dialog = MakePrintDialog(printer, layout, &choice, ParentWidget());
     if (dialog->exec() != QDialog::Accepted) return;
     PrintOn(printer, ChosenLayout(choice), contents);
