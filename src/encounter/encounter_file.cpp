@@ -367,7 +367,7 @@ EncounterState LoadEncounterFile(const CString& strPath, std::vector<std::string
     return state;
 }
 
-CString EncounterRecoveryPath() { return sys::FolderOf(AfxGetRegistryPath()) + "/encounter.recovery"; }
+CString EncounterRecoveryPath() { return sys::FolderOf(AfxGetRegistryPath()) + sys::kPathSeparator + "encounter.recovery"; }
 
 void WriteEncounterRecovery(const EncounterState& state, const CString& strSavedPath) {
     Json j = StateJson(state, CString());
