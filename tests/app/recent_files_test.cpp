@@ -2,9 +2,11 @@
 // duplicates, at most ten, in the File menu with numbered mnemonics and the full path as status tip,
 // kept in the settings under the Recent subkey, opened through the Load path, and a file that is gone
 // leaving the list.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -136,6 +138,9 @@ TEST_F(RecentFilesTest, AFileThatIsGoneOrDamagedIsReportedAndLeavesTheList) {
 }
 
 TEST_F(RecentFilesTest, AFifoInTheListIsNotOpenedButSaidToBeNoRegularFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no FIFOs in its folders";
+#else
     WriteNPC(Path("Keep.npc"), "Keeper");
     WriteNPC(Path("Pipe.npc"), "Piper");
     OpenFrame w;
@@ -151,9 +156,13 @@ TEST_F(RecentFilesTest, AFifoInTheListIsNotOpenedButSaidToBeNoRegularFile) {
     EXPECT_EQ(box.text.find("Unexpected end of file"), CString::npos) << box.text;
     EXPECT_EQ(w.Title(), "Duskwire NPC - Keep.npc");
     EXPECT_EQ(Natives(w.Dlg().GetRecentFiles()), std::vector<CString>{Path("Keep.npc")});
+#endif
 }
 
 TEST_F(RecentFilesTest, TwoProgramsChangingTheListAtOnceLoseNoEntry) {
+#ifdef _WIN32
+    GTEST_SKIP() << "fork is POSIX (the lock itself: Replace.ALockHeldThroughAnotherOpeningIsNotTakenUntilItIsGiven)";
+#else
     // Another Folkrin (a child process) adds its file while this one holds the settings' lock and
     // adds its own under it: the other's change must wait for the lock and read the list after it.
     int go[2];
@@ -180,6 +189,7 @@ TEST_F(RecentFilesTest, TwoProgramsChangingTheListAtOnceLoseNoEntry) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(StoredList(), (std::vector<CString>{Path("theirs.npc"), Path("mine.npc")}));
+#endif
 }
 
 TEST_F(RecentFilesTest, TheListSurvivesARestartAndSeesWhatAnotherWindowAdded) {
