@@ -1,5 +1,7 @@
 #include "library/cast_files.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <memory>
 #include <set>
@@ -37,6 +39,26 @@ bool PathTaken(const CString& strPath) {
     sys::FileFacts facts;
     return sys::FactsOf(strPath, &facts) != ENOENT;
 }
+
+namespace {
+
+// Whether the new name is taken by another file than the one renamed: where names are the same
+// whatever their case (Windows), a name that differs from the old only in the case of its letters
+// names the file itself. (Another name of the same file, a hard link, is taken.)
+bool TakenByAnother(const CString& strNewPath, const CString& strPath) {
+    if (strNewPath == strPath || !PathTaken(strNewPath)) return false;
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c); };
+    if (strNewPath.size() != strPath.size() ||
+        !std::equal(strNewPath.begin(), strNewPath.end(), strPath.begin(),
+                    [&](char a, char b) { return lower(static_cast<unsigned char>(a)) == lower(static_cast<unsigned char>(b)); }))
+        return true;
+    sys::FileFacts now;
+    sys::FileFacts renamed;
+    if (sys::FactsOf(strNewPath, &now) != 0 || sys::FactsOf(strPath, &renamed) != 0) return true;
+    return now.nDevice != renamed.nDevice || now.nInode != renamed.nInode;
+}
+
+}  // namespace
 
 CString WriteNewCharacter(const CString& strFolder, const NameTaken& nameTaken) {
     CNPC npc;
@@ -82,7 +104,7 @@ RenamePlan PlanRename(const CString& strPath, const CString& strOldStreetName, c
     }
     const std::string fileName = SafeFileName(strNewStreetName, kExtension);
     plan.strNewPath = InFolder(sys::FolderOf(strPath), fileName);
-    if (plan.strNewPath != strPath && PathTaken(plan.strNewPath)) {
+    if (TakenByAnother(plan.strNewPath, strPath)) {
         plan.strMessage = "The file \"" + SystemNameToCp1252(plan.strNewPath) + "\" is there already; choose another name.";
         plan.strNewPath.clear();
     }
@@ -96,6 +118,6 @@ void RenameCharacter(const CString& strPath, const CString& strNewStreetName, co
     // The record first, in place: should the file then keep its name, nothing is lost.
     SaveNpcFile(CPath::FromSystem(strPath), *npc);
     if (plan.strNewPath.empty() || plan.strNewPath == strPath) return;
-    if (PathTaken(plan.strNewPath)) CFileException::ThrowErrno(EEXIST, plan.strNewPath);
+    if (TakenByAnother(plan.strNewPath, strPath)) CFileException::ThrowErrno(EEXIST, plan.strNewPath);
     if (const int err = sys::Rename(strPath, plan.strNewPath); err != 0) CFileException::ThrowErrno(err, strPath);
 }

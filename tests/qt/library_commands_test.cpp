@@ -245,6 +245,9 @@ void LibraryCommandsTest::renameChangesBothNamesAndRefusesATakenOne() {
 }
 
 void LibraryCommandsTest::deleteAsksThenMovesToTheTrash() {
+#ifdef _WIN32
+    QSKIP("the trash of this test is a home folder's own (XDG); Windows has its Recycle Bin, which Wine lacks");
+#endif
     FrontEnd front;
     folkrin_qt::QtDesktop& desktop = front.Desktop();
     // The desktop's trash of this test: its own home and data folder, on the disk of the characters
