@@ -1,7 +1,6 @@
 #include "library/cast_files.h"
 
 #include <algorithm>
-
 #include <cerrno>
 #include <memory>
 #include <set>
