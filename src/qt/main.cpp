@@ -171,8 +171,8 @@ int main(int argc, char** systemArgv) {
     // opened by --encounter FILE; at start it offers to restore an encounter a crash or a kill left.
     folkrin_qt::QtEncounterHost encounters;
     AfxSetEncounterHost(&encounters);
-    if (const char* shot = std::getenv("FOLKRIN_ENCOUNTER_SCREENSHOT"); shot && *shot)
-        encounters.SetScreenshotPath(QString::fromLocal8Bit(shot));
+    if (const QString shot = PathFromEnvironment("FOLKRIN_ENCOUNTER_SCREENSHOT"); !shot.isEmpty())
+        encounters.SetScreenshotPath(shot);
     const QString encounterFile = TakeOptionValue(argc, argv, "--encounter");
     const CString encounterPath =
         encounterFile.isEmpty() ? CString() : folkrin_qt::PathToPlatform(QFileInfo(encounterFile).absoluteFilePath());
