@@ -262,7 +262,7 @@ void CNPCMainFrame::OnNewFromArchetype() {
     CArchetypeDlg dlg(found, strFolder);
     if (dlg.DoModal() != IDOK || dlg.m_nChosen < 0) return;
     // The archetype is read before anything is asked: a damaged file changes nothing.
-    std::unique_ptr<CNPC> pArchetype = ReadNpcFile(found[static_cast<size_t>(dlg.m_nChosen)].strPath);
+    std::unique_ptr<CNPC> pArchetype = ReadNpcFile(CPath::FromSystem(found[static_cast<size_t>(dlg.m_nChosen)].strPath));
     std::unique_ptr<CNPC> pNew = NewFromArchetype(*pArchetype);
     if (!SaveModified()) return;
     // From here on as New does: the sheet on the new character, no file name, marked modified.

@@ -139,7 +139,7 @@ bool AppendSearchText(std::string& out, const std::vector<std::string_view>& tex
 bool LibraryFileMatches(const LibraryRow& row, const std::vector<std::string>& words) {
     std::unique_ptr<CNPC> pNpc;
     try {
-        pNpc = ReadNpcFile(row.strPath);
+        pNpc = ReadNpcFile(CPath::FromSystem(row.strPath));
     } catch (const CMemoryException&) {
         throw std::bad_alloc();
     } catch (const CException&) {
@@ -229,9 +229,9 @@ std::vector<CPath> ListFolders(const CPath& folder) {
     return folders;
 }
 
-std::unique_ptr<CNPC> ReadNpcFile(const CString& strPath) {
+std::unique_ptr<CNPC> ReadNpcFile(const CPath& path) {
     auto pNpc = std::make_unique<CNPC>();
-    LoadNpcFile(CPath::FromSystem(strPath), *pNpc);
+    LoadNpcFile(path, *pNpc);
     return pNpc;
 }
 
@@ -287,7 +287,7 @@ LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry, R
     if (!entry.strProblem.empty()) return MakeDamagedRow(strFolder, entry, entry.strProblem);
     std::string error;
     try {
-        const std::unique_ptr<CNPC> pNpc = ReadNpcFile(JoinPath(strFolder, entry.strRelPath));
+        const std::unique_ptr<CNPC> pNpc = ReadNpcFile(CPath::FromSystem(JoinPath(strFolder, entry.strRelPath)));
         return MakeLibraryRow(*pNpc, strFolder, entry, use);
     } catch (const CMemoryException&) {
         throw std::bad_alloc();

@@ -106,7 +106,7 @@ int64_t LibrarySortValue(const LibraryRow& row, ColumnId id);
 void MoveLibraryRow(LibraryRow& row, const CString& strFolder, const NpcFileEntry& now);
 
 // Reads a character file into a new record (LoadNpcFile). Throws CFileException or CArchiveException.
-std::unique_ptr<CNPC> ReadNpcFile(const CString& strPath);
+std::unique_ptr<CNPC> ReadNpcFile(const CPath& path);
 
 // Folding to lower case for the filter, in the code page: the ASCII letters and the code page's own
 // letters ("\xCB" (E with diaeresis) becomes "\xEB").

@@ -92,7 +92,7 @@ void OpenCast(FrontEnd& front, LibraryWindow& w) {
     QVERIFY(done.wait(5000));
 }
 
-std::unique_ptr<CNPC> Read(const CString& path) { return ReadNpcFile(path); }
+std::unique_ptr<CNPC> Read(const CString& path) { return ReadNpcFile(CPath::FromSystem(path)); }
 
 // HOME and XDG_DATA_HOME of one test, given back after it.
 class TestHome {

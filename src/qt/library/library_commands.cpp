@@ -166,7 +166,7 @@ void LibraryWindow::DuplicateSelection() {
             for (const auto& [path, rel] : files) {
                 for (const CString& copy : DuplicateCharacter(path, nCount, takenOrGiven)) {
                     written.push_back(copy);
-                    if (const auto npc = ReadNpcFile(copy)) given.insert(FoldText(npc->GetStreetName()));
+                    if (const auto npc = ReadNpcFile(CPath::FromSystem(copy))) given.insert(FoldText(npc->GetStreetName()));
                 }
             }
         });
@@ -284,7 +284,7 @@ void LibraryWindow::CopySelection() {
     for (const auto& file : files) {
         try {
             if (!text.empty()) text += "\n";
-            text += FormatNpcSheet(*ReadNpcFile(file.first));
+            text += FormatNpcSheet(*ReadNpcFile(CPath::FromSystem(file.first)));
             ++nCopied;
         } catch (const CException& e) {
             skipped += "\n" + SystemNameToCp1252(e.GetErrorMessage());

@@ -47,7 +47,7 @@ void LibraryWindow::ExportSelection() {
             int nWritten = 0;
             for (const auto& [path, relPath] : files) {
                 try {
-                    lines += NpcToJsonLine(*ReadNpcFile(path), relPath);
+                    lines += NpcToJsonLine(*ReadNpcFile(CPath::FromSystem(path)), relPath);
                     ++nWritten;
                 } catch (const CException& e) {
                     skipped += "\n" + SystemNameToCp1252(e.GetErrorMessage());
@@ -77,7 +77,7 @@ std::vector<std::unique_ptr<CNPC>> ReadForPrint(const std::vector<std::pair<CStr
     std::string skipped;
     for (const auto& file : files) {
         try {
-            records.push_back(ReadNpcFile(file.first));
+            records.push_back(ReadNpcFile(CPath::FromSystem(file.first)));
         } catch (const CException& e) {
             skipped += "\n" + SystemNameToCp1252(e.GetErrorMessage());
         }
