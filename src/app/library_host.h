@@ -3,6 +3,9 @@
 // Library... entry stays greyed.
 #pragma once
 
+#include <vector>
+
+#include "library/archetypes.h"
 #include "platform/base/path.h"
 #include "platform/base/types.h"
 #include "settings/settings_keys.h"  // where the Library keeps its settings
@@ -19,6 +22,9 @@ public:
     virtual CPath LibraryFolder() const = 0;
     // The main window has written this character file.
     virtual void CharacterSaved(const CPath& path) = 0;
+    // The archetypes among the rows the Library has read of the folder it shows, without reading a
+    // file; false while it shows none or is still reading.
+    virtual bool ReadArchetypes(std::vector<ArchetypeEntry>& /*entries*/) const { return false; }
     // The main window is going: the Library stops asking it to open anything.
     virtual void MainWindowClosing(CNPCMainFrame* pMainWindow) = 0;
 };

@@ -248,10 +248,15 @@ void CNPCMainFrame::OnNewFromArchetype() {
     }
     std::vector<ArchetypeEntry> found;
     CString strCause;
-    try {
-        found = FindArchetypes(strFolder);
-    } catch (const CFileException& e) {
-        strCause = "\n\n" + SystemNameToCp1252(e.GetErrorMessage());
+    CLibraryHost* pHost = AfxGetLibraryHost();
+    // The Library's rows, when it shows this folder, are read already.
+    const bool bShown = pHost && pHost->LibraryFolder().Native() == strFolder && pHost->ReadArchetypes(found);
+    if (!bShown) {
+        try {
+            found = FindArchetypes(strFolder);
+        } catch (const CFileException& e) {
+            strCause = "\n\n" + SystemNameToCp1252(e.GetErrorMessage());
+        }
     }
     if (found.empty()) {
         AfxMessageBox(kNoArchetypeIn + SystemNameToCp1252(strFolder) + " or its subfolders." + strCause + "\n\n" +

@@ -28,10 +28,16 @@ void WriteCharacter(const CString& path, const CString& streetName, const CStrin
     file.Close();
 }
 
-// A library host that only says which folder it shows.
+// A library host that only says which folder it shows (and, when given, the archetypes it has read).
 class FolderHost : public CLibraryHost {
 public:
     CString folder;
+    std::vector<ArchetypeEntry> read;
+    bool ReadArchetypes(std::vector<ArchetypeEntry>& entries) const override {
+        if (read.empty()) return false;
+        entries = read;
+        return true;
+    }
     void ShowLibrary(CNPCMainFrame*, const CPath&) override {}
     CPath LibraryFolder() const override { return CPath::FromUtf8(folder); }
     void CharacterSaved(const CPath&) override {}
@@ -202,6 +208,27 @@ TEST_F(ArchetypeFolderTest, TheLibrarysFolderComesBeforeTheRememberedOnes) {
     AfxSetLibraryHost(nullptr);
     m_desktop.ExpectDone();
     EXPECT_EQ(items, std::vector<CString>{"Ganger (Ork)"});
+}
+
+TEST_F(ArchetypeFolderTest, TheLibrarysRowsAreTakenWithoutReadingTheFilesAgain) {
+    FolderHost host;
+    host.folder = Cast("");
+    ArchetypeEntry seen;
+    seen.strPath = Cast("samurai.npc");
+    seen.strStreetName = "Street Samurai";
+    seen.strRace = "Human";
+    host.read = {seen};  // as the Library has read it; the ganger is not among its rows yet
+    AfxSetLibraryHost(&host);
+    OpenFrame w;
+    std::vector<CString> items;
+    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [&](CDialogDriver& d) {
+        items = d.Window()->FindChild(IDC_ARCHETYPE_LIST)->Items();
+        d.Cancel();
+    });
+    ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+    AfxSetLibraryHost(nullptr);
+    m_desktop.ExpectDone();
+    EXPECT_EQ(items, std::vector<CString>{"Street Samurai (Human)"});
 }
 
 TEST_F(NewFromArchetypeTest, WithoutAnArchetypeAMessageSaysWhereItLookedAndHowToMarkOne) {

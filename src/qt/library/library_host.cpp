@@ -71,6 +71,12 @@ void QtLibraryHost::CharacterSaved(const CPath& path) {
     if (path.Native().compare(0, folder.size(), folder) == 0) m_pWindow->ScheduleRescan();
 }
 
+bool QtLibraryHost::ReadArchetypes(std::vector<ArchetypeEntry>& entries) const {
+    if (!m_pWindow || !m_pWindow->isVisible() || m_pWindow->Folder().empty() || m_pWindow->IsReading()) return false;
+    entries = ArchetypesOf(m_pWindow->Model());
+    return true;
+}
+
 void QtLibraryHost::MainWindowClosing(CNPCMainFrame* pMainWindow) {
     // The program may end with the main window: the open Library keeps its settings now.
     if (m_pWindow && m_pWindow->isVisible()) m_pWindow->SaveSettings();

@@ -19,6 +19,7 @@ public:
     CPath LibraryFolder() const override;
     void CharacterSaved(const CPath& path) override;
     void MainWindowClosing(CNPCMainFrame* pMainWindow) override;
+    bool ReadArchetypes(std::vector<ArchetypeEntry>& entries) const override;
 
     LibraryWindow* Window() const { return m_pWindow.data(); }
     // Saves a picture of the Library once its folder has been read the first time.
