@@ -137,6 +137,8 @@ TEST_F(RecentFilesTest, AFileThatIsGoneOrDamagedIsReportedAndLeavesTheList) {
     }
 }
 
+// FIFOs and a second process by fork: POSIX only.
+#ifndef _WIN32
 TEST_F(RecentFilesTest, AFifoInTheListIsNotOpenedButSaidToBeNoRegularFile) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no FIFOs in its folders";
@@ -191,6 +193,8 @@ TEST_F(RecentFilesTest, TwoProgramsChangingTheListAtOnceLoseNoEntry) {
     EXPECT_EQ(StoredList(), (std::vector<CString>{Path("theirs.npc"), Path("mine.npc")}));
 #endif
 }
+
+#endif  // _WIN32
 
 TEST_F(RecentFilesTest, TheListSurvivesARestartAndSeesWhatAnotherWindowAdded) {
     for (const char* name : {"a.npc", "b.npc", "c.npc"}) WriteNPC(Path(name), name);
