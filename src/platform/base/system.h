@@ -141,10 +141,6 @@ void WriteStandardStreamsAsBytes();
 // Windows; this closes it, once the program knows it will show windows. Nothing on POSIX.
 void CloseOwnConsole();
 
-// Whether the process can reach a display to show windows on: on POSIX, when $DISPLAY or
-// $WAYLAND_DISPLAY names one; on Windows always (a program runs on its session's desktop).
-bool HasDisplay();
-
 // The process's working folder, in UTF-8: SetWorkingFolder returns 0 or the errno; WorkingFolder is
 // empty when the system cannot tell it.
 int SetWorkingFolder(const std::string& path);

@@ -233,8 +233,6 @@ void WriteStandardStreamsAsBytes() {}
 
 void CloseOwnConsole() {}
 
-bool HasDisplay() { return !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty(); }
-
 int SetWorkingFolder(const std::string& path) { return ::chdir(path.c_str()) == 0 ? 0 : errno; }
 
 std::string WorkingFolder() {

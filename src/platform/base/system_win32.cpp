@@ -301,8 +301,6 @@ void CloseOwnConsole() {
     if (::GetConsoleProcessList(processes, 2) == 1) (void)::FreeConsole();
 }
 
-bool HasDisplay() { return true; }
-
 int SetWorkingFolder(const std::string& path) {
     std::wstring wide;
     if (!Wide(path, &wide) || wide.empty()) return EINVAL;
