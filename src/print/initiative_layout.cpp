@@ -1,13 +1,13 @@
 #include "print/initiative_layout.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <algorithm>
+
+#include "print/pdf_writer.h"
 
 namespace folkrin_print {
 
@@ -120,19 +120,8 @@ int RenderInitiative(QPagedPaintDevice& device, const InitiativeSheet& sheet) {
 }
 
 QByteArray InitiativePdfOf(const InitiativeSheet& sheet, Paper paper) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(PageSizeOf(paper));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setCreator(QStringLiteral("Folkrin"));
-        writer.setTitle(QStringLiteral("Initiative - %1").arg(Q(sheet.strTitle)));
-        if (RenderInitiative(writer, sheet) < 0) return {};
-    }
-    buffer.close();
-    return bytes;
+    return PdfBytesOf(paper, QStringLiteral("Initiative - %1").arg(Q(sheet.strTitle)),
+                      [&](QPagedPaintDevice& writer) { return RenderInitiative(writer, sheet); });
 }
 
 }  // namespace folkrin_print

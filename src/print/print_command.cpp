@@ -1,11 +1,9 @@
 #include "print/print_command.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QIODevice>
 #include <QGuiApplication>
-#include <QMarginsF>
-#include <QPdfWriter>
+#include <QPagedPaintDevice>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "model/npc_file.h"
 #include "platform/base/system.h"
 #include "print/fonts.h"
+#include "print/pdf_writer.h"
 #include "platform/base/exit_status.h"
 #include "model/npc.h"
 #include "platform/base/codepage.h"
@@ -208,23 +207,16 @@ std::unique_ptr<CNPC> LoadCharacter(const std::string& path) {
 
 bool WritePdf(QIODevice& device, Layout layout, Paper paper, size_t count, const CharacterSource& character,
               const QString& title, const PrintHeading& heading) {
-    QPdfWriter writer(&device);
-    writer.setPageSize(PageSizeOf(paper));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setCreator(QStringLiteral("Folkrin"));
-    writer.setTitle(title);
-    return Render(writer, layout, count, character, heading) >= 0;
+    return WritePdfOf(device, paper, title, [&](QPagedPaintDevice& writer) {
+        return Render(writer, layout, count, character, heading);
+    });
 }
 
 QByteArray PdfOf(Layout layout, Paper paper, const std::vector<SheetContent>& characters, const QString& title) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const bool bDrawn = WritePdf(
-        buffer, layout, paper, characters.size(), [&](size_t i) { return &characters[i]; }, title,
-        PrintHeading{CountHeading(characters.size()), QDate::currentDate()});
-    buffer.close();
-    return bDrawn ? bytes : QByteArray();
+    const PrintHeading heading{CountHeading(characters.size()), QDate::currentDate()};
+    return PdfBytesOf(paper, title, [&](QPagedPaintDevice& writer) {
+        return Render(writer, layout, characters.size(), [&](size_t i) { return &characters[i]; }, heading);
+    });
 }
 
 int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
