@@ -102,12 +102,7 @@ FileStamp StampOf(const CString& strPath) {
     FileStamp stamp;
     sys::FileFacts facts;
     if (sys::FactsOf(strPath, &facts) != 0 || facts.kind != sys::PathKind::regular) return stamp;
-    stamp.bKnown = true;
-    stamp.nModifiedNs = facts.nModifiedNs;
-    stamp.nSize = facts.nSize;
-    stamp.nDevice = facts.nDevice;
-    stamp.nInode = facts.nInode;
-    return stamp;
+    return FileStamp{sys::VersionOf(facts), true};
 }
 
 CEncounter::CEncounter(IDice& dice) : m_dice(dice) {}

@@ -23,6 +23,7 @@
 
 #include "encounter/dice.h"
 #include "model/npc.h"
+#include "platform/base/system.h"
 #include "platform/base/types.h"
 
 enum class CombatantKind {
@@ -39,12 +40,8 @@ struct Initiative {
 };
 
 // What the encounter remembers of a file when it read it, to tell whether it changed since.
-struct FileStamp {
+struct FileStamp : sys::FileVersion {
     bool bKnown = false;
-    int64_t nModifiedNs = 0;
-    int64_t nSize = 0;
-    uint64_t nDevice = 0;
-    uint64_t nInode = 0;
     bool operator==(const FileStamp&) const = default;
 };
 

@@ -189,13 +189,7 @@ CString JoinPath(const CString& strFolder, const CString& strRelPath) {
 namespace {
 
 NpcFileEntry EntryOf(const CString& rel, const sys::FileFacts& facts) {
-    NpcFileEntry e;
-    e.strRelPath = rel;
-    e.nModifiedNs = facts.nModifiedNs;
-    e.nSize = facts.nSize;
-    e.nDevice = facts.nDevice;
-    e.nInode = facts.nInode;
-    return e;
+    return NpcFileEntry{sys::VersionOf(facts), rel, std::string()};
 }
 
 }  // namespace

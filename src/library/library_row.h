@@ -13,15 +13,13 @@
 #include "library/columns.h"
 #include "model/npc.h"
 #include "platform/base/path.h"
+#include "platform/base/system.h"
 #include "platform/base/types.h"
 
-// One .npc file found below the folder.
-struct NpcFileEntry {
+// One .npc file found below the folder, with its modification time and size, and the device and
+// inode that recognise it when it was renamed.
+struct NpcFileEntry : sys::FileVersion {
     CString strRelPath;        // relative to the folder, parts joined with '/', the system's bytes
-    int64_t nModifiedNs = 0;   // modification time, nanoseconds since 1970-01-01 UTC
-    int64_t nSize = 0;
-    uint64_t nDevice = 0;      // device and inode recognise a file that was renamed
-    uint64_t nInode = 0;
     // Not empty: the entry cannot be read as a file (a link to nothing, a FIFO, a folder that
     // cannot be read, ...), and this sentence names it and says why. Such an entry is never opened.
     std::string strProblem;

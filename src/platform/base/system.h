@@ -72,6 +72,18 @@ struct FileFacts {
 };
 // Fails with the errno of the failure (ENOENT when nothing is there).
 int FactsOf(const std::string& path, FileFacts* pFacts);
+// What is kept of a regular file's facts to tell later whether it changed (its time and size) and
+// to know it again when it was renamed (its device and inode).
+struct FileVersion {
+    int64_t nModifiedNs = 0;  // nanoseconds since 1970-01-01 UTC
+    int64_t nSize = 0;
+    uint64_t nDevice = 0;
+    uint64_t nInode = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+inline FileVersion VersionOf(const FileFacts& facts) {
+    return FileVersion{facts.nModifiedNs, facts.nSize, facts.nDevice, facts.nInode};
+}
 // Whether both paths name one file that is there, whatever their spellings and links: by what
 // identifies a file on its volume, not by name.
 inline bool SameFile(const std::string& a, const std::string& b) {
