@@ -41,11 +41,13 @@ int main(int argc, char** argv) {
         bool bGrayed;
     };
     const Entry entries[] = {
-        {"&New", "Ctrl+N", false},           {"New from Arc&hetype...", "", false}, {"&Load...", "Ctrl+O", false},
-        {nullptr, nullptr, false},           {"&Save", "Ctrl+S", true},             {"Save &As...", "Ctrl+Shift+S", true},
-        {nullptr, nullptr, false},           {"&Print...", "Ctrl+P", true},         {"Print Pre&view...", "", true},
-        {"&Export PDF...", "", true},        {nullptr, nullptr, false},             {"Li&brary...", "Ctrl+L", true},
-        {nullptr, nullptr, false},           {"&Quit", "Ctrl+Q", false},
+        {"&New", "Ctrl+N", false},       {"New from Arc&hetype...", "", false},
+        {"&Load...", "Ctrl+O", false},   {nullptr, nullptr, false},
+        {"&Save", "Ctrl+S", true},       {"Save &As...", "Ctrl+Shift+S", true},
+        {nullptr, nullptr, false},       {"&Print...", "Ctrl+P", true},
+        {"Print Pre&view...", "", true}, {"&Export PDF...", "", true},
+        {nullptr, nullptr, false},       {"Li&brary...", "Ctrl+L", true},
+        {nullptr, nullptr, false},       {"&Quit", "Ctrl+Q", false},
     };
     for (const Entry& e : entries) {
         if (e.text == nullptr) {

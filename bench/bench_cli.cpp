@@ -183,22 +183,42 @@ void BM_LibraryFilterKeystroke(benchmark::State& state) {
     }
 }
 
-#define FILES_BENCH(name, command)                                                                          \
-    BENCHMARK_CAPTURE(BM_Files, name, command)                                                              \
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
+#define FILES_BENCH(name, command)             \
+    BENCHMARK_CAPTURE(BM_Files, name, command) \
+        ->UseManualTime()                      \
+        ->Unit(benchmark::kMillisecond)        \
+        ->Iterations(1)                        \
+        ->Repetitions(3)                       \
+        ->ReportAggregatesOnly(true)
 
 FILES_BENCH(export, toolExport);
 FILES_BENCH(cat_read, catRead);
 FILES_BENCH(import, toolImport);
 FILES_BENCH(cat_write, catWrite);
 FILES_BENCH(show, toolShow);
-BENCHMARK(BM_ExportAllAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
+BENCHMARK(BM_ExportAllAtOnce)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_LibraryListing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
+BENCHMARK(BM_LibraryListing)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_LibraryFilterKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
+BENCHMARK(BM_LibraryFilterKeystroke)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_CatAllAtOnce)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
+BENCHMARK(BM_CatAllAtOnce)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -41,8 +41,9 @@ uint64_t SizeOf(const std::string& path) { return std::filesystem::file_size(pat
 Setup MakeSetup() {
     Setup s;
     s.folder = process_bench::MakeTempFolder("folkrin-cli-memory");
-    const size_t nBytes = static_cast<size_t>(
-        std::max(1, std::atoi(process_bench::EnvOr("FOLKRIN_MEASURE_TEXT_MB", "100").c_str()))) * 1000000;
+    const size_t nBytes =
+        static_cast<size_t>(std::max(1, std::atoi(process_bench::EnvOr("FOLKRIN_MEASURE_TEXT_MB", "100").c_str()))) *
+        1000000;
     s.bigNpc = s.folder + "/big.npc";
     s.bigJson = s.folder + "/big.json";
     s.bigLine = s.folder + "/big.jsonl";
@@ -70,7 +71,8 @@ Setup MakeSetup() {
                 ::_exit(1);
             FILE* l = std::fopen(s.bigLine.c_str(), "wb");
             const std::string jsonLine = NpcToJsonLine(npc, "big.npc");
-            if (l == nullptr || std::fwrite(jsonLine.data(), 1, jsonLine.size(), l) != jsonLine.size() || std::fclose(l) != 0)
+            if (l == nullptr || std::fwrite(jsonLine.data(), 1, jsonLine.size(), l) != jsonLine.size() ||
+                std::fclose(l) != 0)
                 ::_exit(1);
         } catch (...) {
             ::_exit(1);
@@ -124,9 +126,13 @@ void BM_Peak(benchmark::State& state, Command command) {
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
 
-#define PEAK_BENCH(name, command)                                                                           \
-    BENCHMARK_CAPTURE(BM_Peak, name, command)                                                               \
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
+#define PEAK_BENCH(name, command)             \
+    BENCHMARK_CAPTURE(BM_Peak, name, command) \
+        ->UseManualTime()                     \
+        ->Unit(benchmark::kMillisecond)       \
+        ->Iterations(1)                       \
+        ->Repetitions(3)                      \
+        ->ReportAggregatesOnly(true)
 
 PEAK_BENCH(show, toolShow);
 PEAK_BENCH(export, toolExport);
@@ -157,15 +163,16 @@ int main(int argc, char** argv) {
     const double npcMb = static_cast<double>(s.nNpcBytes) / (1024.0 * 1024.0);
     const double jsonMb = static_cast<double>(s.nJsonBytes) / (1024.0 * 1024.0);
     auto goal = [&](double fileMb) { return baseline > 0 ? baseline + 3 * fileMb : 0.0; };
-    std::printf("\nRatios for a character with one text of %.0f MiB (peak resident memory, medians of the repetitions;\n"
-                "the yardstick is the tool's baseline, %.1f MiB, plus three times the file read):\n",
-                npcMb, baseline);
+    std::printf(
+        "\nRatios for a character with one text of %.0f MiB (peak resident memory, medians of the repetitions;\n"
+        "the yardstick is the tool's baseline, %.1f MiB, plus three times the file read):\n",
+        npcMb, baseline);
     process_bench::PrintRatio("show, peak / (baseline + 3 x file)", peak("BM_Peak/show"), goal(npcMb), "MiB", 1.0);
     process_bench::PrintRatio("export, peak / (baseline + 3 x file)", peak("BM_Peak/export"), goal(npcMb), "MiB", 1.0);
     process_bench::PrintRatio("import, peak / (baseline + 3 x file)", peak("BM_Peak/import"), goal(jsonMb), "MiB", 1.0);
     const double lineMb = static_cast<double>(s.nLineBytes) / (1024.0 * 1024.0);
-    process_bench::PrintRatio("import --lines, peak / (baseline + 3 x line)", peak("BM_Peak/lines"), goal(lineMb), "MiB",
-                              1.0);
+    process_bench::PrintRatio("import --lines, peak / (baseline + 3 x line)", peak("BM_Peak/lines"), goal(lineMb),
+                              "MiB", 1.0);
     if (const auto* f = reporter.Find("BM_Peak/lines"); f != nullptr && f->realTime > 0) {
         std::printf("%-44s %10.1f ms for %.0f MiB: %.0f MiB/s\n", "import --lines of one line", f->realTime, lineMb,
                     lineMb / (f->realTime / 1000));

@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto* roll = reporter.Find("BM_RollAndOrder1000");
     std::printf("\nRatios (medians of the repetitions):\n");
-    process_bench::PrintRatio("Roll and order 1,000 combatants / 60 Hz frame", roll ? roll->realTime : 0, kFrameMs, "ms",
-                              1.0);
+    process_bench::PrintRatio("Roll and order 1,000 combatants / 60 Hz frame", roll ? roll->realTime : 0, kFrameMs,
+                              "ms", 1.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -46,8 +46,9 @@ void Walk(benchmark::State& state, int64_t nPerFolder) {
     size_t nFiles = 0;
     for (auto _ : state) {
         nFiles = 0;
-        WalkFolder(CPath::FromUtf8(folder), [](std::string_view name) { return HasNpcExtension(name); },
-                   [&](const WalkEntry& e) { nFiles += e.kind == WalkEntry::Kind::file; });
+        WalkFolder(
+            CPath::FromUtf8(folder), [](std::string_view name) { return HasNpcExtension(name); },
+            [&](const WalkEntry& e) { nFiles += e.kind == WalkEntry::Kind::file; });
         benchmark::DoNotOptimize(nFiles);
     }
     state.SetItemsProcessed(state.iterations() * n);

@@ -40,7 +40,7 @@ struct Setup {
     std::vector<std::string> files;
     uint64_t bytes = 0;
     uint64_t largest = 0;
-    std::string lines;        // JSON Lines of the first files
+    std::string lines;  // JSON Lines of the first files
     uint64_t lineBytes = 0;
     std::string importTo;
     std::string tool;
@@ -52,10 +52,10 @@ struct Setup {
 };
 
 // Words of a game master's notes; each character draws its own sequence from them.
-const char* const kWords[] = {"the",    "runner", "owes",   "money",  "to",      "a",        "fixer",  "in",
-                              "Tacoma", "Ares",   "Predator", "with", "two",     "clips",    "armor",  "jacket",
-                              "knows",  "every",  "alley",  "near",   "docks",   "Renraku",  "deck",   "medkit",
-                              "smells", "of",     "soy",    "and",    "ozone",   "bargains", "hard",   "never"};
+const char* const kWords[] = {"the",    "runner", "owes",     "money", "to",    "a",        "fixer", "in",
+                              "Tacoma", "Ares",   "Predator", "with",  "two",   "clips",    "armor", "jacket",
+                              "knows",  "every",  "alley",    "near",  "docks", "Renraku",  "deck",  "medkit",
+                              "smells", "of",     "soy",      "and",   "ozone", "bargains", "hard",  "never"};
 
 std::string Notes(uint32_t seed, size_t nBytes) {
     std::string text;
@@ -95,7 +95,9 @@ Setup MakeSetup() {
     s.importTo = s.work + "/imported";
     std::filesystem::create_directories(s.importTo);
     const int count = std::max(1, std::atoi(process_bench::EnvOr("FOLKRIN_MEASURE_HEAVY_FILES", "5000").c_str()));
-    auto pathOf = [&](int i) { return s.folder + "/group" + std::to_string(i % 8) + "/npc" + std::to_string(i) + ".npc"; };
+    auto pathOf = [&](int i) {
+        return s.folder + "/group" + std::to_string(i % 8) + "/npc" + std::to_string(i) + ".npc";
+    };
     // The files are made in a child process: a started program's peak memory counts the memory of its
     // parent at the start, which must stay small.
     const int status = InChild([&] {
@@ -127,19 +129,22 @@ Setup MakeSetup() {
     s.folkrin = process_bench::EnvOr("FOLKRIN_EXE", own + "/../src/qt/folkrin");
     s.bare = process_bench::EnvOr("BARE_QT_DIALOG_EXE", own + "/bare_qt_dialog");
     s.env = process_bench::Environment({});
-    s.libraryEnv = process_bench::Environment({{"QT_QPA_PLATFORM", process_bench::EnvOr("QT_QPA_PLATFORM", "offscreen")},
-                                               {"FOLKRIN_LIBRARY_QUIT_WHEN_READ", "1"},
-                                               {"FOLKRIN_REGISTRY", s.work + "/registry.reg"}});
-    s.bareEnv = process_bench::Environment({{"QT_QPA_PLATFORM", process_bench::EnvOr("QT_QPA_PLATFORM", "offscreen")},
-                                            {"FOLKRIN_QUIT_AFTER_MS", "0"}});
+    s.libraryEnv =
+        process_bench::Environment({{"QT_QPA_PLATFORM", process_bench::EnvOr("QT_QPA_PLATFORM", "offscreen")},
+                                    {"FOLKRIN_LIBRARY_QUIT_WHEN_READ", "1"},
+                                    {"FOLKRIN_REGISTRY", s.work + "/registry.reg"}});
+    s.bareEnv = process_bench::Environment(
+        {{"QT_QPA_PLATFORM", process_bench::EnvOr("QT_QPA_PLATFORM", "offscreen")}, {"FOLKRIN_QUIT_AFTER_MS", "0"}});
     // The lines to import: the export of the first files, by the tool itself.
-    const size_t nLines = std::min(
-        s.files.size(),
-        static_cast<size_t>(std::max(1, std::atoi(process_bench::EnvOr("FOLKRIN_MEASURE_HEAVY_LINES", "2000").c_str()))));
+    const size_t nLines =
+        std::min(s.files.size(),
+                 static_cast<size_t>(
+                     std::max(1, std::atoi(process_bench::EnvOr("FOLKRIN_MEASURE_HEAVY_LINES", "2000").c_str()))));
     std::vector<std::string> argv = {s.tool, "export"};
     argv.insert(argv.end(), s.files.begin(), s.files.begin() + static_cast<ptrdiff_t>(nLines));
     s.lines = s.work + "/cast.jsonl";
-    if (!process_bench::Run(argv, s.env, s.lines.c_str()).ok) throw std::runtime_error("the export of the lines failed");
+    if (!process_bench::Run(argv, s.env, s.lines.c_str()).ok)
+        throw std::runtime_error("the export of the lines failed");
     s.lineBytes = std::filesystem::file_size(s.lines);
     return s;
 }
@@ -270,18 +275,37 @@ void BM_BareDialog(benchmark::State& state) {
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
 }
 
-#define HEAVY(name, work)                                                                                      \
-    BENCHMARK_CAPTURE(BM_Heavy, name, work)                                                                     \
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
+#define HEAVY(name, work)                   \
+    BENCHMARK_CAPTURE(BM_Heavy, name, work) \
+        ->UseManualTime()                   \
+        ->Unit(benchmark::kMillisecond)     \
+        ->Iterations(1)                     \
+        ->Repetitions(3)                    \
+        ->ReportAggregatesOnly(true)
 
 HEAVY(export, exportFolder);
 HEAVY(table, tableFolder);
 HEAVY(import, importLines);
 HEAVY(cat_files, catFiles);
 HEAVY(cat_lines, catLines);
-BENCHMARK(BM_PlainParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Library)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainParse)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Library)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareDialog)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -302,10 +326,11 @@ int main(int argc, char** argv) {
         return it != f->counters.end() ? it->second : 0.0;
     };
     const double mib = 1024.0 * 1024.0;
-    std::printf("\nRatios for %zu text-heavy files, %.0f MiB (largest %.0f KiB); %.0f MiB of JSON Lines to import "
-                "(medians of the repetitions):\n",
-                s.files.size(), static_cast<double>(s.bytes) / mib, static_cast<double>(s.largest) / 1024.0,
-                static_cast<double>(s.lineBytes) / mib);
+    std::printf(
+        "\nRatios for %zu text-heavy files, %.0f MiB (largest %.0f KiB); %.0f MiB of JSON Lines to import "
+        "(medians of the repetitions):\n",
+        s.files.size(), static_cast<double>(s.bytes) / mib, static_cast<double>(s.largest) / 1024.0,
+        static_cast<double>(s.lineBytes) / mib);
     const double catFiles = time("BM_Heavy/cat_files");
     process_bench::PrintRatio("heavy export FOLDER / one cat", time("BM_Heavy/export"), catFiles, "ms", 3.0);
     process_bench::PrintRatio("heavy table FOLDER / one cat", time("BM_Heavy/table"), catFiles, "ms", 3.0);

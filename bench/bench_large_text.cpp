@@ -67,7 +67,8 @@ Setup MakeSetup() {
 
     const std::string own = process_bench::OwnFolder();
     s.folkrin = process_bench::EnvOr("FOLKRIN_EXE", own + "/../src/qt/folkrin");
-    const std::string robot = process_bench::EnvOr("FOLKRIN_ROBOT_LIBRARY", own + "/../tests/qt/libfolkrin_test_robot.so");
+    const std::string robot =
+        process_bench::EnvOr("FOLKRIN_ROBOT_LIBRARY", own + "/../tests/qt/libfolkrin_test_robot.so");
     if (::access(robot.c_str(), R_OK) != 0) throw std::runtime_error("the test robot is not built: " + robot);
     s.env = process_bench::Environment({{"QT_QPA_PLATFORM", process_bench::EnvOr("QT_QPA_PLATFORM", "offscreen")},
                                         {"FOLKRIN_REGISTRY", s.folder + "/registry.reg"},
@@ -103,9 +104,17 @@ void BM_OpenSaveClose(benchmark::State& state, bool bLarge) {
 }
 
 BENCHMARK_CAPTURE(BM_OpenSaveClose, small, false)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_OpenSaveClose, large_street_name, true)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -24,22 +24,24 @@ namespace {
 using process_bench::Outcome;
 
 struct Setup {
-    std::string folder;   // the cast
-    std::string work;     // hive and outputs
+    std::string folder;  // the cast
+    std::string work;  // hive and outputs
     std::vector<std::string> files;
     uint64_t bytes = 0;
     std::string folkrin;
     std::string bare;
-    std::vector<std::string> env;      // the Library's: it ends itself once its rows are in
+    std::vector<std::string> env;  // the Library's: it ends itself once its rows are in
     std::vector<std::string> bareEnv;  // the bare dialog's: it ends at its first turn
 };
 
 // A character unlike its neighbours: names, race, numbers and lists vary with the index.
 std::unique_ptr<CNPC> MakeCharacter(int i) {
-    static const char* const streets[] = {"Razor", "Ghost", "Viper", "Tank", "Spark", "Nix", "Hammer", "Juno", "Cipher", "Wraith"};
+    static const char* const streets[] = {"Razor", "Ghost",  "Viper", "Tank",   "Spark",
+                                          "Nix",   "Hammer", "Juno",  "Cipher", "Wraith"};
     static const char* const races[] = {"Human", "Elf", "Dwarf", "Ork", "Troll"};
     static const char* const gear[] = {"Halden Predator\r\nArmor jacket\r\n", "Cyberdeck\r\nStreet clothes\r\n",
-                                       "Katana\r\nLined coat\r\n", "Shotgun\r\nChains\r\n", "Medkit\r\nStim patches\r\n"};
+                                       "Katana\r\nLined coat\r\n", "Shotgun\r\nChains\r\n",
+                                       "Medkit\r\nStim patches\r\n"};
     auto pNpc = std::make_unique<CNPC>();
     CNPC& npc = *pNpc;
     npc.SetStreetName(std::string(streets[i % 10]) + " " + std::to_string(i));
@@ -76,8 +78,8 @@ Setup MakeSetup() {
     s.env = process_bench::Environment({{"QT_QPA_PLATFORM", process_bench::EnvOr("QT_QPA_PLATFORM", "offscreen")},
                                         {"FOLKRIN_LIBRARY_QUIT_WHEN_READ", "1"},
                                         {"FOLKRIN_REGISTRY", s.work + "/registry.reg"}});
-    s.bareEnv = process_bench::Environment({{"QT_QPA_PLATFORM", process_bench::EnvOr("QT_QPA_PLATFORM", "offscreen")},
-                                            {"FOLKRIN_QUIT_AFTER_MS", "0"}});
+    s.bareEnv = process_bench::Environment(
+        {{"QT_QPA_PLATFORM", process_bench::EnvOr("QT_QPA_PLATFORM", "offscreen")}, {"FOLKRIN_QUIT_AFTER_MS", "0"}});
     return s;
 }
 
@@ -160,9 +162,24 @@ void BM_BareDialog(benchmark::State& state) {
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
 }
 
-BENCHMARK(BM_LibraryListing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CatOfTheFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibraryListing)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CatOfTheFiles)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareDialog)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -180,8 +197,9 @@ int main(int argc, char** argv) {
     process_bench::PrintRatio("Library listing (all rows shown) / one cat", library ? library->realTime : 0,
                               cat ? cat->realTime : 0, "ms", 3.0);
     const double bareMiB = bare ? bare->counters.at("peak_MiB") : 0;
-    process_bench::PrintRatio("Library peak memory / (bare dialog + 3 x files)", library ? library->counters.at("peak_MiB") : 0,
-                              bareMiB > 0 ? bareMiB + 3 * filesMiB : 0, "MiB", 1.0);
+    process_bench::PrintRatio("Library peak memory / (bare dialog + 3 x files)",
+                              library ? library->counters.at("peak_MiB") : 0, bareMiB > 0 ? bareMiB + 3 * filesMiB : 0,
+                              "MiB", 1.0);
 
     std::error_code ec;
     std::filesystem::remove_all(s.work, ec);

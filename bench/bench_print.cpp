@@ -64,7 +64,8 @@ std::vector<QString> TextsOf(const SheetContent& s) {
         texts.push_back(QString::fromStdString(stat.natural));
         texts.push_back(QString::fromStdString(stat.modified));
     }
-    for (const SheetPool& pool : s.pools) texts.push_back(QString::fromStdString(pool.name) + QString::number(pool.value));
+    for (const SheetPool& pool : s.pools)
+        texts.push_back(QString::fromStdString(pool.name) + QString::number(pool.value));
     for (const SheetText& list : s.lists) {
         for (const std::string& line : list.Lines()) texts.push_back(QString::fromStdString(line));
     }

@@ -37,9 +37,9 @@ size_t EnvCount(const char* name, size_t fallback) {
 
 // Ordinary words in lines of a pasted text, about n bytes.
 std::string Words(size_t n, unsigned seed) {
-    static const char* words[] = {"the",   "runner", "walked", "into", "a",     "bar",    "owned",  "by",
-                                  "an",    "ork",    "fixer",  "with", "seven", "debts",  "and",    "no",
-                                  "patience", "for", "deckers", "who", "talk", "too", "much", "about", "ice"};
+    static const char* words[] = {"the",     "runner", "walked", "into",  "a",     "bar",   "owned", "by",       "an",
+                                  "ork",     "fixer",  "with",   "seven", "debts", "and",   "no",    "patience", "for",
+                                  "deckers", "who",    "talk",   "too",   "much",  "about", "ice"};
     std::string text;
     text.reserve(n + 16);
     unsigned x = seed * 2654435761u + 1;
@@ -137,7 +137,7 @@ void BM_Print(benchmark::State& state, Input input) {
     long peakKb = 0;
     for (auto _ : state) {
         std::vector<std::string> argv = {s.folkrin, "print", "--layout", input == inRoster ? "roster" : "sheet",
-                                         "--paper", "a4", "-o", out};
+                                         "--paper", "a4",    "-o",       out};
         switch (input) {
             case inBaseline: argv.push_back(s.small); break;
             case inWordText: argv.push_back(s.wordText); break;
@@ -156,16 +156,23 @@ void BM_Print(benchmark::State& state, Input input) {
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
 
-#define PRINT_BENCH(name, input)                                                                            \
-    BENCHMARK_CAPTURE(BM_Print, name, input)                                                                \
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
+#define PRINT_BENCH(name, input)             \
+    BENCHMARK_CAPTURE(BM_Print, name, input) \
+        ->UseManualTime()                    \
+        ->Unit(benchmark::kMillisecond)      \
+        ->Iterations(1)                      \
+        ->Repetitions(3)                     \
+        ->ReportAggregatesOnly(true)
 
 PRINT_BENCH(baseline, inBaseline);
 PRINT_BENCH(word_text, inWordText);
 PRINT_BENCH(word_street, inWordStreet);
 PRINT_BENCH(text, inText);
 BENCHMARK_CAPTURE(BM_Print, roster, inRoster)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(1);
 
 }  // namespace
 

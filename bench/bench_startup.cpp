@@ -40,13 +40,15 @@ struct Setup {
 // A hive of about 10 MB: the program's key with a stored position and folder, then many keys of
 // other programs, each with a text and a binary value continued over two lines.
 std::string BigHive(const std::string& folder) {
-    std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Ostrevan\\Duskwire\\Folkrin]\r\n"
-                       "\"Main:X\"=dword:000000c8\r\n\"Main:Y\"=dword:00000096\r\n\"NPC Save Dir\"=\"" + folder + "/\"\r\n";
+    std::string text =
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Ostrevan\\Duskwire\\Folkrin]\r\n"
+        "\"Main:X\"=dword:000000c8\r\n\"Main:Y\"=dword:00000096\r\n\"NPC Save Dir\"=\"" +
+        folder + "/\"\r\n";
     for (int i = 0; text.size() < 10u * 1000 * 1000; ++i) {
         const std::string n = std::to_string(i);
         text += "\r\n[HKEY_CURRENT_USER\\Software\\Other\\Key " + n + "]\r\n\"Text " + n +
-                "\"=\"a value of some length for the other program\"\r\n\"Bytes\"=hex:00,01,02,03,04,05,06,07,\\\r\n"
-                "  08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a,1b,1c,1d,1e,1f\r\n";
+            "\"=\"a value of some length for the other program\"\r\n\"Bytes\"=hex:00,01,02,03,04,05,06,07,\\\r\n"
+            "  08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a,1b,1c,1d,1e,1f\r\n";
     }
     return text;
 }
@@ -105,8 +107,14 @@ void BM_StartUp(benchmark::State& state, Program which) {
     switch (which) {
         case folkrinProgram: argv = {s.folkrin}; break;
         case folkrinWithFile: argv = {s.folkrin, s.npc}; break;
-        case folkrinBigHive: argv = {s.folkrin}; env = &s.bigHiveEnv; break;
-        case folkrinEmptyHive: argv = {s.folkrin}; env = &s.emptyHiveEnv; break;
+        case folkrinBigHive:
+            argv = {s.folkrin};
+            env = &s.bigHiveEnv;
+            break;
+        case folkrinEmptyHive:
+            argv = {s.folkrin};
+            env = &s.emptyHiveEnv;
+            break;
         case bareDialog: argv = {s.bare}; break;
     }
     // Every run finds the empty hive empty (the program writes its key into it at start).
@@ -134,15 +142,35 @@ void BM_StartUp(benchmark::State& state, Program which) {
 }
 
 BENCHMARK_CAPTURE(BM_StartUp, folkrin, folkrinProgram)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(7)->ReportAggregatesOnly(true);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_StartUp, folkrin_with_file, folkrinWithFile)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(7)->ReportAggregatesOnly(true);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_StartUp, folkrin_10MB_settings, folkrinBigHive)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(7)->ReportAggregatesOnly(true);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_StartUp, folkrin_empty_settings, folkrinEmptyHive)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(7)->ReportAggregatesOnly(true);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_StartUp, bare_qt_dialog, bareDialog)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(7)->ReportAggregatesOnly(true);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

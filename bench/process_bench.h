@@ -25,10 +25,10 @@ extern char** environ;
 namespace process_bench {
 
 struct Outcome {
-    bool ok = false;       // started and exited with status 0
-    double seconds = 0;    // wall time from the start to the end of the child
-    long peakRssKb = 0;    // the child's peak resident memory
-    double cpuSeconds = 0; // the child's processor time, user and system
+    bool ok = false;  // started and exited with status 0
+    double seconds = 0;  // wall time from the start to the end of the child
+    long peakRssKb = 0;  // the child's peak resident memory
+    double cpuSeconds = 0;  // the child's processor time, user and system
 };
 
 // Runs argv[0] with the arguments; stdin is /dev/null, stdout goes to outPath (created or truncated),
@@ -58,7 +58,7 @@ inline Outcome Run(const std::vector<std::string>& argv, const std::vector<std::
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     outcome.peakRssKb = ru.ru_maxrss;
     outcome.cpuSeconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-                         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+        static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return outcome;
 }

@@ -71,7 +71,7 @@ std::vector<std::string> AsideFiles() {
 }
 
 struct Named {
-    std::string key;   // full path as the text writes it, root first
+    std::string key;  // full path as the text writes it, root first
     std::string name;  // value name ("" for @)
 };
 

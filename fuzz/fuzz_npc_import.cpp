@@ -15,10 +15,10 @@
 namespace {
 
 constexpr const char* kRecordKeys[] = {
-    "streetName", "realName",    "description",   "race",          "raceNotes",    "otherRaceNotes",
-    "runMultiplier", "naturalArmor", "naturalStats", "modifiedStats", "raceDefaults", "threatRating",
-    "professionalRating", "pools", "ballisticArmor", "impactArmor", "damage",       "skills",
-    "cyberware",  "bioware",     "gear",          "spells",        "powers",       "archetype",
+    "streetName",         "realName",     "description",    "race",          "raceNotes",    "otherRaceNotes",
+    "runMultiplier",      "naturalArmor", "naturalStats",   "modifiedStats", "raceDefaults", "threatRating",
+    "professionalRating", "pools",        "ballisticArmor", "impactArmor",   "damage",       "skills",
+    "cyberware",          "bioware",      "gear",           "spells",        "powers",       "archetype",
 };
 
 }  // namespace
@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(fast == nullptr, "the fast reader takes what the full one refuses: %s", error.c_str());
         return 0;
     }
-    if (fast) FUZZ_CHECK(FirstDifference(*npc, *fast).empty(), "the fast reader differs in the %s",
-                         FirstDifference(*npc, *fast).c_str());
+    if (fast)
+        FUZZ_CHECK(FirstDifference(*npc, *fast).empty(), "the fast reader differs in the %s",
+                   FirstDifference(*npc, *fast).c_str());
 
     const std::string bytes = RecordBytes(*npc);
     CNPC loaded;

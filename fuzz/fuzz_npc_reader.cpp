@@ -33,8 +33,8 @@ void CheckRules(const CNPC& npc) {
     const SHORT w = npc.GetStat(statWillpower, valModified);
     const SHORT e = npc.GetStat(statEssence, valModified);
     FUZZ_CHECK(CalcNaturalReaction(q, i) == static_cast<SHORT>((int{q} + int{i}) / 2), "reaction of %d, %d", q, i);
-    const auto sum = static_cast<SHORT>(static_cast<uint16_t>(static_cast<uint16_t>(q) + static_cast<uint16_t>(i) +
-                                                              static_cast<uint16_t>(w)));
+    const auto sum = static_cast<SHORT>(
+        static_cast<uint16_t>(static_cast<uint16_t>(q) + static_cast<uint16_t>(i) + static_cast<uint16_t>(w)));
     FUZZ_CHECK(CalcNaturalCombatPool(q, i, w) == static_cast<SHORT>(sum / 2), "combat pool of %d, %d, %d", q, i, w);
     const unsigned ue = static_cast<uint16_t>(e);
     FUZZ_CHECK(CalcNaturalMagic(e) == static_cast<SHORT>(ue / 100), "magic of %u", ue);
@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(saved.size() <= size + 4 * 12, "saved %zu bytes from %zu", saved.size(), size);
 
     std::unique_ptr<CNPC> clone(first.Clone());
-    FUZZ_CHECK(FirstDifference(first, *clone).empty(), "clone differs in the %s", FirstDifference(first, *clone).c_str());
+    FUZZ_CHECK(FirstDifference(first, *clone).empty(), "clone differs in the %s",
+               FirstDifference(first, *clone).c_str());
     FUZZ_CHECK(SameRecord(first, *clone), "SameRecord denies an equal clone");
     CNPC fresh;
     FUZZ_CHECK(SameRecord(first, fresh) == FirstDifference(first, fresh).empty(), "SameRecord disagrees on the %s",

@@ -12,14 +12,14 @@
 #include "platform/base/file.h"
 
 // A property that does not hold is a finding: print it and abort, so libFuzzer keeps the input.
-#define FUZZ_CHECK(cond, ...)                                                   \
-    do {                                                                        \
-        if (!(cond)) {                                                          \
-            std::fprintf(stderr, "property failed: %s\n  ", #cond);             \
-            std::fprintf(stderr, __VA_ARGS__);                                  \
-            std::fprintf(stderr, "\n");                                         \
-            std::abort();                                                       \
-        }                                                                       \
+#define FUZZ_CHECK(cond, ...)                                       \
+    do {                                                            \
+        if (!(cond)) {                                              \
+            std::fprintf(stderr, "property failed: %s\n  ", #cond); \
+            std::fprintf(stderr, __VA_ARGS__);                      \
+            std::fprintf(stderr, "\n");                             \
+            std::abort();                                           \
+        }                                                           \
     } while (0)
 
 // The name of the first field in which the two records differ, or "" when they are equal.

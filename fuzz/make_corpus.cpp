@@ -106,9 +106,9 @@ bool WriteHiveSeeds(const std::string& dir) {
             SetValue(h, "Edit NPC:Y", REG_DWORD, Dword(-1));
         }
         if (i == 2) {
-            SetValue(h, "", REG_SZ, std::string(1, '\0'));                      // the default value, empty
-            SetValue(h, "Short", REG_SZ, std::string("abcd"));                   // 4 bytes, no terminator
-            SetValue(h, "Lines", REG_SZ, std::string("a\r\nb\tc") + '\0');       // not printable: hex(1)
+            SetValue(h, "", REG_SZ, std::string(1, '\0'));  // the default value, empty
+            SetValue(h, "Short", REG_SZ, std::string("abcd"));  // 4 bytes, no terminator
+            SetValue(h, "Lines", REG_SZ, std::string("a\r\nb\tc") + '\0');  // not printable: hex(1)
             SetValue(h, "Blob", REG_BINARY, std::string("\x00\x01\xFE\xFF", 4));
             SetValue(h, "None", REG_NONE, std::string());
             HKEY other = nullptr;
@@ -127,7 +127,7 @@ bool WriteHiveSeeds(const std::string& dir) {
 // Hives written by hand: forms the program does not write but a person or another tool may.
 const char* const kHandHives[] = {
     ("REGEDIT4\r\n\r\n; settings\r\n[HKEY_CURRENT_USER\\Software\\Ostrevan]\r\n@=\"top\"\r\n"
-    "\"Bin\"=hex:01,02,\\\r\n  03,04\r\n\r\n[hkey_current_user\\software\\ostrevan]\r\n\"Bin\"=dword:1\r\n"),
+     "\"Bin\"=hex:01,02,\\\r\n  03,04\r\n\r\n[hkey_current_user\\software\\ostrevan]\r\n\"Bin\"=dword:1\r\n"),
     "REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=hex(7):61,00,00\n\"y\"=hex(ffffffff):\n[HKEY_CURRENT_USER]\n\"z\"=\"\"\n",
     "REGEDIT4\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=dword:zz\r\n",  // not a hive this layer reads
     "",

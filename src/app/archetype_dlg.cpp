@@ -48,7 +48,8 @@ void CArchetypeDlg::ShowMatching(const CString& strFilter) {
     m_shown.clear();
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const std::string text = FoldText(EntryText(m_entries[i]));
-        if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return text.find(w) != std::string::npos; }))
+        if (std::all_of(words.begin(), words.end(),
+                        [&](const std::string& w) { return text.find(w) != std::string::npos; }))
             m_shown.push_back(static_cast<int>(i));
     }
     m_lstArchetypes.ResetContent();

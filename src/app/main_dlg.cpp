@@ -26,8 +26,8 @@ BOOL HasNpcEnding(const CString& strName) {
     const CString strEnd = strName.substr(strName.size() - 3);
     return _mbsicmp(reinterpret_cast<const unsigned char*>(strEnd.c_str()),
                     reinterpret_cast<const unsigned char*>(kDefaultExt)) == 0
-               ? TRUE
-               : FALSE;
+        ? TRUE
+        : FALSE;
 }
 
 BEGIN_MESSAGE_MAP(CNPCMainDlg, CDialog)
@@ -193,10 +193,8 @@ BOOL CNPCMainDlg::SaveModified() {
             // either.
             OnSave();
             return m_bModified ? FALSE : TRUE;
-        case IDCANCEL:
-            return FALSE;
-        default:
-            return TRUE;
+        case IDCANCEL: return FALSE;
+        default: return TRUE;
     }
 }
 

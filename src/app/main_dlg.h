@@ -60,14 +60,14 @@ protected:
     afx_msg void OnLoad();
     afx_msg void OnSaveAs();
 
-    CPath m_dir;            // folder of the current file, ending in its separator
-    CPath m_fileName;       // the current file's name without folder
+    CPath m_dir;  // folder of the current file, ending in its separator
+    CPath m_fileName;  // the current file's name without folder
     BOOL m_bModified = FALSE;
     CNPC* m_pNPC = nullptr;
     HICON m_hIcon = nullptr;
     CRegSettings* m_pSettings = nullptr;
     CPath m_startPath;
-    RECT m_rcWindow{};      // the last normal (not minimised) rectangle
+    RECT m_rcWindow{};  // the last normal (not minimised) rectangle
 
     DECLARE_MESSAGE_MAP()
 };

@@ -109,7 +109,8 @@ class CNotRegularFileException : public CFileException {
 public:
     explicit CNotRegularFileException(const CString& strPath) : CFileException(invalidFile, strPath) {}
     std::string GetErrorMessage() const override {
-        return "\"" + SystemNameToCp1252(m_strFileName) + "\" is not a regular file: only a character file can be opened.";
+        return "\"" + SystemNameToCp1252(m_strFileName) +
+            "\" is not a regular file: only a character file can be opened.";
     }
 };
 
@@ -117,7 +118,8 @@ public:
 
 void CNPCMainFrame::LoadNPC(const CPath& path) {
     sys::PathKind kind = sys::PathKind::missing;
-    if (sys::KindOf(path.Native(), &kind) == 0 && kind == sys::PathKind::other) throw CNotRegularFileException(path.Native());
+    if (sys::KindOf(path.Native(), &kind) == 0 && kind == sys::PathKind::other)
+        throw CNotRegularFileException(path.Native());
     CNPCMainDlg::LoadNPC(path);
     NoteRecentFile(path);
 }
@@ -267,7 +269,8 @@ void CNPCMainFrame::OnNewFromArchetype() {
     CArchetypeDlg dlg(found, strFolder);
     if (dlg.DoModal() != IDOK || dlg.m_nChosen < 0) return;
     // The archetype is read before anything is asked: a damaged file changes nothing.
-    std::unique_ptr<CNPC> pArchetype = ReadNpcFile(CPath::FromSystem(found[static_cast<size_t>(dlg.m_nChosen)].strPath));
+    std::unique_ptr<CNPC> pArchetype =
+        ReadNpcFile(CPath::FromSystem(found[static_cast<size_t>(dlg.m_nChosen)].strPath));
     std::unique_ptr<CNPC> pNew = NewFromArchetype(*pArchetype);
     if (!SaveModified()) return;
     // From here on as New does: the sheet on the new character, no file name, marked modified.
@@ -341,7 +344,8 @@ void CNPCMainFrame::OnExportPdf() {
     if (!pHost || !m_pNPC) return;
     // Proposed: the street name, in the folder the program remembers.
     const CPath initial = m_dir + CPath::FromSystem(ProposedPdfName(m_pNPC->GetStreetName()));
-    CFileDialog dlg(FALSE, kPdfExt, initial, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES, kPdfFilter, nullptr);
+    CFileDialog dlg(FALSE, kPdfExt, initial, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES, kPdfFilter,
+                    nullptr);
     if (dlg.DoModal() == IDOK) pHost->ExportPdf({m_pNPC}, PrintLayoutKind::Sheet, dlg.GetPathName());
 }
 

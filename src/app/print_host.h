@@ -24,8 +24,7 @@ public:
     virtual void PrintPreview(CWnd* pParent, const std::vector<const CNPC*>& characters, PrintLayoutKind layout) = 0;
     // Writes the characters in the layout to a PDF file (the paper of the locale). A failure throws
     // the platform's CFileException, naming the file.
-    virtual void ExportPdf(const std::vector<const CNPC*>& characters, PrintLayoutKind layout,
-                           const CPath& path) = 0;
+    virtual void ExportPdf(const std::vector<const CNPC*>& characters, PrintLayoutKind layout, const CPath& path) = 0;
 };
 
 // The host in use (null: none). It must outlive the windows that print.

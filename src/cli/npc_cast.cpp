@@ -1,6 +1,5 @@
 #include "cli/npc_cast.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -222,7 +221,9 @@ public:
             return kExitFile;
         }
         CFile file(CPath::FromSystem(m_linesPath), CFile::modeRead);
-        ReadLines([&file](char* pBuf, size_t nCount) { return static_cast<size_t>(file.Read(pBuf, static_cast<UINT>(nCount))); });
+        ReadLines([&file](char* pBuf, size_t nCount) {
+            return static_cast<size_t>(file.Read(pBuf, static_cast<UINT>(nCount)));
+        });
         file.Close();
         return m_bFailed ? kExitFile : kExitOk;
     }
@@ -239,9 +240,9 @@ private:
     void ReadLines(const JsonInput& read) {
         constexpr size_t kPiece = size_t{1} << 16;
         LineBuffer buf;
-        size_t nLine = 0;     // lines ended so far
-        size_t start = 0;     // where the current line starts in buf
-        size_t scanned = 0;   // where the search for its end goes on
+        size_t nLine = 0;  // lines ended so far
+        size_t start = 0;  // where the current line starts in buf
+        size_t scanned = 0;  // where the search for its end goes on
         bool bSkipping = false;
         uint64_t nSkipped = 0;
         for (;;) {
@@ -252,8 +253,9 @@ private:
                 const size_t nPart = nl != nullptr ? static_cast<size_t>(nl - p) : nLeft;
                 if (!bSkipping) {
                     if (const auto* nul = static_cast<const char*>(std::memchr(p, '\0', nPart))) {
-                        Refuse(nLine + 1, "a NUL byte at byte " + std::to_string(scanned - start + (nul - p) + 1) +
-                                              " of the line; JSON text cannot hold one (a text writes it as \\u0000)");
+                        Refuse(nLine + 1,
+                               "a NUL byte at byte " + std::to_string(scanned - start + (nul - p) + 1) +
+                                   " of the line; JSON text cannot hold one (a text writes it as \\u0000)");
                         bSkipping = true;
                         nSkipped = 0;
                     }
@@ -287,8 +289,9 @@ private:
                 }
             }
             if (!bSkipping && buf.size - start > kMaxLineBytes) {
-                Refuse(nLine + 1, "longer than " + std::to_string(kMaxLineBytes >> 20) +
-                                      " MiB, more than any character holds; the line is skipped");
+                Refuse(nLine + 1,
+                       "longer than " + std::to_string(kMaxLineBytes >> 20) +
+                           " MiB, more than any character holds; the line is skipped");
                 bSkipping = true;
                 nSkipped = 0;
                 buf.Release();  // the line is not kept: nor is the room it took
@@ -297,8 +300,9 @@ private:
                 nSkipped += buf.size - start;
                 buf.size = scanned = start;  // what is skipped is not kept
                 if (nSkipped > kMaxLineBytes) {
-                    Refuse(nLine + 1, "no line end follows within " + std::to_string(kMaxLineBytes >> 20) +
-                                          " MiB; the rest of the input is not read");
+                    Refuse(nLine + 1,
+                           "no line end follows within " + std::to_string(kMaxLineBytes >> 20) +
+                               " MiB; the rest of the input is not read");
                     return;
                 }
             }
@@ -362,15 +366,16 @@ private:
         // names the cause.
         std::string parsed;
         bool bReleased = false;
-        std::unique_ptr<CNPC> pNpc = NpcFromJsonFast(text, true, [&] { bReleased = release(); }, &parsed);
+        std::unique_ptr<CNPC> pNpc = NpcFromJsonFast(
+            text, true, [&] { bReleased = release(); }, &parsed);
         if (!pNpc) pNpc = CharacterOfLine(bReleased ? std::string_view(parsed) : text, &error);
         if (!pNpc) return Refuse(nLine, error);
         // Any street name makes a file name ("AC/DC" is "AC_DC.npc"); a name this run has written
         // already gets the next number ("Guard 2.npc"), in any letter case, for the systems where
         // case does not tell files apart.
-        const std::string name = FirstFreeFileName(SafeFileStem(pNpc->GetStreetName()), ".npc", [&](const std::string& n) {
-            return m_written.count(AsciiLower(n)) != 0;
-        });
+        const std::string name =
+            FirstFreeFileName(SafeFileStem(pNpc->GetStreetName()), ".npc",
+                              [&](const std::string& n) { return m_written.count(AsciiLower(n)) != 0; });
         const CString target = JoinPath(m_folder, name);
         const std::string key = "key \"streetName\": ";
         if (sys::SameFile(target, m_linesPath)) {
@@ -430,9 +435,9 @@ std::string CastUsage() {
 int RunCastCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::string& cmd = args[0];
     const Arguments a = Split(args);
-    const std::set<std::string> allowed = cmd == "table"    ? std::set<std::string>{"--csv", "--raw"}
-                                          : cmd == "import" ? std::set<std::string>{"--lines", "--force"}
-                                                            : std::set<std::string>{};
+    const std::set<std::string> allowed = cmd == "table" ? std::set<std::string>{"--csv", "--raw"}
+        : cmd == "import"                                ? std::set<std::string>{"--lines", "--force"}
+                                                         : std::set<std::string>{};
     for (const std::string& option : a.options) {
         if (allowed.count(option) == 0) return UsageError(err, cmd + ": unknown option \"" + option + "\"");
     }

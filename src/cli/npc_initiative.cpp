@@ -100,8 +100,8 @@ int RunInitiativeCommand(const std::vector<std::string>& args, std::ostream& out
     for (const size_t i : order) {
         const Combatant& c = encounter.Combatants()[i];
         if (!c.IsDown()) continue;
-        rows.push_back({c.strName, FileNameCell(c.strFile), std::to_string(c.nReaction), std::to_string(c.nDice), DiceText(c),
-                        std::to_string(c.init.nScore), ConditionText(c.GetCondition())});
+        rows.push_back({c.strName, FileNameCell(c.strFile), std::to_string(c.nReaction), std::to_string(c.nDice),
+                        DiceText(c), std::to_string(c.init.nScore), ConditionText(c.GetCondition())});
     }
     out << (bCsv ? FormatCsvTable(titles, numeric, rows) : FormatTextTable(titles, numeric, rows));
     out.flush();

@@ -31,7 +31,8 @@ std::string CellText(const LibraryRow& row, ColumnId id) {
 void CsvField(std::ostream& out, std::string_view text, bool bGuard) {
     // A spreadsheet runs a cell that starts so as a formula (or, for tab and CR, a cell that is
     // trimmed to one that does).
-    const bool bFormula = bGuard && !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+    const bool bFormula =
+        bGuard && !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
     if (!bFormula && text.find_first_of(",\"\r\n") == std::string_view::npos) {
         out << text;
         return;

@@ -135,9 +135,9 @@ std::string NpcToolUsage() {
            "       folkrin-npc show FOLDER        the same for every .npc below it, one after another\n"
            "       folkrin-npc export FILE        print the character as JSON\n"
            "       folkrin-npc import JSON FILE   write FILE from a character in JSON\n" +
-           CastUsage() + InitiativeUsage() +
-           "       folkrin-npc --help             print this help\n"
-           "       folkrin-npc --version          print the version\n";
+        CastUsage() + InitiativeUsage() +
+        "       folkrin-npc --help             print this help\n"
+        "       folkrin-npc --version          print the version\n";
 }
 
 namespace {

@@ -15,8 +15,8 @@
 
 IMPLEMENT_DYNCREATE(CNPCCreate9PP, CPropertyPage)
 
-#define COMBAT_SPIN_FIELD(id)                                   \
-    ON_CONTROL_RANGE(EN_UPDATE, id, id, OnUpdateSpinField)       \
+#define COMBAT_SPIN_FIELD(id)                              \
+    ON_CONTROL_RANGE(EN_UPDATE, id, id, OnUpdateSpinField) \
     ON_CONTROL_RANGE(EN_KILLFOCUS, id, id, OnKillfocusSpinField)
 
 BEGIN_MESSAGE_MAP(CNPCCreate9PP, CPropertyPage)

@@ -56,25 +56,25 @@ protected:
 
 public:
     CSpinButtonCtrl m_spinModifiedCombat;  // 1070
-    CEdit m_editModifiedCombat;            // 1050
-    CEdit m_editStun;                      // 1062
-    CEdit m_editRigging;                   // 1053
-    CEdit m_editPhysical;                  // 1064
-    CEdit m_editOverflow;                  // 1066
-    CEdit m_editMagic;                     // 1051
-    CEdit m_editImpact;                    // 1059
-    CEdit m_editHacking;                   // 1055
-    CEdit m_editNaturalCombat;             // 1049
-    CEdit m_editBallistic;                 // 1057
-    CSpinButtonCtrl m_spinMagic;           // 1052
-    CSpinButtonCtrl m_spinStun;            // 1063
-    CStatic m_stcCondition;                // 1061
-    CSpinButtonCtrl m_spinPhysical;        // 1065
-    CSpinButtonCtrl m_spinOverflow;        // 1067
-    CSpinButtonCtrl m_spinRigging;         // 1054
-    CSpinButtonCtrl m_spinImpact;          // 1060
-    CSpinButtonCtrl m_spinHacking;         // 1056
-    CSpinButtonCtrl m_spinBallistic;       // 1058
+    CEdit m_editModifiedCombat;  // 1050
+    CEdit m_editStun;  // 1062
+    CEdit m_editRigging;  // 1053
+    CEdit m_editPhysical;  // 1064
+    CEdit m_editOverflow;  // 1066
+    CEdit m_editMagic;  // 1051
+    CEdit m_editImpact;  // 1059
+    CEdit m_editHacking;  // 1055
+    CEdit m_editNaturalCombat;  // 1049
+    CEdit m_editBallistic;  // 1057
+    CSpinButtonCtrl m_spinMagic;  // 1052
+    CSpinButtonCtrl m_spinStun;  // 1063
+    CStatic m_stcCondition;  // 1061
+    CSpinButtonCtrl m_spinPhysical;  // 1065
+    CSpinButtonCtrl m_spinOverflow;  // 1067
+    CSpinButtonCtrl m_spinRigging;  // 1054
+    CSpinButtonCtrl m_spinImpact;  // 1060
+    CSpinButtonCtrl m_spinHacking;  // 1056
+    CSpinButtonCtrl m_spinBallistic;  // 1058
 
 protected:
     CNPC* m_pNPC = nullptr;

@@ -38,14 +38,14 @@ BOOL CNPCListPage::OnApply() {
 
 void CNPCListPage::OnChangeList() { SetModified(TRUE); }
 
-#define FOLKRIN_IMPLEMENT_LIST_PAGE(class_name, templateId, editId, getter, setter)                      \
-    IMPLEMENT_DYNCREATE(class_name, CPropertyPage)                                                       \
-    BEGIN_MESSAGE_MAP(class_name, CPropertyPage)                                                         \
-        ON_EN_CHANGE(editId, OnChangeList)                                                               \
-    END_MESSAGE_MAP()                                                                                    \
+#define FOLKRIN_IMPLEMENT_LIST_PAGE(class_name, templateId, editId, getter, setter)                                \
+    IMPLEMENT_DYNCREATE(class_name, CPropertyPage)                                                                 \
+    BEGIN_MESSAGE_MAP(class_name, CPropertyPage)                                                                   \
+        ON_EN_CHANGE(editId, OnChangeList)                                                                         \
+    END_MESSAGE_MAP()                                                                                              \
     class_name::class_name() : CNPCListPage(templateId, editId, &CNPC::getter, &CNPC::setter, nullptr, nullptr) {} \
-    class_name::class_name(CNPC* pNPC, CNPCCreatePS* pSheet)                                             \
-        : CNPCListPage(templateId, editId, &CNPC::getter, &CNPC::setter, pNPC, pSheet) {}               \
+    class_name::class_name(CNPC* pNPC, CNPCCreatePS* pSheet)                                                       \
+        : CNPCListPage(templateId, editId, &CNPC::getter, &CNPC::setter, pNPC, pSheet) {}                          \
     class_name::~class_name() = default;
 
 FOLKRIN_IMPLEMENT_LIST_PAGE(CNPCCreate3PP, IDD_NPC_SKILLS, IDC_SKILLS, GetSkills, SetSkills)

@@ -20,8 +20,7 @@ protected:
     using ListGetter = const CString& (CNPC::*)() const;
     using ListSetter = void (CNPC::*)(const CString&);
 
-    CNPCListPage(UINT nIDTemplate, int nEditID, ListGetter pfnGet, ListSetter pfnSet, CNPC* pNPC,
-                 CNPCCreatePS* pSheet);
+    CNPCListPage(UINT nIDTemplate, int nEditID, ListGetter pfnGet, ListSetter pfnSet, CNPC* pNPC, CNPCCreatePS* pSheet);
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -37,14 +36,14 @@ private:
     ListSetter m_pfnSet;
 };
 
-#define FOLKRIN_DECLARE_LIST_PAGE(class_name)          \
-    class class_name : public CNPCListPage {           \
-        DECLARE_DYNCREATE(class_name)                  \
-    public:                                            \
-        class_name();                                  \
-        class_name(CNPC* pNPC, CNPCCreatePS* pSheet);  \
-        ~class_name() override;                        \
-        DECLARE_MESSAGE_MAP()                          \
+#define FOLKRIN_DECLARE_LIST_PAGE(class_name)         \
+    class class_name : public CNPCListPage {          \
+        DECLARE_DYNCREATE(class_name)                 \
+    public:                                           \
+        class_name();                                 \
+        class_name(CNPC* pNPC, CNPCCreatePS* pSheet); \
+        ~class_name() override;                       \
+        DECLARE_MESSAGE_MAP()                         \
     };
 
 FOLKRIN_DECLARE_LIST_PAGE(CNPCCreate3PP)  // Skills

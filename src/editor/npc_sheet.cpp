@@ -18,8 +18,7 @@ IMPLEMENT_DYNAMIC(CNPCCreatePS, CPropertySheet)
 BEGIN_MESSAGE_MAP(CNPCCreatePS, CPropertySheet)
 END_MESSAGE_MAP()
 
-CNPCCreatePS::CNPCCreatePS(LPCTSTR pszCaption, CNPC* pNPC, CRegSettings* pSettings, CWnd* pParentWnd,
-                           UINT iSelectPage)
+CNPCCreatePS::CNPCCreatePS(LPCTSTR pszCaption, CNPC* pNPC, CRegSettings* pSettings, CWnd* pParentWnd, UINT iSelectPage)
     : CPropertySheet(pszCaption, pParentWnd, iSelectPage) {
     try {
         CreatePages(pNPC);

@@ -54,13 +54,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 public:
-    CEdit m_editRunMultiplier;             // 1033
-    CEdit m_editNaturalArmor;              // 1034
-    CSpinButtonCtrl m_spinRunMultiplier;   // 1037
-    CSpinButtonCtrl m_spinNaturalArmor;    // 1038
-    CComboBox m_cbRace;                    // 1036
-    CEdit m_editRaceNotes;                 // 1031
-    CEdit m_editOtherRaceNotes;            // 1032
+    CEdit m_editRunMultiplier;  // 1033
+    CEdit m_editNaturalArmor;  // 1034
+    CSpinButtonCtrl m_spinRunMultiplier;  // 1037
+    CSpinButtonCtrl m_spinNaturalArmor;  // 1038
+    CComboBox m_cbRace;  // 1036
+    CEdit m_editRaceNotes;  // 1031
+    CEdit m_editOtherRaceNotes;  // 1032
 
     // The Statistics page; the sheet assigns it once both pages exist.
     CNPCCreate2PP* m_pStatsPage = nullptr;

@@ -15,8 +15,8 @@
 IMPLEMENT_DYNCREATE(CNPCCreate2PP, CPropertyPage)
 
 // The edit and KILLFOCUS checks of a spin field bound the usual way.
-#define STATS_SPIN_FIELD(id)                                    \
-    ON_CONTROL_RANGE(EN_UPDATE, id, id, OnUpdateSpinField)       \
+#define STATS_SPIN_FIELD(id)                               \
+    ON_CONTROL_RANGE(EN_UPDATE, id, id, OnUpdateSpinField) \
     ON_CONTROL_RANGE(EN_KILLFOCUS, id, id, OnKillfocusSpinField)
 
 BEGIN_MESSAGE_MAP(CNPCCreate2PP, CPropertyPage)
@@ -91,24 +91,35 @@ struct StatsControl {
 using P = CNPCCreate2PP;
 const StatsControl kControls[] = {
     {P::IDC_NAT_BODY, P::IDC_NAT_BODY_SPIN, &P::m_editNatBody, &P::m_spinNatBody, statBody, valNatural},
-    {P::IDC_NAT_QUICKNESS, P::IDC_NAT_QUICKNESS_SPIN, &P::m_editNatQuickness, &P::m_spinNatQuickness, statQuickness, valNatural},
-    {P::IDC_NAT_STRENGTH, P::IDC_NAT_STRENGTH_SPIN, &P::m_editNatStrength, &P::m_spinNatStrength, statStrength, valNatural},
-    {P::IDC_NAT_CHARISMA, P::IDC_NAT_CHARISMA_SPIN, &P::m_editNatCharisma, &P::m_spinNatCharisma, statCharisma, valNatural},
-    {P::IDC_NAT_INTELLIGENCE, P::IDC_NAT_INTELLIGENCE_SPIN, &P::m_editNatIntelligence, &P::m_spinNatIntelligence, statIntelligence, valNatural},
-    {P::IDC_NAT_WILLPOWER, P::IDC_NAT_WILLPOWER_SPIN, &P::m_editNatWillpower, &P::m_spinNatWillpower, statWillpower, valNatural},
+    {P::IDC_NAT_QUICKNESS, P::IDC_NAT_QUICKNESS_SPIN, &P::m_editNatQuickness, &P::m_spinNatQuickness, statQuickness,
+     valNatural},
+    {P::IDC_NAT_STRENGTH, P::IDC_NAT_STRENGTH_SPIN, &P::m_editNatStrength, &P::m_spinNatStrength, statStrength,
+     valNatural},
+    {P::IDC_NAT_CHARISMA, P::IDC_NAT_CHARISMA_SPIN, &P::m_editNatCharisma, &P::m_spinNatCharisma, statCharisma,
+     valNatural},
+    {P::IDC_NAT_INTELLIGENCE, P::IDC_NAT_INTELLIGENCE_SPIN, &P::m_editNatIntelligence, &P::m_spinNatIntelligence,
+     statIntelligence, valNatural},
+    {P::IDC_NAT_WILLPOWER, P::IDC_NAT_WILLPOWER_SPIN, &P::m_editNatWillpower, &P::m_spinNatWillpower, statWillpower,
+     valNatural},
     {P::IDC_NAT_ESSENCE, P::IDC_NAT_ESSENCE_SPIN, &P::m_editNatEssence, &P::m_spinNatEssence, statEssence, valNatural},
     {P::IDC_NAT_MAGIC, 0, &P::m_editNatMagic, nullptr, statMagic, valNatural},
     {P::IDC_NAT_REACTION, 0, &P::m_editNatReaction, nullptr, statReaction, valNatural},
     {P::IDC_NAT_DICE, P::IDC_NAT_DICE_SPIN, &P::m_editNatDice, &P::m_spinNatDice, statDice, valNatural},
     {P::IDC_MOD_BODY, P::IDC_MOD_BODY_SPIN, &P::m_editModBody, &P::m_spinModBody, statBody, valModified},
-    {P::IDC_MOD_QUICKNESS, P::IDC_MOD_QUICKNESS_SPIN, &P::m_editModQuickness, &P::m_spinModQuickness, statQuickness, valModified},
-    {P::IDC_MOD_STRENGTH, P::IDC_MOD_STRENGTH_SPIN, &P::m_editModStrength, &P::m_spinModStrength, statStrength, valModified},
-    {P::IDC_MOD_CHARISMA, P::IDC_MOD_CHARISMA_SPIN, &P::m_editModCharisma, &P::m_spinModCharisma, statCharisma, valModified},
-    {P::IDC_MOD_INTELLIGENCE, P::IDC_MOD_INTELLIGENCE_SPIN, &P::m_editModIntelligence, &P::m_spinModIntelligence, statIntelligence, valModified},
-    {P::IDC_MOD_WILLPOWER, P::IDC_MOD_WILLPOWER_SPIN, &P::m_editModWillpower, &P::m_spinModWillpower, statWillpower, valModified},
+    {P::IDC_MOD_QUICKNESS, P::IDC_MOD_QUICKNESS_SPIN, &P::m_editModQuickness, &P::m_spinModQuickness, statQuickness,
+     valModified},
+    {P::IDC_MOD_STRENGTH, P::IDC_MOD_STRENGTH_SPIN, &P::m_editModStrength, &P::m_spinModStrength, statStrength,
+     valModified},
+    {P::IDC_MOD_CHARISMA, P::IDC_MOD_CHARISMA_SPIN, &P::m_editModCharisma, &P::m_spinModCharisma, statCharisma,
+     valModified},
+    {P::IDC_MOD_INTELLIGENCE, P::IDC_MOD_INTELLIGENCE_SPIN, &P::m_editModIntelligence, &P::m_spinModIntelligence,
+     statIntelligence, valModified},
+    {P::IDC_MOD_WILLPOWER, P::IDC_MOD_WILLPOWER_SPIN, &P::m_editModWillpower, &P::m_spinModWillpower, statWillpower,
+     valModified},
     {P::IDC_MOD_ESSENCE, P::IDC_MOD_ESSENCE_SPIN, &P::m_editModEssence, &P::m_spinModEssence, statEssence, valModified},
     {P::IDC_MOD_MAGIC, P::IDC_MOD_MAGIC_SPIN, &P::m_editModMagic, &P::m_spinModMagic, statMagic, valModified},
-    {P::IDC_MOD_REACTION, P::IDC_MOD_REACTION_SPIN, &P::m_editModReaction, &P::m_spinModReaction, statReaction, valModified},
+    {P::IDC_MOD_REACTION, P::IDC_MOD_REACTION_SPIN, &P::m_editModReaction, &P::m_spinModReaction, statReaction,
+     valModified},
     {P::IDC_MOD_DICE, P::IDC_MOD_DICE_SPIN, &P::m_editModDice, &P::m_spinModDice, statDice, valModified},
     {P::IDC_THREAT, P::IDC_THREAT_SPIN, &P::m_editThreat, &P::m_spinThreat, -1, -1},
     {P::IDC_PROFESSIONAL, P::IDC_PROFESSIONAL_SPIN, &P::m_editProfessional, &P::m_spinProfessional, -1, -1},
@@ -253,8 +264,8 @@ void CNPCCreate2PP::FollowNatural(SHORT n, CSpinButtonCtrl& modSpin, SHORT& nAnc
     int nUpper = 0;
     modSpin.GetRange(nLower, nUpper);
     // Runs the modified field's handlers, with all they set off, before the anchor moves.
-    modSpin.SetPos(SpinArg(ShiftModified(PosOf(modSpin), nAnchor, n, static_cast<SHORT>(nLower),
-                                         static_cast<SHORT>(nUpper))));
+    modSpin.SetPos(
+        SpinArg(ShiftModified(PosOf(modSpin), nAnchor, n, static_cast<SHORT>(nLower), static_cast<SHORT>(nUpper))));
     nAnchor = static_cast<SHORT>(static_cast<WORD>(nAnchor) + static_cast<WORD>(d));
     MarkStatsEdited();
 }
@@ -262,14 +273,15 @@ void CNPCCreate2PP::FollowNatural(SHORT n, CSpinButtonCtrl& modSpin, SHORT& nAnc
 void CNPCCreate2PP::UpdateReaction() {
     if (!m_bInitialized) return;
     // The new text shifts the modified Reaction (OnChangeNaturalReaction).
-    m_editNatReaction.SetWindowText(FormatInt(CalcNaturalReaction(PosOf(m_spinModQuickness), PosOf(m_spinModIntelligence))));
+    m_editNatReaction.SetWindowText(
+        FormatInt(CalcNaturalReaction(PosOf(m_spinModQuickness), PosOf(m_spinModIntelligence))));
     MarkStatsEdited();
 }
 
 void CNPCCreate2PP::UpdateCombatPage() {
     if (!m_bInitialized || m_bLoading) return;
-    const SHORT nPool = CalcNaturalCombatPool(PosOf(m_spinModQuickness), PosOf(m_spinModIntelligence),
-                                              PosOf(m_spinModWillpower));
+    const SHORT nPool =
+        CalcNaturalCombatPool(PosOf(m_spinModQuickness), PosOf(m_spinModIntelligence), PosOf(m_spinModWillpower));
     HandCombatPool(m_pCombatPage, nPool, m_btnUsesMagic.GetCheck());
 }
 
@@ -355,9 +367,7 @@ void CNPCCreate2PP::OnKillfocusSpinField(UINT nID) {
 
 void CNPCCreate2PP::OnUpdateNaturalIntelligence() { RestoreSpinText(m_editNatIntelligence, m_spinNatIntelligence); }
 
-void CNPCCreate2PP::OnKillfocusNaturalIntelligence() {
-    ValidateSpinText(m_editNatIntelligence, m_spinNatIntelligence);
-}
+void CNPCCreate2PP::OnKillfocusNaturalIntelligence() { ValidateSpinText(m_editNatIntelligence, m_spinNatIntelligence); }
 
 void CNPCCreate2PP::OnUsesMagic() {
     if (!m_bInitialized) return;

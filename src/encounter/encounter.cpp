@@ -124,9 +124,8 @@ Combatant* CEncounter::FindMutable(int nId) {
 std::vector<size_t> CEncounter::Order() const {
     std::vector<size_t> order(m_state.combatants.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
-        return ActsBefore(m_state.combatants[a], m_state.combatants[b]);
-    });
+    std::sort(order.begin(), order.end(),
+              [this](size_t a, size_t b) { return ActsBefore(m_state.combatants[a], m_state.combatants[b]); });
     return order;
 }
 
@@ -148,8 +147,7 @@ void CEncounter::Begin(std::string strAction) {
     size_t nKept = 0;
     for (const Step& step : m_undo) nKept += step.state.combatants.size();
     size_t nDrop = 0;
-    while (m_undo.size() - nDrop > 1 &&
-           (m_undo.size() - nDrop > kMaxHistory || nKept > kMaxHistoryCombatants)) {
+    while (m_undo.size() - nDrop > 1 && (m_undo.size() - nDrop > kMaxHistory || nKept > kMaxHistoryCombatants)) {
         nKept -= m_undo[nDrop].state.combatants.size();
         ++nDrop;
     }
@@ -255,8 +253,9 @@ std::vector<std::string> CEncounter::AddFiles(const std::vector<CString>& paths)
         const FileStamp stamp = c.stamp;
         const bool bTwice = std::any_of(m_state.combatants.begin(), m_state.combatants.end(), [&](const Combatant& o) {
             return o.kind == CombatantKind::file &&
-                   (o.strFile == c.strFile || (stamp.bKnown && o.stamp.bKnown && o.stamp.nDevice == stamp.nDevice &&
-                                               o.stamp.nInode == stamp.nInode));
+                (o.strFile == c.strFile ||
+                 (stamp.bKnown && o.stamp.bKnown && o.stamp.nDevice == stamp.nDevice &&
+                  o.stamp.nInode == stamp.nInode));
         });
         if (bTwice) {
             // One file, one combatant that writes it: a second one is a copy.

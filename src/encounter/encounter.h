@@ -27,16 +27,16 @@
 #include "platform/base/types.h"
 
 enum class CombatantKind {
-    file,    // stands for a .npc file; its damage can be written back into it
-    copy,    // one of several numbered copies of a character, or a file added a second time
+    file,  // stands for a .npc file; its damage can be written back into it
+    copy,  // one of several numbered copies of a character, or a file added a second time
     player,  // a player character typed in by name, with a score and no sheet
 };
 
 struct Initiative {
     bool bHasScore = false;  // rolled or typed
-    bool bTyped = false;     // typed by hand (no dice)
-    int nScore = 0;          // the score of the turn, before the drops of later passes
-    std::vector<int> dice;   // the dice of the roll, in the order rolled
+    bool bTyped = false;  // typed by hand (no dice)
+    int nScore = 0;  // the score of the turn, before the drops of later passes
+    std::vector<int> dice;  // the dice of the roll, in the order rolled
 };
 
 // What the encounter remembers of a file when it read it, to tell whether it changed since.
@@ -49,9 +49,9 @@ struct Combatant {
     int nId = 0;  // unique within the encounter, never reused
     CombatantKind kind = CombatantKind::copy;
     std::string strName;  // UTF-8
-    CString strFile;      // a file combatant's file (an absolute path in the window)
+    CString strFile;  // a file combatant's file (an absolute path in the window)
     bool bMissing = false;  // a file combatant whose file could not be read when the encounter was opened
-    FileStamp stamp;        // of strFile, when it was read or last written back
+    FileStamp stamp;  // of strFile, when it was read or last written back
     // The combatant's own copy of the record (shared with the undo history until it changes).
     std::shared_ptr<const CNPC> pRecord;
     // Modified Reaction and Dice: the record's, or those typed for a player character.
@@ -79,20 +79,20 @@ bool ActsBefore(const Combatant& a, const Combatant& b);
 // ("+" may lead, letters in either case, 1 to 999 boxes).
 struct DamageOrder {
     int nTrack = damageStun;  // damageStun or damagePhysical
-    int nBoxes = 0;           // negative heals
+    int nBoxes = 0;  // negative heals
 };
 std::optional<DamageOrder> ParseDamageText(std::string_view text);
 inline constexpr int kMaxDamageBoxes = 999;
 
 struct EncounterOptions {
-    bool bPasses = true;        // scores drop by 10 and those above 0 act again in the same turn
+    bool bPasses = true;  // scores drop by 10 and those above 0 act again in the same turn
     bool bRollEachTurn = true;  // a new turn rolls every combatant again
 };
 
 // Everything an action changes, and what undo brings back.
 struct EncounterState {
     std::vector<Combatant> combatants;  // in the order they were added
-    int nTurn = 0;    // 0 until the first roll
+    int nTurn = 0;  // 0 until the first roll
     int nPass = 0;
     int nMarker = 0;  // the id of the combatant whose turn it is, 0 for none
     int nNextId = 1;

@@ -21,9 +21,9 @@ constexpr int kVersion = 1;
 
 const char* KindName(CombatantKind kind) {
     switch (kind) {
-    case CombatantKind::file: return "file";
-    case CombatantKind::copy: return "copy";
-    case CombatantKind::player: return "player";
+        case CombatantKind::file: return "file";
+        case CombatantKind::copy: return "copy";
+        case CombatantKind::player: return "player";
     }
     return "copy";
 }
@@ -148,9 +148,8 @@ Json CombatantJson(const Combatant& c, const CString& strBaseFolder) {
     } else {
         j["initiative"] = nullptr;
     }
-    j["damage"] = {{"stun", c.Damage(damageStun)},
-                   {"physical", c.Damage(damagePhysical)},
-                   {"overflow", c.Damage(damageOverflow)}};
+    j["damage"] = {
+        {"stun", c.Damage(damageStun)}, {"physical", c.Damage(damagePhysical)}, {"overflow", c.Damage(damageOverflow)}};
     if (c.kind != CombatantKind::file) j["record"] = RecordJson(*c.pRecord);
     return j;
 }
@@ -308,7 +307,8 @@ Json StateJson(const EncounterState& state, const CString& strBaseFolder) {
 
 EncounterState StateFromJson(const Json& j, const CString& strBaseFolder, std::vector<std::string>* pWarnings) {
     if (!j.is_object()) Fault("the file is not a JSON object");
-    if (!j.contains("format") || j["format"] != kFormat) Fault("the file is no encounter (no \"format\": \"folkrin-encounter\")");
+    if (!j.contains("format") || j["format"] != kFormat)
+        Fault("the file is no encounter (no \"format\": \"folkrin-encounter\")");
     const int nVersion = IntMember(j, "version", "the file", 1, INT32_MAX);
     if (nVersion != kVersion) Fault("the file is of a later version (" + std::to_string(nVersion) + ")");
     EncounterState state;
@@ -338,8 +338,8 @@ std::string EncounterToJson(const EncounterState& state, const CString& strBaseF
     return StateJson(state, strBaseFolder).dump(2) + "\n";
 }
 
-bool EncounterFromJson(std::string_view json, const CString& strBaseFolder, EncounterState* pState,
-                       std::string* pError, std::vector<std::string>* pWarnings) {
+bool EncounterFromJson(std::string_view json, const CString& strBaseFolder, EncounterState* pState, std::string* pError,
+                       std::vector<std::string>* pWarnings) {
     try {
         const Json j = Json::parse(json);
         *pState = StateFromJson(j, strBaseFolder, pWarnings);
@@ -367,7 +367,9 @@ EncounterState LoadEncounterFile(const CString& strPath, std::vector<std::string
     return state;
 }
 
-CString EncounterRecoveryPath() { return sys::FolderOf(AfxGetRegistryPath()) + sys::kPathSeparator + "encounter.recovery"; }
+CString EncounterRecoveryPath() {
+    return sys::FolderOf(AfxGetRegistryPath()) + sys::kPathSeparator + "encounter.recovery";
+}
 
 void WriteEncounterRecovery(const EncounterState& state, const CString& strSavedPath) {
     Json j = StateJson(state, CString());
@@ -392,7 +394,8 @@ EncounterState ReadEncounterRecovery(CString* pSavedPath, std::vector<std::strin
         EncounterState state = StateFromJson(j, CString(), pWarnings);
         CString saved;
         if (const auto it = j.find("savedAs"); it != j.end() && it->is_string()) saved = it->get<std::string>();
-        if (const auto it = j.find("savedAsBytes"); it != j.end() && it->is_string()) FromHex(it->get<std::string>(), &saved);
+        if (const auto it = j.find("savedAsBytes"); it != j.end() && it->is_string())
+            FromHex(it->get<std::string>(), &saved);
         if (pSavedPath) *pSavedPath = saved;
         return state;
     } catch (const Json::exception&) {

@@ -22,8 +22,8 @@ std::string EncounterToJson(const EncounterState& state, const CString& strBaseF
 // *pError naming the fault, when the text is no encounter. A file combatant whose file cannot be read
 // stays in, marked missing, with its saved name, counters and score; each such file is named in
 // *pWarnings.
-bool EncounterFromJson(std::string_view json, const CString& strBaseFolder, EncounterState* pState,
-                       std::string* pError, std::vector<std::string>* pWarnings);
+bool EncounterFromJson(std::string_view json, const CString& strBaseFolder, EncounterState* pState, std::string* pError,
+                       std::vector<std::string>* pWarnings);
 
 // Saves the encounter to the file (replacing it atomically); throws CFileException.
 void SaveEncounterFile(const CString& strPath, const EncounterState& state);

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-
 #include "format/record_keys.h"
 #include "platform/base/codepage.h"
 #include "rules/damage.h"
@@ -186,7 +185,7 @@ private:
         return true;
     }
 
-    int m_depth = 0;            // 0 outside the document, 1 in its object or array, 2 one level further
+    int m_depth = 0;  // 0 outside the document, 1 in its object or array, 2 one level further
     bool m_bNotObject = false;  // the document is an array
     std::string m_key;
     std::set<std::string> m_seen;
@@ -295,7 +294,7 @@ bool ReadInteger(const RecordBuilder& b, const Json& v, int64_t lo, int64_t hi, 
     }
     if (!bInRange) {
         *pError = where + ": " + text + " is outside the " + pszBits + " range " + std::to_string(lo) + " to " +
-                  std::to_string(hi);
+            std::to_string(hi);
         return false;
     }
     return true;
@@ -308,8 +307,7 @@ bool ReadShort(const RecordBuilder& b, const Json& v, const std::string& where, 
     return true;
 }
 
-bool ReadText(const RecordBuilder& b, const Json& v, const std::string& where, CString* pValue,
-              std::string* pError) {
+bool ReadText(const RecordBuilder& b, const Json& v, const std::string& where, CString* pValue, std::string* pError) {
     if (!v.is_string()) {
         *pError = where + ": expected a text, found " + DescribeType(v, b.IsHugeWhole(where, v));
         return false;
@@ -322,7 +320,7 @@ bool ReadText(const RecordBuilder& b, const Json& v, const std::string& where, C
         size_t nLen = 1;
         while (nBad + nLen < utf8.size() && (static_cast<unsigned char>(utf8[nBad + nLen]) & 0xC0) == 0x80) ++nLen;
         *pError = where + ": the character \"" + utf8.substr(nBad, nLen) +
-                  "\" cannot be stored in the Windows-1252 code page of character files";
+            "\" cannot be stored in the Windows-1252 code page of character files";
         return false;
     }
     *pValue = std::move(*text);
@@ -585,8 +583,8 @@ std::unique_ptr<CNPC> RecordFrom(RecordBuilder& b, bool bParsed, std::string* pE
                 const size_t nSize = counted != b.arrayLengths.end() ? counted->second : v.size();
                 if (!v.is_array() || nSize != k.nCount) {
                     *pError = where + ": expected an array of " + std::to_string(k.nCount) + " whole numbers, found " +
-                              (v.is_array() ? "an array of " + std::to_string(nSize)
-                                            : DescribeType(v, b.IsHugeWhole(where, v)));
+                        (v.is_array() ? "an array of " + std::to_string(nSize)
+                                      : DescribeType(v, b.IsHugeWhole(where, v)));
                     return nullptr;
                 }
                 for (size_t i = 0; i < k.nCount; ++i) {
@@ -621,14 +619,13 @@ std::unique_ptr<CNPC> NpcFromJsonInput(const JsonInput& read, uint64_t nMaxBytes
     if (bParsed) b.Finish();
     if (pieces.NulAt() != 0) {
         *pError = "not valid JSON: a NUL byte at byte " + std::to_string(pieces.NulAt()) +
-                  "; JSON text cannot hold one (a text writes it as \\u0000)";
+            "; JSON text cannot hold one (a text writes it as \\u0000)";
         return nullptr;
     }
     if (pieces.Exceeded()) {
         *pError = "the input goes on beyond " + SizeText(nMaxBytes) +
-                  ", more than any character needs; it was not read further";
+            ", more than any character needs; it was not read further";
         return nullptr;
     }
     return RecordFrom(b, bParsed, pError);
 }
-

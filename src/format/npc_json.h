@@ -50,8 +50,8 @@ inline constexpr size_t kJsonPadding = 64;
 // for the full reader's message. Without the fast parser in the build (FOLKRIN_HAVE_SIMDJSON 0)
 // always null.
 #if FOLKRIN_HAVE_SIMDJSON
-std::unique_ptr<CNPC> NpcFromJsonFast(std::string_view padded, bool bFileKeys,
-                                      const std::function<void()>& parsed = {}, std::string* pParsedText = nullptr);
+std::unique_ptr<CNPC> NpcFromJsonFast(std::string_view padded, bool bFileKeys, const std::function<void()>& parsed = {},
+                                      std::string* pParsedText = nullptr);
 #else
 inline std::unique_ptr<CNPC> NpcFromJsonFast(std::string_view, bool, const std::function<void()>& = {},
                                              std::string* = nullptr) {

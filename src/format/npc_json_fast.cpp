@@ -42,11 +42,16 @@ std::unique_ptr<CNPC> RecordFromDocument(simdjson::dom::element root, bool bFile
         size_t at = 0;
         while (at < kAll && name != kKeys[at].pszName) ++at;
         if (at == kAll) {
-            if (name == "condition") at = kAll;
-            else if (name == "woundLevel") at = kAll + 1;
-            else if (bFileKeys && name == "file") at = kAll + 2;
-            else if (bFileKeys && name == "fileBytes") at = kAll + 3;
-            else return nullptr;
+            if (name == "condition")
+                at = kAll;
+            else if (name == "woundLevel")
+                at = kAll + 1;
+            else if (bFileKeys && name == "file")
+                at = kAll + 2;
+            else if (bFileKeys && name == "fileBytes")
+                at = kAll + 3;
+            else
+                return nullptr;
         }
         if (seen[at]) return nullptr;
         seen[at] = true;
@@ -69,8 +74,10 @@ std::unique_ptr<CNPC> RecordFromDocument(simdjson::dom::element root, bool bFile
                 const bool b16 = k.kind == Kind::int16;
                 int64_t n = 0;
                 if (!WholeInRange(v, b16 ? INT16_MIN : INT32_MIN, b16 ? INT16_MAX : INT32_MAX, &n)) return nullptr;
-                if (b16) SetShort(*pNew, k.pszName, static_cast<SHORT>(n));
-                else SetLong(*pNew, k.pszName, n);
+                if (b16)
+                    SetShort(*pNew, k.pszName, static_cast<SHORT>(n));
+                else
+                    SetLong(*pNew, k.pszName, n);
                 break;
             }
             case Kind::array16: {

@@ -22,7 +22,8 @@ std::vector<ArchetypeEntry> Ordered(std::vector<ArchetypeEntry> list) {
 
 std::vector<ArchetypeEntry> FindArchetypes(const CString& strFolder) {
     std::vector<ArchetypeEntry> list;
-    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromSystem(strFolder))) AddIfArchetype(list, ReadLibraryRow(strFolder, e));
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromSystem(strFolder)))
+        AddIfArchetype(list, ReadLibraryRow(strFolder, e));
     return Ordered(std::move(list));
 }
 

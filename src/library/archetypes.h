@@ -10,7 +10,7 @@
 #include "platform/base/types.h"
 
 struct ArchetypeEntry {
-    CString strPath;        // the full path
+    CString strPath;  // the full path
     CString strStreetName;  // the record's texts, in its code page
     CString strRace;
 };

@@ -27,7 +27,8 @@ CString FreeName(const CString& strBase, unsigned long long nFrom, const CString
     return FirstFreeName(
         strBase,
         [&](const std::string& name) {
-            return given.count(FoldText(name)) != 0 || nameTaken(name) || PathTaken(InFolder(strFolder, SafeFileName(name, kExtension)));
+            return given.count(FoldText(name)) != 0 || nameTaken(name) ||
+                PathTaken(InFolder(strFolder, SafeFileName(name, kExtension)));
         },
         nFrom);
 }
@@ -46,10 +47,13 @@ namespace {
 // names the file itself. (Another name of the same file, a hard link, is taken.)
 bool TakenByAnother(const CString& strNewPath, const CString& strPath) {
     if (strNewPath == strPath || !PathTaken(strNewPath)) return false;
-    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c); };
+    const auto lower = [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+    };
     if (strNewPath.size() != strPath.size() ||
-        !std::equal(strNewPath.begin(), strNewPath.end(), strPath.begin(),
-                    [&](char a, char b) { return lower(static_cast<unsigned char>(a)) == lower(static_cast<unsigned char>(b)); }))
+        !std::equal(strNewPath.begin(), strNewPath.end(), strPath.begin(), [&](char a, char b) {
+            return lower(static_cast<unsigned char>(a)) == lower(static_cast<unsigned char>(b));
+        }))
         return true;
     sys::FileFacts now;
     sys::FileFacts renamed;
@@ -98,13 +102,15 @@ RenamePlan PlanRename(const CString& strPath, const CString& strOldStreetName, c
         return plan;
     }
     if (FoldText(strNewStreetName) != FoldText(strOldStreetName) && nameTaken(strNewStreetName)) {
-        plan.strMessage = "The street name \"" + strNewStreetName + "\" is taken already: another character in the Library has it.";
+        plan.strMessage =
+            "The street name \"" + strNewStreetName + "\" is taken already: another character in the Library has it.";
         return plan;
     }
     const std::string fileName = SafeFileName(strNewStreetName, kExtension);
     plan.strNewPath = InFolder(sys::FolderOf(strPath), fileName);
     if (TakenByAnother(plan.strNewPath, strPath)) {
-        plan.strMessage = "The file \"" + SystemNameToCp1252(plan.strNewPath) + "\" is there already; choose another name.";
+        plan.strMessage =
+            "The file \"" + SystemNameToCp1252(plan.strNewPath) + "\" is there already; choose another name.";
         plan.strNewPath.clear();
     }
     return plan;

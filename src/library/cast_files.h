@@ -33,8 +33,8 @@ std::vector<CString> DuplicateCharacter(const CString& strPath, int nCount, cons
 
 // What a rename would do, or why it cannot: the message is empty when it can.
 struct RenamePlan {
-    CString strMessage;   // the refusal, in the code page
-    CString strNewPath;   // the file after the rename (the same path when the file name stays)
+    CString strMessage;  // the refusal, in the code page
+    CString strNewPath;  // the file after the rename (the same path when the file name stays)
 };
 // The street name must not be empty nor taken by another character, and the file named after it must
 // not be there already (unless it is this character's own file).

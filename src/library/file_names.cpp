@@ -12,11 +12,21 @@ namespace {
 bool IsForbidden(unsigned char c) {
     if (c < 0x20 || c == 0x7F) return true;
     switch (c) {
-        case 0x81: case 0x8D: case 0x8F: case 0x90: case 0x9D:
-        case '<': case '>': case ':': case '"': case '/': case '\\': case '|': case '?': case '*':
-            return true;
-        default:
-            return false;
+        case 0x81:
+        case 0x8D:
+        case 0x8F:
+        case 0x90:
+        case 0x9D:
+        case '<':
+        case '>':
+        case ':':
+        case '"':
+        case '/':
+        case '\\':
+        case '|':
+        case '?':
+        case '*': return true;
+        default: return false;
     }
 }
 

@@ -119,15 +119,17 @@ bool CLibraryModel::Matches(const LibraryRow& row) const {
 }
 
 size_t CLibraryModel::SortedPlace(const LibraryRow* p) const {
-    return static_cast<size_t>(std::lower_bound(m_sorted.begin(), m_sorted.end(), p,
-                                                [this](const LibraryRow* a, const LibraryRow* b) { return Less(a, b); }) -
-                               m_sorted.begin());
+    return static_cast<size_t>(
+        std::lower_bound(m_sorted.begin(), m_sorted.end(), p,
+                         [this](const LibraryRow* a, const LibraryRow* b) { return Less(a, b); }) -
+        m_sorted.begin());
 }
 
 size_t CLibraryModel::ViewPlace(const LibraryRow* p) const {
-    return static_cast<size_t>(std::lower_bound(m_view.begin(), m_view.end(), p,
-                                                [this](const LibraryRow* a, const LibraryRow* b) { return Less(a, b); }) -
-                               m_view.begin());
+    return static_cast<size_t>(
+        std::lower_bound(m_view.begin(), m_view.end(), p,
+                         [this](const LibraryRow* a, const LibraryRow* b) { return Less(a, b); }) -
+        m_view.begin());
 }
 
 void CLibraryModel::Insert(LibraryRow* p) {
@@ -152,7 +154,8 @@ void CLibraryModel::Unlink(LibraryRow* p) {
 
 void CLibraryModel::Rebuild(bool bResort) {
     if (bResort) {
-        std::sort(m_sorted.begin(), m_sorted.end(), [this](const LibraryRow* a, const LibraryRow* b) { return Less(a, b); });
+        std::sort(m_sorted.begin(), m_sorted.end(),
+                  [this](const LibraryRow* a, const LibraryRow* b) { return Less(a, b); });
     }
     m_view.clear();
     for (LibraryRow* p : m_sorted) {
@@ -186,7 +189,7 @@ void CLibraryModel::PutRow(LibraryRow row) {
     // The new content keeps the row's place when it still sorts between its neighbours and the filter
     // still says the same: then the view hears of a changed row rather than of a move.
     const bool bStays = Matches(row) == bShown && (s == 0 || Less(m_sorted[s - 1], &row)) &&
-                        (s + 1 >= m_sorted.size() || Less(&row, m_sorted[s + 1]));
+        (s + 1 >= m_sorted.size() || Less(&row, m_sorted[s + 1]));
     if (bStays) {
         *p = std::move(row);
         if (bShown && m_pObserver != nullptr) m_pObserver->RowChanged(static_cast<int>(at));

@@ -38,8 +38,8 @@ struct LibraryUpdate {
     enum Kind { added, changed, renamed, removed };
     Kind kind = added;
     CString strOldRelPath;  // renamed and removed: the path known before
-    NpcFileEntry entry;     // added, changed and renamed: the file as it is now
-    LibraryRow row;         // added and changed: the row read from the file
+    NpcFileEntry entry;  // added, changed and renamed: the file as it is now
+    LibraryRow row;  // added and changed: the row read from the file
 };
 
 // What changed between the files known (as CLibraryModel::Entries gives them) and the folder now,
@@ -121,10 +121,10 @@ private:
     // Rows by relative path; the nodes stay put, so the lists below point into them.
     std::unordered_map<CString, LibraryRow> m_rows;
     std::vector<LibraryRow*> m_sorted;  // every row, in sort order
-    std::vector<LibraryRow*> m_view;    // the rows shown, in sort order
+    std::vector<LibraryRow*> m_view;  // the rows shown, in sort order
     std::vector<ColumnId> m_columns;
     std::vector<std::pair<ColumnId, bool>> m_sortKeys;
     std::string m_strFilter;
     std::vector<std::string> m_words;  // the filter's words, folded, in the code page
-    bool m_bMatchNothing = false;      // the filter holds a character no record can hold
+    bool m_bMatchNothing = false;  // the filter holds a character no record can hold
 };

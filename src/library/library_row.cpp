@@ -164,15 +164,13 @@ bool LibraryFileMatches(const LibraryRow& row, const std::vector<std::string>& w
 
 namespace {
 
-ColumnId StatColumn(int nStat) {
-    return static_cast<ColumnId>(static_cast<int>(ColumnId::body) + nStat);
-}
+ColumnId StatColumn(int nStat) { return static_cast<ColumnId>(static_cast<int>(ColumnId::body) + nStat); }
 
 }  // namespace
 
 bool operator==(const NpcFileEntry& a, const NpcFileEntry& b) {
     return a.strRelPath == b.strRelPath && a.nModifiedNs == b.nModifiedNs && a.nSize == b.nSize &&
-           a.nDevice == b.nDevice && a.nInode == b.nInode && a.strProblem == b.strProblem;
+        a.nDevice == b.nDevice && a.nInode == b.nInode && a.strProblem == b.strProblem;
 }
 
 CString JoinPath(const CString& strFolder, const CString& strRelPath) {
@@ -238,7 +236,8 @@ LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFi
     row.strRealName = bTable ? npc.GetRealName() : Shown(npc.GetRealName());
     row.strRace = bTable ? npc.GetRace() : Shown(npc.GetRace());
     row.bArchetype = npc.GetArchetype() != 0;
-    for (int i = statBody; i <= statReaction; ++i) row.values[static_cast<size_t>(StatColumn(i))] = npc.GetStat(i, valModified);
+    for (int i = statBody; i <= statReaction; ++i)
+        row.values[static_cast<size_t>(StatColumn(i))] = npc.GetStat(i, valModified);
     // Essence is shown and compared as the unsigned hundredths FormatEssence shows.
     row.values[static_cast<size_t>(ColumnId::essence)] = static_cast<WORD>(npc.GetStat(statEssence, valModified));
     row.values[static_cast<size_t>(ColumnId::initiative)] = npc.GetStat(statDice, valModified);

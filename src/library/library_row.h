@@ -19,7 +19,7 @@
 // One .npc file found below the folder, with its modification time and size, and the device and
 // inode that recognise it when it was renamed.
 struct NpcFileEntry : sys::FileVersion {
-    CString strRelPath;        // relative to the folder, parts joined with '/', the system's bytes
+    CString strRelPath;  // relative to the folder, parts joined with '/', the system's bytes
     // Not empty: the entry cannot be read as a file (a link to nothing, a FIFO, a folder that
     // cannot be read, ...), and this sentence names it and says why. Such an entry is never opened.
     std::string strProblem;
@@ -53,9 +53,9 @@ inline constexpr size_t kSearchIndexBytes = size_t{256} << 10;
 
 struct LibraryRow {
     NpcFileEntry entry;
-    CString strPath;         // the full path
-    std::string strError;    // UTF-8; not empty: the file could not be read, and this says why
-    CString strStreetName;   // the record's texts, in its code page
+    CString strPath;  // the full path
+    std::string strError;  // UTF-8; not empty: the file could not be read, and this says why
+    CString strStreetName;  // the record's texts, in its code page
     CString strRealName;
     CString strRace;
     bool bArchetype = false;

@@ -10,7 +10,6 @@
 #include "platform/base/types.h"
 #include "settings/settings_keys.h"
 
-
 class CRecentFiles {
 public:
     // Newest first.

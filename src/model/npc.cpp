@@ -158,9 +158,9 @@ bool SameRecord(const CNPC& a, const CNPC& b) {
         if (a.GetDamage(i) != b.GetDamage(i)) return false;
     }
     return a.GetRaceDefaults() == b.GetRaceDefaults() && a.GetThreatRating() == b.GetThreatRating() &&
-           a.GetProfessionalRating() == b.GetProfessionalRating() && a.GetSkills() == b.GetSkills() &&
-           a.GetCyberware() == b.GetCyberware() && a.GetBioware() == b.GetBioware() && a.GetGear() == b.GetGear() &&
-           a.GetSpells() == b.GetSpells() && a.GetPowers() == b.GetPowers() &&
-           a.GetBallisticArmor() == b.GetBallisticArmor() && a.GetImpactArmor() == b.GetImpactArmor() &&
-           a.GetArchetype() == b.GetArchetype();
+        a.GetProfessionalRating() == b.GetProfessionalRating() && a.GetSkills() == b.GetSkills() &&
+        a.GetCyberware() == b.GetCyberware() && a.GetBioware() == b.GetBioware() && a.GetGear() == b.GetGear() &&
+        a.GetSpells() == b.GetSpells() && a.GetPowers() == b.GetPowers() &&
+        a.GetBallisticArmor() == b.GetBallisticArmor() && a.GetImpactArmor() == b.GetImpactArmor() &&
+        a.GetArchetype() == b.GetArchetype();
 }

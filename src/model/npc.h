@@ -106,10 +106,10 @@ public:
     virtual void SetDamage(int nTrack, SHORT nBoxes);
     virtual SHORT GetDamage(int nTrack) const;
     // Damage rules, working only through GetDamage, SetDamage and GetStat.
-    virtual SHORT GetWoundLevel() const;          // 0..6 from the stun and physical counters
-    virtual void AddStunDamage(SHORT nBoxes);     // spills over into AddPhysicalDamage
-    virtual void AddPhysicalDamage(SHORT nBoxes); // spills over into the overflow counter
-    virtual int GetCondition() const;             // condOK .. condDead
+    virtual SHORT GetWoundLevel() const;  // 0..6 from the stun and physical counters
+    virtual void AddStunDamage(SHORT nBoxes);  // spills over into AddPhysicalDamage
+    virtual void AddPhysicalDamage(SHORT nBoxes);  // spills over into the overflow counter
+    virtual int GetCondition() const;  // condOK .. condDead
     virtual void SetSkills(const CString& str);
     virtual const CString& GetSkills() const;
     virtual void SetCyberware(const CString& str);

@@ -36,9 +36,9 @@ struct Column {
     double dFrom;
     double dTo;
 };
-constexpr Column kColumns[] = {{"#", 0.00, 0.04},        {"Name", 0.04, 0.22},     {"Score", 0.22, 0.37},
-                               {"Rea", 0.37, 0.41},      {"Dice", 0.41, 0.45},     {"Stun", 0.45, 0.61},
-                               {"Physical", 0.61, 0.77}, {"Over", 0.77, 0.82},     {"Condition", 0.82, 0.935},
+constexpr Column kColumns[] = {{"#", 0.00, 0.04},        {"Name", 0.04, 0.22}, {"Score", 0.22, 0.37},
+                               {"Rea", 0.37, 0.41},      {"Dice", 0.41, 0.45}, {"Stun", 0.45, 0.61},
+                               {"Physical", 0.61, 0.77}, {"Over", 0.77, 0.82}, {"Condition", 0.82, 0.935},
                                {"Passes", 0.935, 1.00}};
 
 void Boxes(QPainter& p, double x, double y, int nCount, int nFilled) {
@@ -104,7 +104,8 @@ int RenderInitiative(QPagedPaintDevice& device, const InitiativeSheet& sheet) {
             cell(3, Q(row.strReaction));
             cell(4, Q(row.strDice));
             const double dBoxY = y + (kRowHeight - kBox) / 2;
-            Boxes(painter, dLeft + kColumns[5].dFrom * dWidth, dBoxY, kTrackBoxes, std::clamp(row.nStun, 0, kTrackBoxes));
+            Boxes(painter, dLeft + kColumns[5].dFrom * dWidth, dBoxY, kTrackBoxes,
+                  std::clamp(row.nStun, 0, kTrackBoxes));
             Boxes(painter, dLeft + kColumns[6].dFrom * dWidth, dBoxY, kTrackBoxes,
                   std::clamp(row.nPhysical, 0, kTrackBoxes));
             cell(7, Q(row.strOverflow));

@@ -16,20 +16,20 @@ class QPagedPaintDevice;
 namespace folkrin_print {
 
 struct InitiativeRow {
-    std::string strName;       // UTF-8
-    std::string strScore;      // "5 + [3] = 8"
+    std::string strName;  // UTF-8
+    std::string strScore;  // "5 + [3] = 8"
     std::string strReaction;
     std::string strDice;
-    int nStun = 0;             // boxes taken, drawn filled (0 to 10)
+    int nStun = 0;  // boxes taken, drawn filled (0 to 10)
     int nPhysical = 0;
-    std::string strOverflow;   // "" for none
+    std::string strOverflow;  // "" for none
     std::string strCondition;  // "OK", "Unconscious", ...
-    bool bDown = false;        // drawn grey
-    bool bMarked = false;      // whose turn it is
+    bool bDown = false;  // drawn grey
+    bool bMarked = false;  // whose turn it is
 };
 
 struct InitiativeSheet {
-    std::string strTitle;   // the encounter's name
+    std::string strTitle;  // the encounter's name
     std::string strStatus;  // "Turn 2 · pass 1 · Guard 3"
     std::vector<InitiativeRow> rows;  // in acting order
 };

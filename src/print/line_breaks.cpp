@@ -17,7 +17,9 @@ qsizetype UnitLength(QStringView text, qsizetype i) {
 }  // namespace
 
 LineBreaker::LineBreaker(const QFontMetricsF& metrics, double pixelsPerPoint)
-    : m_metrics(metrics), m_perPoint(pixelsPerPoint), m_space(metrics.horizontalAdvance(QLatin1Char(' ')) / pixelsPerPoint) {}
+    : m_metrics(metrics),
+      m_perPoint(pixelsPerPoint),
+      m_space(metrics.horizontalAdvance(QLatin1Char(' ')) / pixelsPerPoint) {}
 
 double LineBreaker::Width(QStringView text) const {
     if (text.size() > kShortWord) return m_metrics.horizontalAdvance(text.toString()) / m_perPoint;
@@ -91,7 +93,8 @@ std::vector<LineSpan> LineBreaker::Break(QStringView text, double width, double 
         qsizetype restStart = pos;
         while (true) {
             const QStringView rest = text.sliced(restStart, end - restStart);
-            const qsizetype fit = rest.size() <= kShortWord && Width(rest) <= avail() ? rest.size() : Fitting(rest, avail());
+            const qsizetype fit =
+                rest.size() <= kShortWord && Width(rest) <= avail() ? rest.size() : Fitting(rest, avail());
             if (fit >= rest.size()) {
                 lineStart = restStart;
                 lineEnd = end;

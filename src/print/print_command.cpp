@@ -184,7 +184,8 @@ std::string PrintUsage() {
            "A folder prints every .npc file below it. The paper follows the locale unless --paper is given.\n";
 }
 
-std::vector<std::string> NpcFilesBelow(const std::string& folder, const std::function<void(const std::string&)>& onProblem) {
+std::vector<std::string> NpcFilesBelow(const std::string& folder,
+                                       const std::function<void(const std::string&)>& onProblem) {
     std::vector<std::string> files;
     const int err = WalkFolder(
         CPath::FromSystem(folder), [](std::string_view name) { return HasNpcExtension(name); },
@@ -207,15 +208,15 @@ std::unique_ptr<CNPC> LoadCharacter(const std::string& path) {
 
 bool WritePdf(QIODevice& device, Layout layout, Paper paper, size_t count, const CharacterSource& character,
               const QString& title, const PrintHeading& heading) {
-    return WritePdfOf(device, paper, title, [&](QPagedPaintDevice& writer) {
-        return Render(writer, layout, count, character, heading);
-    });
+    return WritePdfOf(device, paper, title,
+                      [&](QPagedPaintDevice& writer) { return Render(writer, layout, count, character, heading); });
 }
 
 QByteArray PdfOf(Layout layout, Paper paper, const std::vector<SheetContent>& characters, const QString& title) {
     const PrintHeading heading{CountHeading(characters.size()), QDate::currentDate()};
     return PdfBytesOf(paper, title, [&](QPagedPaintDevice& writer) {
-        return Render(writer, layout, characters.size(), [&](size_t i) { return &characters[i]; }, heading);
+        return Render(
+            writer, layout, characters.size(), [&](size_t i) { return &characters[i]; }, heading);
     });
 }
 
@@ -272,8 +273,9 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
         }
     }
     if (const std::optional<std::string> input = InputAtOutput(options, paths)) {
-        FileProblem(err, "the output \"" + options.output + "\" is the input \"" + *input +
-                             "\"; printing over it would destroy it, so nothing was written.");
+        FileProblem(err,
+                    "the output \"" + options.output + "\" is the input \"" + *input +
+                        "\"; printing over it would destroy it, so nothing was written.");
         return kExitUsage;
     }
     for (const std::string& path : paths) check(path);

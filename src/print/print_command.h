@@ -45,7 +45,8 @@ QByteArray PdfOf(Layout layout, Paper paper, const std::vector<SheetContent>& ch
 // that cannot be read (a link to nothing, a FIFO, a folder that cannot be read, ...) goes to
 // onProblem, a sentence naming it and the cause. Throws CFileException when the folder itself
 // cannot be read.
-std::vector<std::string> NpcFilesBelow(const std::string& folder, const std::function<void(const std::string&)>& onProblem);
+std::vector<std::string> NpcFilesBelow(const std::string& folder,
+                                       const std::function<void(const std::string&)>& onProblem);
 
 // The record of a character file; throws the platform's file and archive exceptions.
 std::unique_ptr<CNPC> LoadCharacter(const std::string& path);

@@ -31,14 +31,14 @@ namespace {
 // Fonts and what a page holds
 
 enum FontId : unsigned char {
-    fTitle,      // the sheet's street name
-    fSubtitle,   // the sheet's real name and race
-    fHeading,    // the sheet's section headings
-    fBody,       // the sheet's text
-    fBold,       // the sheet's emphasised text
-    fSmall,      // page headers
+    fTitle,  // the sheet's street name
+    fSubtitle,  // the sheet's real name and race
+    fHeading,  // the sheet's section headings
+    fBody,  // the sheet's text
+    fBold,  // the sheet's emphasised text
+    fSmall,  // page headers
     fBlockName,  // a block's street name
-    fBlock,      // a block's text: 7 pt, the smallest size on any page
+    fBlock,  // a block's text: 7 pt, the smallest size on any page
     fBlockBold,
     fBlockItalic,  // a block's line of description
     kFontCount
@@ -172,7 +172,8 @@ public:
         StartFlow();
         std::vector<Section> sections;
         for (const SheetText& list : s.lists) sections.push_back(Prepare(list));
-        for (const SheetText* text : {&s.description, &s.raceNotes, &s.otherRaceNotes}) sections.push_back(Prepare(*text));
+        for (const SheetText* text : {&s.description, &s.raceNotes, &s.otherRaceNotes})
+            sections.push_back(Prepare(*text));
         WriteSections(sections);
         MarkPages();
     }
@@ -249,7 +250,8 @@ private:
             {QStringLiteral("Threat rating"), Num(s.threatRating)},
             {QStringLiteral("Professional rating"), Num(s.professionalRating)},
             {Q(s.pools[poolCombat].name) + QStringLiteral(" pool"),
-             Num(s.pools[poolCombat].value) + QStringLiteral(" (natural ") + Num(s.naturalCombatPool) + QLatin1Char(')')},
+             Num(s.pools[poolCombat].value) + QStringLiteral(" (natural ") + Num(s.naturalCombatPool) +
+                 QLatin1Char(')')},
             {Q(s.pools[poolMagic].name) + QStringLiteral(" pool"), Num(s.pools[poolMagic].value)},
             {Q(s.pools[poolHacking].name) + QStringLiteral(" pool"), Num(s.pools[poolHacking].value)},
             {Q(s.pools[poolRigging].name) + QStringLiteral(" pool"), Num(s.pools[poolRigging].value)},
@@ -285,8 +287,9 @@ private:
             AddText(Current(), m_fonts, fBody, besideX, textTop, beside);
             m_y += box + 6;
         }
-        AddText(Current(), m_fonts, fBold, Left(), m_y,
-                QStringLiteral("Condition: ") + Q(s.condition) + QStringLiteral("    Wound level: ") + Num(s.woundLevel));
+        AddText(
+            Current(), m_fonts, fBold, Left(), m_y,
+            QStringLiteral("Condition: ") + Q(s.condition) + QStringLiteral("    Wound level: ") + Num(s.woundLevel));
         m_y += m_fonts.LineHeight(fBold) + 6;
         AddRule(Current(), Left(), m_y, Left() + m_width, m_y, 0.5);
         m_y += 8;
@@ -399,10 +402,10 @@ struct BlockLine {
 // lines, of which only as many are made as a block could ever show.
 struct BlockList {
     QString title;
-    QString items;                    // the list's items, each after "; "
-    std::vector<qsizetype> starts;    // where each item starts in items
-    std::vector<LineSpan> lines;      // the lines of items; the first follows the title
-    bool bWhole = true;               // lines hold every item
+    QString items;  // the list's items, each after "; "
+    std::vector<qsizetype> starts;  // where each item starts in items
+    std::vector<LineSpan> lines;  // the lines of items; the first follows the title
+    bool bWhole = true;  // lines hold every item
     double titleWidth = 0;
 
     qsizetype ItemEnd(size_t k) const { return k + 1 < starts.size() ? starts[k + 1] - 2 : items.size(); }
@@ -433,21 +436,25 @@ public:
         Description(s.description);
         Attributes(s);
         const QString dot = QStringLiteral("  \u00B7  ");
-        Paragraph(fBlock, QStringLiteral("Initiative ") + Q(s.initiative) + dot + QStringLiteral("Reaction ") +
-                              Q(s.reaction) + dot + QStringLiteral("Threat ") + Num(s.threatRating) + dot +
-                              QStringLiteral("Professional ") + Num(s.professionalRating));
-        Paragraph(fBlock, QStringLiteral("Pools: ") + Q(s.pools[poolCombat].name) + QLatin1Char(' ') +
-                              Num(s.pools[poolCombat].value) + QStringLiteral(" (natural ") +
-                              Num(s.naturalCombatPool) + QLatin1Char(')') + dot + Q(s.pools[poolMagic].name) +
-                              QLatin1Char(' ') + Num(s.pools[poolMagic].value) + dot + Q(s.pools[poolHacking].name) +
-                              QLatin1Char(' ') + Num(s.pools[poolHacking].value) + dot +
-                              Q(s.pools[poolRigging].name) + QLatin1Char(' ') + Num(s.pools[poolRigging].value));
-        Paragraph(fBlock, QStringLiteral("Armor: natural ") + Num(s.naturalArmor) + QStringLiteral(", ballistic ") +
-                              Num(s.ballisticArmor) + QStringLiteral(", impact ") + Num(s.impactArmor) + dot +
-                              QStringLiteral("Running multiplier ") + Num(s.runMultiplier));
+        Paragraph(fBlock,
+                  QStringLiteral("Initiative ") + Q(s.initiative) + dot + QStringLiteral("Reaction ") + Q(s.reaction) +
+                      dot + QStringLiteral("Threat ") + Num(s.threatRating) + dot + QStringLiteral("Professional ") +
+                      Num(s.professionalRating));
+        Paragraph(fBlock,
+                  QStringLiteral("Pools: ") + Q(s.pools[poolCombat].name) + QLatin1Char(' ') +
+                      Num(s.pools[poolCombat].value) + QStringLiteral(" (natural ") + Num(s.naturalCombatPool) +
+                      QLatin1Char(')') + dot + Q(s.pools[poolMagic].name) + QLatin1Char(' ') +
+                      Num(s.pools[poolMagic].value) + dot + Q(s.pools[poolHacking].name) + QLatin1Char(' ') +
+                      Num(s.pools[poolHacking].value) + dot + Q(s.pools[poolRigging].name) + QLatin1Char(' ') +
+                      Num(s.pools[poolRigging].value));
+        Paragraph(fBlock,
+                  QStringLiteral("Armor: natural ") + Num(s.naturalArmor) + QStringLiteral(", ballistic ") +
+                      Num(s.ballisticArmor) + QStringLiteral(", impact ") + Num(s.impactArmor) + dot +
+                      QStringLiteral("Running multiplier ") + Num(s.runMultiplier));
         Monitors(s);
-        Paragraph(fBlockBold, QStringLiteral("Condition: ") + Q(s.condition) + dot + QStringLiteral("wound level ") +
-                                  Num(s.woundLevel) + dot + QStringLiteral("overflow ") + Num(s.overflow));
+        Paragraph(fBlockBold,
+                  QStringLiteral("Condition: ") + Q(s.condition) + dot + QStringLiteral("wound level ") +
+                      Num(s.woundLevel) + dot + QStringLiteral("overflow ") + Num(s.overflow));
         Block block;
         block.fixed = std::move(m_lines);
         for (const int k : kBlockListOrder) {
@@ -501,9 +508,9 @@ private:
             const double cw = (m_width - labelWidth) / columns;
             bool bFits = true;
             for (const SheetStat& stat : s.stats) {
-                const double widest = std::max({m_fonts.Width(fBlockBold, Q(stat.shortName)),
-                                                m_fonts.Width(fBlock, Q(stat.natural)),
-                                                m_fonts.Width(fBlock, Q(stat.modified))});
+                const double widest =
+                    std::max({m_fonts.Width(fBlockBold, Q(stat.shortName)), m_fonts.Width(fBlock, Q(stat.natural)),
+                              m_fonts.Width(fBlock, Q(stat.modified))});
                 if (widest > cw - 2) bFits = false;
             }
             if (bFits) break;
@@ -614,13 +621,15 @@ std::vector<size_t> ShareLines(size_t room, const std::vector<size_t>& counts) {
     std::vector<std::pair<double, size_t>> remainders;
     size_t given = 0;
     for (size_t i = 0; i < counts.size(); ++i) {
-        const double exact = static_cast<double>(left) * static_cast<double>(counts[i] - 1) / static_cast<double>(beyond);
+        const double exact =
+            static_cast<double>(left) * static_cast<double>(counts[i] - 1) / static_cast<double>(beyond);
         const size_t whole = std::min(counts[i] - 1, static_cast<size_t>(exact));
         shares[i] += whole;
         given += whole;
         remainders.push_back({exact - static_cast<double>(whole), i});
     }
-    std::stable_sort(remainders.begin(), remainders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(remainders.begin(), remainders.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [fraction, i] : remainders) {
         if (given >= left) break;
         if (shares[i] < counts[i]) {
@@ -653,7 +662,8 @@ ShownList ShowList(const Fonts& fonts, const BlockList& list, size_t share, doub
     const qsizetype end = lastSpan.start + lastSpan.length;
     size_t whole = 0;  // items shown to their end
     while (whole < count && list.ItemEnd(whole) <= end) ++whole;
-    for (size_t i = 0; i + 1 < share; ++i) shown.lines.push_back(list.items.sliced(list.lines[i].start, list.lines[i].length));
+    for (size_t i = 0; i + 1 < share; ++i)
+        shown.lines.push_back(list.items.sliced(list.lines[i].start, list.lines[i].length));
     const double lastWidth = share == 1 ? width - list.titleWidth : width;
     if (whole < count && list.starts[whole] > lastSpan.start) {
         // The last line ends inside an item begun on it: the line ends before that item.
@@ -714,11 +724,12 @@ void PlaceBlock(Page& page, const Fonts& fonts, Block& block, const QRectF& area
             while (fixedShown < block.fixed.size() && used + block.fixed[fixedShown].height <= room)
                 used += block.fixed[fixedShown++].height;
             const size_t listRoom = fixedShown < block.fixed.size()
-                                        ? 0
-                                        : static_cast<size_t>(std::max(0.0, std::floor((room - used) / lineHeight + 0.01)));
+                ? 0
+                : static_cast<size_t>(std::max(0.0, std::floor((room - used) / lineHeight + 0.01)));
             shares = ShareLines(listRoom, counts);
             QStringList parts;
-            if (fixedShown < block.fixed.size()) parts << QStringLiteral("%1 more lines").arg(block.fixed.size() - fixedShown);
+            if (fixedShown < block.fixed.size())
+                parts << QStringLiteral("%1 more lines").arg(block.fixed.size() - fixedShown);
             for (size_t i = 0; i < block.lists.size(); ++i) {
                 shown[i] = ShowList(fonts, block.lists[i], shares[i], area.width());
                 if (shown[i].hidden > 0) {
@@ -732,7 +743,8 @@ void PlaceBlock(Page& page, const Fonts& fonts, Block& block, const QRectF& area
             if (mark.size() <= markLines) break;
         }
     } else {
-        for (size_t i = 0; i < block.lists.size(); ++i) shown[i] = ShowList(fonts, block.lists[i], counts[i], area.width());
+        for (size_t i = 0; i < block.lists.size(); ++i)
+            shown[i] = ShowList(fonts, block.lists[i], counts[i], area.width());
     }
 
     double y = area.top();
@@ -783,8 +795,7 @@ void AddRosterHeading(Page& page, const Fonts& fonts, QSizeF paper, const PrintH
     AddText(page, fonts, fSmall, paper.width() / 2 - fonts.Width(fSmall, date) / 2, kRosterMargin, date);
     AddTextRight(page, fonts, fSmall, right, kRosterMargin, pages);
     const double nameRoom = width / 2 - fonts.Width(fSmall, date) / 2 - 12;
-    AddText(page, fonts, fSmall, kRosterMargin, kRosterMargin,
-            fonts.Breaker(fSmall).FirstLine(heading.name, nameRoom));
+    AddText(page, fonts, fSmall, kRosterMargin, kRosterMargin, fonts.Breaker(fSmall).FirstLine(heading.name, nameRoom));
 }
 
 // Thin grey lines along the cuts between the cards, and short dark ones in the margins along every
@@ -834,9 +845,7 @@ void Paint(QPainter& painter, const Fonts& fonts, const Page& page) {
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(QRectF(op.x * s, op.y * s, op.w * s, op.h * s));
                 break;
-            case Op::Fill:
-                painter.fillRect(QRectF(op.x * s, op.y * s, op.w * s, op.h * s), kInk);
-                break;
+            case Op::Fill: painter.fillRect(QRectF(op.x * s, op.y * s, op.w * s, op.h * s), kInk); break;
             case Op::Line:
             case Op::GrayLine:
                 painter.setPen(QPen(op.kind == Op::GrayLine ? kCutGray : kInk, op.pen * s));

@@ -154,7 +154,8 @@ int main(int argc, char** systemArgv) {
     AfxSetPrintHost(&printHost);
     if (const QIcon icon = desktop.IconOf(LoadIconA(IDR_MAINFRAME)); !icon.isNull()) QApplication::setWindowIcon(icon);
 
-    if (const QString shot = PathFromEnvironment("FOLKRIN_SCREENSHOT"); !shot.isEmpty()) desktop.SetScreenshotPath(shot);
+    if (const QString shot = PathFromEnvironment("FOLKRIN_SCREENSHOT"); !shot.isEmpty())
+        desktop.SetScreenshotPath(shot);
 
     // The Library window, offered by the main window's File menu and opened by --library FOLDER once
     // the main window runs.

@@ -7,8 +7,8 @@ namespace {
 using namespace folkrin_res;
 using namespace race_ids;
 
-constexpr DWORD kNotesEdit = ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL |
-                             WS_BORDER;
+constexpr DWORD kNotesEdit =
+    ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL | WS_BORDER;
 
 DialogTemplate MakeRace() {
     DialogTemplate d;
@@ -18,8 +18,8 @@ DialogTemplate MakeRace() {
     d.cy = 127;
     d.style = kPageStyle;
 
-    ControlTemplate race = Control(IDC_RACE, WindowKind::ComboBox, "", 15, 15, 90, 70,
-                                   CBS_SIMPLE | CBS_SORT | WS_VSCROLL | WS_TABSTOP);
+    ControlTemplate race =
+        Control(IDC_RACE, WindowKind::ComboBox, "", 15, 15, 90, 70, CBS_SIMPLE | CBS_SORT | WS_VSCROLL | WS_TABSTOP);
     // Added in this order; the sorted list shows them alphabetically.
     race.items = {"Human", "Dwarf", "Elf", "Ork", "Troll"};
 

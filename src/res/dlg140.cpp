@@ -49,7 +49,8 @@ DialogTemplate MakeCombat() {
         Spin(IDC_OVERFLOW_SPIN, 215, 65),
         Label("Combat:", 10, 15),
         // Natural Combat pool: derived, shown only.
-        Control(IDC_NATURAL_COMBAT, WindowKind::Edit, "", 45, 15, 25, 12, ES_LEFT | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER),
+        Control(IDC_NATURAL_COMBAT, WindowKind::Edit, "", 45, 15, 25, 12,
+                ES_LEFT | ES_READONLY | ES_AUTOHSCROLL | WS_BORDER),
         Group("Natural Pools:", 5, 5, 70, 115),
         Group("Armor:", 80, 75, 70, 45),
         Group("Damage Info:", 155, 5, 70, 80),

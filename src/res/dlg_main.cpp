@@ -12,8 +12,7 @@ DialogTemplate MakeMain() {
     d.cx = 227;
     d.cy = 87;
     // No maximise box and no sizing border.
-    d.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_3DLOOK |
-              DS_SETFONT;
+    d.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_3DLOOK | DS_SETFONT;
 
     // Tab order: New, Load, Save, Edit, Save As. On screen Edit stands between New and Load.
     d.controls = {

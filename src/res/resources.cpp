@@ -8,19 +8,19 @@ namespace {
 ResourceTable MakeTable() {
     ResourceTable t;
     t.dialogs = {
-        AboutDialogTemplate(),     // 100
-        MainDialogTemplate(),      // 102
+        AboutDialogTemplate(),  // 100
+        MainDialogTemplate(),  // 102
         StatisticsPageTemplate(),  // 130
-        RacePageTemplate(),        // 131
-        DescriptionPageTemplate(), // 133
-        SkillsPageTemplate(),      // 134
-        CyberwarePageTemplate(),   // 135
-        BiowarePageTemplate(),     // 136
-        GearPageTemplate(),        // 137
-        SpellsPageTemplate(),      // 138
-        PowersPageTemplate(),      // 139
-        CombatPageTemplate(),      // 140
-        ArchetypeDialogTemplate(), // 150
+        RacePageTemplate(),  // 131
+        DescriptionPageTemplate(),  // 133
+        SkillsPageTemplate(),  // 134
+        CyberwarePageTemplate(),  // 135
+        BiowarePageTemplate(),  // 136
+        GearPageTemplate(),  // 137
+        SpellsPageTemplate(),  // 138
+        PowersPageTemplate(),  // 139
+        CombatPageTemplate(),  // 140
+        ArchetypeDialogTemplate(),  // 150
     };
     t.strings = {
         {IDS_ABOUTBOX, "&About Folkrin..."},

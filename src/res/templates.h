@@ -5,12 +5,12 @@
 #include "platform/base/types.h"
 
 // Resource ids.
-constexpr UINT IDR_MAINFRAME = 128;       // icon of the program and of its main window
-constexpr UINT IDS_ABOUTBOX = 101;        // the system menu's About entry
+constexpr UINT IDR_MAINFRAME = 128;  // icon of the program and of its main window
+constexpr UINT IDS_ABOUTBOX = 101;  // the system menu's About entry
 constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDD_NPC_MAIN = 102;
-constexpr UINT IDD_NPC_STATS = 130;       // Statistics page
-constexpr UINT IDD_NPC_RACE = 131;        // Race page
+constexpr UINT IDD_NPC_STATS = 130;  // Statistics page
+constexpr UINT IDD_NPC_RACE = 131;  // Race page
 constexpr UINT IDD_NPC_DESCRIPTION = 133;
 constexpr UINT IDD_NPC_SKILLS = 134;
 constexpr UINT IDD_NPC_CYBERWARE = 135;
@@ -18,7 +18,7 @@ constexpr UINT IDD_NPC_BIOWARE = 136;
 constexpr UINT IDD_NPC_GEAR = 137;
 constexpr UINT IDD_NPC_SPELLS = 138;
 constexpr UINT IDD_NPC_POWERS = 139;
-constexpr UINT IDD_NPC_COMBAT = 140;      // Combat page
+constexpr UINT IDD_NPC_COMBAT = 140;  // Combat page
 constexpr UINT IDD_NEW_FROM_ARCHETYPE = 150;  // the archetype chooser of New from Archetype
 
 // The system-menu command of the About entry.
@@ -82,20 +82,20 @@ constexpr int IDC_SPELLS = 1047;
 constexpr int IDC_POWERS = 1048;
 
 // One accessor per template. Each returns the same object on every call.
-const DialogTemplate& AboutDialogTemplate();         // 100
-const DialogTemplate& MainDialogTemplate();          // 102
-const DialogTemplate& DescriptionPageTemplate();     // 133
-const DialogTemplate& SkillsPageTemplate();          // 134
-const DialogTemplate& CyberwarePageTemplate();       // 135
-const DialogTemplate& BiowarePageTemplate();         // 136
-const DialogTemplate& GearPageTemplate();            // 137
-const DialogTemplate& SpellsPageTemplate();          // 138
-const DialogTemplate& PowersPageTemplate();          // 139
-const DialogTemplate& ArchetypeDialogTemplate();     // 150
+const DialogTemplate& AboutDialogTemplate();  // 100
+const DialogTemplate& MainDialogTemplate();  // 102
+const DialogTemplate& DescriptionPageTemplate();  // 133
+const DialogTemplate& SkillsPageTemplate();  // 134
+const DialogTemplate& CyberwarePageTemplate();  // 135
+const DialogTemplate& BiowarePageTemplate();  // 136
+const DialogTemplate& GearPageTemplate();  // 137
+const DialogTemplate& SpellsPageTemplate();  // 138
+const DialogTemplate& PowersPageTemplate();  // 139
+const DialogTemplate& ArchetypeDialogTemplate();  // 150
 // Defined beside the pages that use them (dlg130.cpp, dlg131.cpp, dlg140.cpp).
-const DialogTemplate& StatisticsPageTemplate();      // 130
-const DialogTemplate& RacePageTemplate();            // 131
-const DialogTemplate& CombatPageTemplate();          // 140
+const DialogTemplate& StatisticsPageTemplate();  // 130
+const DialogTemplate& RacePageTemplate();  // 131
+const DialogTemplate& CombatPageTemplate();  // 140
 
 // Menu 200 and accelerator table 200: the main window's menu bar and its keys.
 const MenuTemplate& MainMenuTemplate();

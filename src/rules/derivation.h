@@ -15,7 +15,7 @@ struct StatRange {
 
 struct StatLimit {
     bool bNaturalTyped;  // false for natural Magic and natural Reaction, which are derived only
-    StatRange natural;   // for the derived two: the whole 16-bit range (they have no bounds)
+    StatRange natural;  // for the derived two: the whole 16-bit range (they have no bounds)
     StatRange modified;
 };
 
@@ -23,16 +23,16 @@ inline constexpr StatRange kNoBounds{-32768, 32767};
 
 // The bounds the editor keeps each stat within, by stat index.
 inline constexpr std::array<StatLimit, kStatCount> StatLimits{{
-    {true, {1, 50}, {1, 50}},      // statBody
-    {true, {1, 50}, {1, 50}},      // statQuickness
-    {true, {1, 100}, {1, 100}},    // statStrength
-    {true, {1, 50}, {1, 50}},      // statCharisma
-    {true, {1, 50}, {1, 50}},      // statIntelligence
-    {true, {1, 50}, {1, 50}},      // statWillpower
+    {true, {1, 50}, {1, 50}},  // statBody
+    {true, {1, 50}, {1, 50}},  // statQuickness
+    {true, {1, 100}, {1, 100}},  // statStrength
+    {true, {1, 50}, {1, 50}},  // statCharisma
+    {true, {1, 50}, {1, 50}},  // statIntelligence
+    {true, {1, 50}, {1, 50}},  // statWillpower
     {true, {1, 2000}, {1, 2000}},  // statEssence, in hundredths (0.01 to 20.00)
-    {false, kNoBounds, {0, 50}},   // statMagic
-    {false, kNoBounds, {1, 50}},   // statReaction
-    {true, {1, 20}, {1, 20}},      // statDice
+    {false, kNoBounds, {0, 50}},  // statMagic
+    {false, kNoBounds, {1, 50}},  // statReaction
+    {true, {1, 20}, {1, 20}},  // statDice
 }};
 inline constexpr StatRange kThreatRatingLimits{0, 20};
 inline constexpr StatRange kProfessionalRatingLimits{0, 10};

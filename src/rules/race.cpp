@@ -5,12 +5,19 @@
 const std::array<RaceInfo, kRaceCount> g_raceTable{{
     {"Human", "Height - 1.7m (average)\r\nWeight - 70kg (average)\r\n", 3, 0, {3, 3, 3, 3, 3, 3}, 3},
     {"Dwarf",
-     "Height - 1.2m (average)\r\nWeight - 54kg (average)\r\nThermographic Vision\r\nResist disease (+2 Body)\r\n", 2, 0,
-     {4, 2, 5, 3, 3, 4}, 4},
+     "Height - 1.2m (average)\r\nWeight - 54kg (average)\r\nThermographic Vision\r\nResist disease (+2 Body)\r\n",
+     2,
+     0,
+     {4, 2, 5, 3, 3, 4},
+     4},
     {"Elf", "Height - 1.9m (average)\r\nWeight - 72kg (average)\r\nLow-Light Vision\r\n", 3, 0, {3, 4, 3, 5, 3, 3}, 3},
     {"Ork", "Height - 1.9m (average)\r\nWeight - 95kg (average)\r\nLow-Light Vision\r\n", 3, 0, {6, 3, 5, 2, 2, 3}, 6},
-    {"Troll", "Height - 2.8m (average)\r\nWeight - 225kg (average)\r\nThermographic Vision\r\n+1 Reach\r\n", 2, 1,
-     {8, 2, 7, 1, 1, 2}, 9},
+    {"Troll",
+     "Height - 2.8m (average)\r\nWeight - 225kg (average)\r\nThermographic Vision\r\n+1 Reach\r\n",
+     2,
+     1,
+     {8, 2, 7, 1, 1, 2},
+     9},
 }};
 
 namespace {

@@ -103,9 +103,9 @@ BOOL CRegSettings::WriteString(LPCTSTR lpszName, LPCTSTR lpszValue) {
     const char* text = lpszValue ? lpszValue : "";
     DWORD size = static_cast<DWORD>(std::strlen(text) + 1);
     return RegSetValueExA(m_hKey, lpszName ? lpszName : "", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) ==
-                   ERROR_SUCCESS
-               ? TRUE
-               : FALSE;
+            ERROR_SUCCESS
+        ? TRUE
+        : FALSE;
 }
 
 BOOL CRegSettings::SetKey(LPCTSTR lpszKey, HKEY hRoot) {

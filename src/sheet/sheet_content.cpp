@@ -8,8 +8,7 @@ namespace {
 
 const char* const kStatNames[kStatCount] = {"Body",      "Quickness", "Strength", "Charisma", "Intelligence",
                                             "Willpower", "Essence",   "Magic",    "Reaction", "Dice"};
-const char* const kStatShortNames[kStatCount] = {"Bod", "Qui", "Str", "Cha", "Int",
-                                                 "Wil", "Ess", "Mag", "Rea", "Dice"};
+const char* const kStatShortNames[kStatCount] = {"Bod", "Qui", "Str", "Cha", "Int", "Wil", "Ess", "Mag", "Rea", "Dice"};
 const char* const kPoolNames[kPoolCount] = {"Combat", "Magic", "Hacking", "Rigging"};
 
 std::string StatText(int nStat, SHORT nValue) {
@@ -55,7 +54,8 @@ SheetContent MakeSheetContent(const CNPC& npc) {
     s.raceDefaults = npc.GetRaceDefaults() != 0;
 
     for (int i = 0; i < kStatCount; ++i) {
-        s.stats[i] = {kStatNames[i], kStatShortNames[i], StatText(i, npc.GetStat(i, valNatural)), StatText(i, npc.GetStat(i, valModified))};
+        s.stats[i] = {kStatNames[i], kStatShortNames[i], StatText(i, npc.GetStat(i, valNatural)),
+                      StatText(i, npc.GetStat(i, valModified))};
     }
     s.reaction = s.stats[statReaction].modified;
     s.initiative = FormatInitiative(npc.GetStat(statReaction, valModified), npc.GetStat(statDice, valModified));
@@ -63,9 +63,9 @@ SheetContent MakeSheetContent(const CNPC& npc) {
     s.professionalRating = npc.GetProfessionalRating();
 
     for (int i = 0; i < kPoolCount; ++i) s.pools[i] = {kPoolNames[i], npc.GetPool(i)};
-    s.naturalCombatPool = CalcNaturalCombatPool(npc.GetStat(statQuickness, valModified),
-                                                npc.GetStat(statIntelligence, valModified),
-                                                npc.GetStat(statWillpower, valModified));
+    s.naturalCombatPool =
+        CalcNaturalCombatPool(npc.GetStat(statQuickness, valModified), npc.GetStat(statIntelligence, valModified),
+                              npc.GetStat(statWillpower, valModified));
 
     s.runMultiplier = npc.GetRunMultiplier();
     s.naturalArmor = npc.GetNaturalArmor();
@@ -81,8 +81,8 @@ SheetContent MakeSheetContent(const CNPC& npc) {
     s.description = TextOf("Description", npc.GetDescription());
     s.raceNotes = TextOf("Race notes", npc.GetRaceNotes());
     s.otherRaceNotes = TextOf("Other race notes", npc.GetOtherRaceNotes());
-    s.lists = {TextOf("Skills", npc.GetSkills()),  TextOf("Cyberware", npc.GetCyberware()),
+    s.lists = {TextOf("Skills", npc.GetSkills()),   TextOf("Cyberware", npc.GetCyberware()),
                TextOf("Bioware", npc.GetBioware()), TextOf("Gear", npc.GetGear()),
-               TextOf("Spells", npc.GetSpells()),  TextOf("Powers", npc.GetPowers())};
+               TextOf("Spells", npc.GetSpells()),   TextOf("Powers", npc.GetPowers())};
     return s;
 }

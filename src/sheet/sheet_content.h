@@ -62,13 +62,13 @@ struct SheetContent {
     bool raceDefaults = false;
 
     std::array<SheetStat, kStatCount> stats;  // by stat index: Body .. Dice
-    std::string reaction;                     // the modified Reaction
-    std::string initiative;                   // modified Reaction + modified Dice "d6", e.g. "5 + 2d6"
+    std::string reaction;  // the modified Reaction
+    std::string initiative;  // modified Reaction + modified Dice "d6", e.g. "5 + 2d6"
     int threatRating = 0;
     int professionalRating = 0;
 
     std::array<SheetPool, kPoolCount> pools;  // by pool index: Combat, Magic, Hacking, Rigging
-    int naturalCombatPool = 0;                // from the modified Quickness, Intelligence and Willpower
+    int naturalCombatPool = 0;  // from the modified Quickness, Intelligence and Willpower
 
     int runMultiplier = 0;
     int naturalArmor = 0;
@@ -77,7 +77,7 @@ struct SheetContent {
 
     SheetTrack physical;  // the physical and the stun monitor, ten boxes each
     SheetTrack stun;
-    int overflow = 0;     // damage beyond a full physical track
+    int overflow = 0;  // damage beyond a full physical track
     int woundLevel = 0;
     std::string condition;  // "OK", "Unconscious", "Dying", "Dead"
 
@@ -98,7 +98,7 @@ std::string SheetDisplayText(const CString& str);
 // The byte a record text shows for a byte of the code page: "?" for a control character.
 inline char SheetDisplayByte(unsigned char by) {
     const bool bControl = (by < 0x20 && by != '\t' && by != '\r' && by != '\n') || by == 0x7F || by == 0x81 ||
-                          by == 0x8D || by == 0x8F || by == 0x90 || by == 0x9D;
+        by == 0x8D || by == 0x8F || by == 0x90 || by == 0x9D;
     return bControl ? '?' : static_cast<char>(by);
 }
 

@@ -8,7 +8,9 @@
 
 class OpenFrame {
 public:
-    explicit OpenFrame(const CString& startPath = CString()) : m_dlg(CPath::FromSystem(startPath), nullptr) { m_dlg.Create(IDD_NPC_MAIN, nullptr); }
+    explicit OpenFrame(const CString& startPath = CString()) : m_dlg(CPath::FromSystem(startPath), nullptr) {
+        m_dlg.Create(IDD_NPC_MAIN, nullptr);
+    }
     ~OpenFrame() {
         if (m_dlg.GetSafeHwnd() != nullptr) m_dlg.DestroyWindow();
     }

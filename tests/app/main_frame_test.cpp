@@ -56,7 +56,8 @@ TEST_F(MainFrameTest, TheBarHasTheFileAndHelpMenusWithSaveGreyedUntilThereIsACha
     // Every key the menu shows is bound to its command, and every bound command shows its key.
     HACCEL keys = w.Hwnd()->Accelerators();
     ASSERT_NE(keys, nullptr);
-    for (UINT id : {ID_FILE_NEW, ID_FILE_LOAD, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_LIBRARY, ID_FILE_QUIT})
+    for (UINT id :
+         {ID_FILE_NEW, ID_FILE_LOAD, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_LIBRARY, ID_FILE_QUIT})
         EXPECT_NE(AfxFindAccelerator(keys, id), nullptr) << id;
     EXPECT_EQ(keys->entries.size(), 7u);
 
@@ -130,8 +131,9 @@ TEST_F(MainFrameTest, NewLoadSaveAndSaveAsFromTheMenuAreTheButtons) {
     const Run menu = script([](OpenFrame& w, int, UINT command) { ASSERT_TRUE(w.Pick(command)); });
     ASSERT_EQ(m_desktop.FileDialogs().size(), 4u);  // two of the buttons' run, then two of the menu's
     EXPECT_EQ(menu.titles, buttons.titles);
-    EXPECT_EQ(menu.titles, (std::vector<CString>{"Duskwire NPC (modified)", "Duskwire NPC - Razor.npc",
-                                                  "Duskwire NPC - Bob.npc Bobby", "Duskwire NPC - Bob.npc"}));
+    EXPECT_EQ(menu.titles,
+              (std::vector<CString>{"Duskwire NPC (modified)", "Duskwire NPC - Razor.npc",
+                                    "Duskwire NPC - Bob.npc Bobby", "Duskwire NPC - Bob.npc"}));
     EXPECT_EQ(menu.saved, buttons.saved);
     const auto& m = m_desktop.FileDialogs();
     for (size_t i = 0; i < 2; ++i) {

@@ -203,9 +203,9 @@ TEST_F(MainWindowTest, SaveDirWithoutAStoredPositionIsNotRestored) {
 // system's bytes (UTF-8), the street name a code-page text.
 TEST_F(MainWindowTest, SaveAsAfterLoadThenNewOpensInTheLoadedFilesFolder) {
     struct Case {
-        const char* folder;      // system bytes
+        const char* folder;  // system bytes
         const char* streetName;  // code page
-        const char* proposed;    // the proposed file name, system bytes
+        const char* proposed;  // the proposed file name, system bytes
     };
     const Case cases[] = {
         {"plain", "Razor", "Razor.npc"},
@@ -288,8 +288,8 @@ TEST_F(MainWindowTest, LoadOpensTheChosenFileFromTheCurrentFolder) {
 struct PromptCase {
     const char* name;
     int answer;
-    bool saveDialog;       // Yes leads to the Save As dialog
-    bool chooseFile;       // ... where the person picks a file (else Cancel)
+    bool saveDialog;  // Yes leads to the Save As dialog
+    bool chooseFile;  // ... where the person picks a file (else Cancel)
     bool closes;
     bool fileWritten;
 };
@@ -305,8 +305,10 @@ TEST_P(SavePromptTest, ClosingAsksFirst) {
 
     m_desktop.QueueMessageBox(c.answer, "Do you want to save Razor");
     if (c.saveDialog) {
-        if (c.chooseFile) m_desktop.QueueSaveFile(target);
-        else m_desktop.QueueFileDialogCancel();
+        if (c.chooseFile)
+            m_desktop.QueueSaveFile(target);
+        else
+            m_desktop.QueueFileDialogCancel();
     }
     d.Close();
     m_desktop.ExpectDone();
@@ -554,20 +556,15 @@ TEST_P(LoadFailureTest, KeepsThePreviousCharacterFileAndTitle) {
     WriteNPC(Path("Bob.npc"), "Bob", "Robert Vane");
     const CString bad = Path("bad.npc");
     switch (c.kind) {
-        case BadFile::Missing:
-            break;
+        case BadFile::Missing: break;
         case BadFile::Truncated: {
             WriteNPC(bad, "Half");
             const std::string bytes = Bytes(bad);
             std::filesystem::resize_file(bad.c_str(), bytes.size() / 2);
             break;
         }
-        case BadFile::Empty:
-            std::ofstream(bad.c_str()).close();
-            break;
-        case BadFile::Folder:
-            std::filesystem::create_directory(bad.c_str());
-            break;
+        case BadFile::Empty: std::ofstream(bad.c_str()).close(); break;
+        case BadFile::Folder: std::filesystem::create_directory(bad.c_str()); break;
     }
 
     OpenMainWindow w(Path("Bob.npc"));

@@ -81,7 +81,8 @@ TEST_F(ArchetypeFolderTest, TheChoiceListsTheArchetypesByStreetNameAndRace) {
 
 TEST_F(ArchetypeFolderTest, APickedArchetypeGivesANewCopyWithTheFlagClearedAndTheSheetOpenAsNewOpensIt) {
     OpenFrame w;
-    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [](CDialogDriver& d) { d.Pick(IDC_ARCHETYPE_LIST, "Street Samurai (Human)").Ok(); });
+    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE,
+                         [](CDialogDriver& d) { d.Pick(IDC_ARCHETYPE_LIST, "Street Samurai (Human)").Ok(); });
     struct Seen {
         CString caption, realName, streetName;
         int archetype = -1;
@@ -239,10 +240,12 @@ TEST_F(NewFromArchetypeTest, WithoutAnArchetypeAMessageSaysWhereItLookedAndHowTo
     };
     std::filesystem::create_directories(m_dir / "plain");
     WriteCharacter(Path("plain/razor.npc"), "Razor", "Elf", false);
-    for (const Case& c : {Case{"no folder", false, "No archetype was found: there is no Library folder"},
-                          Case{"none in the folder", true, "No archetype was found in " + Path("plain") + " or its subfolders."}}) {
+    for (const Case& c :
+         {Case{"no folder", false, "No archetype was found: there is no Library folder"},
+          Case{"none in the folder", true, "No archetype was found in " + Path("plain") + " or its subfolders."}}) {
         SCOPED_TRACE(c.name);
-        CRegSettings(kLibraryKey, HKEY_CURRENT_USER).WriteString(kLibraryFolderName, c.bFolder ? Path("plain") : CString());
+        CRegSettings(kLibraryKey, HKEY_CURRENT_USER)
+            .WriteString(kLibraryFolderName, c.bFolder ? Path("plain") : CString());
         OpenFrame w;
         const size_t boxes = m_desktop.MessageBoxes().size();
         m_desktop.QueueMessageBox(IDOK, c.expectedStart);

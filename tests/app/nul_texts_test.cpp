@@ -27,7 +27,8 @@ TEST_F(NulTextTest, TextsNobodyEditedAreSavedWhole) {
         void (*fill)(CNPC&);
     };
     const Case cases[] = {
-        {"every text", [](CNPC& npc) {
+        {"every text",
+         [](CNPC& npc) {
              npc.SetStreetName("Zo\0e"s);
              npc.SetRealName("Jack\0Ryder"s);
              npc.SetDescription("Bouncer\0\r\nat night"s);
@@ -42,7 +43,8 @@ TEST_F(NulTextTest, TextsNobodyEditedAreSavedWhole) {
              npc.SetPowers("powers\0"s);
          }},
         // A race that starts as a listed one but goes on after the NUL byte is not that race.
-        {"a listed race, then more", [](CNPC& npc) {
+        {"a listed race, then more",
+         [](CNPC& npc) {
              npc.SetRace("Troll\0x"s);
              npc.SetRaceNotes("Height\0 2.8m"s);
          }},

@@ -33,7 +33,8 @@ public:
     bool bFail = false;
 
 private:
-    void Note(const char* what, const std::vector<const CNPC*>& characters, PrintLayoutKind layout, const CString& path) {
+    void Note(const char* what, const std::vector<const CNPC*>& characters, PrintLayoutKind layout,
+              const CString& path) {
         HostCall call{what, {}, layout, path};
         for (const CNPC* npc : characters) call.streetNames.push_back(npc->GetStreetName());
         calls.push_back(call);
@@ -141,7 +142,10 @@ TEST(ProposedPdfName, IsAFileNameFromTheStreetName) {
     };
     const Case cases[] = {
         {"Grinder", "Grinder.pdf"},
-        {"Z\xEB" "bra", "Z\xC3\xAB" "bra.pdf"},  // in the system's bytes
+        {"Z\xEB"
+         "bra",
+         "Z\xC3\xAB"
+         "bra.pdf"},  // in the system's bytes
         {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j.pdf"},
         {"tab\there\r\n", "tab_here__.pdf"},
         {"  ..  ", "character.pdf"},

@@ -60,15 +60,16 @@ TEST_F(RecentFilesTest, LoadedAndSavedFilesComeFirstOnceEachAndTheTenthIsTheLast
     ASSERT_TRUE(w.Pick(ID_FILE_SAVE_AS));  // a save counts too
     m_desktop.ExpectDone();
 
-    const std::vector<CString> expected = {Path("saved.npc"), Path("c5.npc"),  Path("c11.npc"), Path("c10.npc"),
-                                           Path("c9.npc"),    Path("c8.npc"),  Path("c7.npc"),  Path("c6.npc"),
+    const std::vector<CString> expected = {Path("saved.npc"), Path("c5.npc"), Path("c11.npc"), Path("c10.npc"),
+                                           Path("c9.npc"),    Path("c8.npc"), Path("c7.npc"),  Path("c6.npc"),
                                            Path("c4.npc"),    Path("c3.npc")};
     EXPECT_EQ(Natives(w.Dlg().GetRecentFiles()), expected);
     EXPECT_EQ(StoredList(), expected);
     EXPECT_FALSE(w.Greyed(ID_FILE_RECENT_MENU));
     const std::vector<MenuItem> entries = w.RecentEntries();
-    EXPECT_EQ(Texts(entries), (std::vector<CString>{"&1 saved.npc", "&2 c5.npc", "&3 c11.npc", "&4 c10.npc", "&5 c9.npc",
-                                                    "&6 c8.npc", "&7 c7.npc", "&8 c6.npc", "&9 c4.npc", "1&0 c3.npc"}));
+    EXPECT_EQ(Texts(entries),
+              (std::vector<CString>{"&1 saved.npc", "&2 c5.npc", "&3 c11.npc", "&4 c10.npc", "&5 c9.npc", "&6 c8.npc",
+                                    "&7 c7.npc", "&8 c6.npc", "&9 c4.npc", "1&0 c3.npc"}));
     for (size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].id, ID_FILE_RECENT_FIRST + i);
         EXPECT_EQ(entries[i].statusTip, expected[i]);
@@ -107,11 +108,7 @@ TEST_F(RecentFilesTest, AFileThatIsGoneOrDamagedIsReportedAndLeavesTheList) {
     };
     const Case cases[] = {
         {"gone", [](const CString& p) { std::filesystem::remove(p); }, "Gone.npc"},
-        {"cut short",
-         [](const CString& p) {
-             std::filesystem::resize_file(p, 10);
-         },
-         "Gone.npc"},
+        {"cut short", [](const CString& p) { std::filesystem::resize_file(p, 10); }, "Gone.npc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +172,8 @@ TEST_F(RecentFilesTest, TwoProgramsChangingTheListAtOnceLoseNoEntry) {
         char byte = 0;
         ::close(go[1]);
         if (::read(go[0], &byte, 1) != 1) ::_exit(3);
-        const CRecentFiles written = ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Add(CPath::FromUtf8(Path("theirs.npc"))); });
+        const CRecentFiles written =
+            ChangeStoredRecentFiles([&](CRecentFiles& recent) { recent.Add(CPath::FromUtf8(Path("theirs.npc"))); });
         ::_exit(written.GetFiles().empty() ? 4 : 0);
     }
     ::close(go[0]);
@@ -204,10 +202,12 @@ TEST_F(RecentFilesTest, TheListSurvivesARestartAndSeesWhatAnotherWindowAdded) {
         OpenFrame second;  // another instance, started meanwhile
         second.LoadThroughDialog(m_desktop, Path("b.npc"));
         first.LoadThroughDialog(m_desktop, Path("c.npc"));
-        EXPECT_EQ(Natives(first.Dlg().GetRecentFiles()), (std::vector<CString>{Path("c.npc"), Path("b.npc"), Path("a.npc")}));
+        EXPECT_EQ(Natives(first.Dlg().GetRecentFiles()),
+                  (std::vector<CString>{Path("c.npc"), Path("b.npc"), Path("a.npc")}));
     }
     OpenFrame again;
-    EXPECT_EQ(Natives(again.Dlg().GetRecentFiles()), (std::vector<CString>{Path("c.npc"), Path("b.npc"), Path("a.npc")}));
+    EXPECT_EQ(Natives(again.Dlg().GetRecentFiles()),
+              (std::vector<CString>{Path("c.npc"), Path("b.npc"), Path("a.npc")}));
     EXPECT_EQ(Texts(again.RecentEntries()), (std::vector<CString>{"&1 c.npc", "&2 b.npc", "&3 a.npc"}));
     m_desktop.ExpectDone();
 }

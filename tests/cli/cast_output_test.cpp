@@ -136,8 +136,9 @@ TEST(CastOutput, AFileNameThatIsNotUtf8IsKeptExactly) {
         files.push_back(name);
     }
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{dir.File("cast/caf\xC3\xA9.npc"), dir.File("cast/caf\xE8.npc"),
-                                               dir.File("cast/caf\xE9.npc")}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{dir.File("cast/caf\xC3\xA9.npc"), dir.File("cast/caf\xE8.npc"),
+                                        dir.File("cast/caf\xE9.npc")}));
 
     // The import of these lines leaves "fileBytes" out, as it does "file".
     WriteBytes(dir.File("cast.jsonl"), r.out);
@@ -170,11 +171,11 @@ TEST(CastOutput, AFileNameThatIsNotUtf8IsKeptExactly) {
 TEST(CastOutput, TheFileColumnEncodesOnlyWhatWouldBeLost) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain/a b.npc", "plain/a b.npc"},
-        {"50%.npc", "50%25.npc"},                            // a "%" of the name is never read as a code
+        {"50%.npc", "50%25.npc"},  // a "%" of the name is never read as a code
         {"caf\xC3\xA9 \xE2\x82\xAC.npc", "caf\xC3\xA9 \xE2\x82\xAC.npc"},  // UTF-8 stays
         {"caf\xE9.npc", "caf%E9.npc"},
-        {"\xC3.npc", "%C3.npc"},                              // cut short
-        {"\xED\xA0\x80", "%ED%A0%80"},                        // a surrogate is no UTF-8
+        {"\xC3.npc", "%C3.npc"},  // cut short
+        {"\xED\xA0\x80", "%ED%A0%80"},  // a surrogate is no UTF-8
     };
     for (const auto& [name, cell] : cases) EXPECT_EQ(FileNameCell(name), cell) << name;
 }
@@ -232,10 +233,22 @@ TEST(CastOutput, TheTableCutsALongCellAndCsvKeepsItWhole) {
 
 TEST(CastOutput, TheTableSendsNoControlCharacterToATerminal) {
     using namespace std::literals;
-    EXPECT_EQ(TerminalCell("a\x07" "b\x1B[31mc\x7F" "d\x08\x00" "e"sv, 40), "a?b?[31mc?d??e");
+    EXPECT_EQ(TerminalCell("a\x07"
+                           "b\x1B[31mc\x7F"
+                           "d\x08\x00"
+                           "e"sv,
+                           40),
+              "a?b?[31mc?d??e");
     EXPECT_EQ(TerminalCell("tab\tline\r\nend", 40), "tab line  end");
-    EXPECT_EQ(TerminalCell("c1 \xC2\x9B" "1m \xC2\xA0 \xC3\xA9", 40), "c1 ?1m \xC2\xA0 \xC3\xA9");  // CSI as one byte
-    EXPECT_EQ(TerminalCell("\xE2\x82\xAC" "abcdef", 4), "\xE2\x82\xAC" "ab\xE2\x80\xA6");
+    EXPECT_EQ(TerminalCell("c1 \xC2\x9B"
+                           "1m \xC2\xA0 \xC3\xA9",
+                           40),
+              "c1 ?1m \xC2\xA0 \xC3\xA9");  // CSI as one byte
+    EXPECT_EQ(TerminalCell("\xE2\x82\xAC"
+                           "abcdef",
+                           4),
+              "\xE2\x82\xAC"
+              "ab\xE2\x80\xA6");
     EXPECT_EQ(TerminalCell("abcd", 4), "abcd");  // fits: not cut
 
     TempFolder dir;
@@ -294,7 +307,9 @@ TEST(CastOutput, CsvCellsThatASpreadsheetWouldRunAreText) {
 
 TEST(CastOutput, MessagesSendNoControlCharacterToATerminal) {
     TempFolder dir;
-    const std::string name = dir.File("evil\x1B]0;owned\x07\xC2\x9B" "31m.npc");
+    const std::string name = dir.File(
+        "evil\x1B]0;owned\x07\xC2\x9B"
+        "31m.npc");
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"show", name}, {"export", name, name}, {"table", name}, {"import", "--lines", name, dir.Path()}}) {
         const ToolRun r = Tool(args);

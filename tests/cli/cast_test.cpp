@@ -80,8 +80,9 @@ TEST(NpcCast, ExportOfSeveralFilesPrintsOneObjectALine) {
     const std::string troll = kData + "/troll.npc";
     const ToolRun r = Tool({"export", troll, dir.File("broken.npc"), dir.File("a.npc")});
     EXPECT_EQ(r.status, kExitFile);
-    EXPECT_EQ(r.err, "folkrin-npc: Unexpected end of file while reading \"" + dir.File("broken.npc") +
-                         "\": the file is incomplete or is not a character file.\n");
+    EXPECT_EQ(r.err,
+              "folkrin-npc: Unexpected end of file while reading \"" + dir.File("broken.npc") +
+                  "\": the file is incomplete or is not a character file.\n");
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 2u);
     const std::string files[] = {troll, dir.File("a.npc")};
@@ -122,7 +123,8 @@ TEST(NpcCast, AFolderIsEveryCharacterBelowItInAStableOrder) {
     ASSERT_EQ(r.status, kExitOk) << r.err;
     std::vector<std::string> files;
     for (const std::string& line : Lines(r.out)) files.push_back(Json::parse(line)["file"]);
-    EXPECT_EQ(files, (std::vector<std::string>{dir.File("cast/a.npc"), dir.File("cast/a/z.npc"), dir.File("cast/b.npc")}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{dir.File("cast/a.npc"), dir.File("cast/a/z.npc"), dir.File("cast/b.npc")}));
     EXPECT_EQ(Tool({"export", dir.File("cast")}).out, r.out);
 
     std::filesystem::create_directory(dir.File("empty"));
@@ -169,21 +171,21 @@ TEST(NpcCast, ImportRefusesALineNamingItsNumberAndKeyAndWritesTheOthers) {
     std::string twice = withStreet("Twice");
     twice.insert(twice.find(",\"streetName\"") + 1, "\"realName\":\"One\",");
     const std::string lines[] = {
-        withStreet("Existing"),                 // 1: the folder holds it already
-        withStreet("Fresh"),                    // 2
-        "",                                     // 3: blank lines carry nothing
-        "{not json",                            // 4
-        badRace.dump(),                         // 5
-        withStreet("../escape"),                // 6: a name may not leave the folder: "_escape.npc"
-        withStreet("back\\slash"),              // 7: "back_slash.npc"
-        withStreet(""),                         // 8: "Unnamed.npc"
-        withStreet("Fresh"),                    // 9: written from line 2 already: "Fresh 2.npc"
-        R"({"file":"x.npc"})",                  // 10
-        withStreet("Crlf") + "\r",              // 11: a CR LF line end is fine
+        withStreet("Existing"),  // 1: the folder holds it already
+        withStreet("Fresh"),  // 2
+        "",  // 3: blank lines carry nothing
+        "{not json",  // 4
+        badRace.dump(),  // 5
+        withStreet("../escape"),  // 6: a name may not leave the folder: "_escape.npc"
+        withStreet("back\\slash"),  // 7: "back_slash.npc"
+        withStreet(""),  // 8: "Unnamed.npc"
+        withStreet("Fresh"),  // 9: written from line 2 already: "Fresh 2.npc"
+        R"({"file":"x.npc"})",  // 10
+        withStreet("Crlf") + "\r",  // 11: a CR LF line end is fine
         std::string(100000, '[') + std::string(100000, ']'),  // 12: refused before it is built
-        R"({"gear": ["\"[[[", "[[[\\"]})",       // 13: brackets in texts are no nesting
-        fileLast.dump(),                        // 14: "file" anywhere is left out
-        twice,                                  // 15: a key twice is refused
+        R"({"gear": ["\"[[[", "[[[\\"]})",  // 13: brackets in texts are no nesting
+        fileLast.dump(),  // 14: "file" anywhere is left out
+        twice,  // 15: a key twice is refused
     };
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
@@ -244,7 +246,7 @@ TEST(NpcCast, ImportNamesEveryCharacterAndNumbersRepeats) {
     const ToolRun r = Tool({"import", "--lines", dir.File("in.jsonl"), dir.File("out")});
     EXPECT_EQ(r.status, kExitOk) << r.err;
     const std::pair<const char*, const char*> written[] = {
-        {"Guard.npc", "Guard"}, {"Guard 2.npc", "Guard"}, {"AC_DC.npc", "AC/DC"}, {"Guard 3.npc", "Guard"},
+        {"Guard.npc", "Guard"}, {"Guard 2.npc", "Guard"}, {"AC_DC.npc", "AC/DC"},   {"Guard 3.npc", "Guard"},
         {"CON_.npc", "CON"},    {"guard 4.npc", "guard"}, {"Dots.npc", " .Dots. "},
     };
     for (const auto& [file, street] : written) EXPECT_EQ(ReadNpcName(dir.File("out/") + file), street) << file;
@@ -253,8 +255,9 @@ TEST(NpcCast, ImportNamesEveryCharacterAndNumbersRepeats) {
     // A second run numbers only what it writes itself: the files there are refused as before.
     const ToolRun again = Tool({"import", "--lines", dir.File("in.jsonl"), dir.File("out")});
     EXPECT_EQ(again.status, kExitFile);
-    EXPECT_TRUE(Contains(again.err, "line 2: key \"streetName\": \"" + dir.File("out/Guard.npc") +
-                                        "\" already exists; only --force replaces it"))
+    EXPECT_TRUE(Contains(
+        again.err,
+        "line 2: key \"streetName\": \"" + dir.File("out/Guard.npc") + "\" already exists; only --force replaces it"))
         << again.err;
     const ToolRun forced = Tool({"import", "--lines", "--force", dir.File("in.jsonl"), dir.File("out")});
     EXPECT_EQ(forced.status, kExitOk) << forced.err;
@@ -276,8 +279,8 @@ TEST(NpcCast, ImportOfLinesNeverReplacesItsOwnInput) {
     WriteBytes(dir.File("out/Alpha.npc"), lines);
     const ToolRun r = Tool({"import", "--lines", "--force", dir.File("out/Alpha.npc"), dir.File("out")});
     EXPECT_EQ(r.status, kExitFile);
-    EXPECT_TRUE(Contains(r.err, "line 1: key \"streetName\": \"" + dir.File("out/Alpha.npc") +
-                                    "\" is the file of lines being read"))
+    EXPECT_TRUE(Contains(
+        r.err, "line 1: key \"streetName\": \"" + dir.File("out/Alpha.npc") + "\" is the file of lines being read"))
         << r.err;
     EXPECT_EQ(ReadBytes(dir.File("out/Alpha.npc")), lines);
     EXPECT_EQ(ReadNpcName(dir.File("out/Bravo.npc")), "Bravo");
@@ -308,13 +311,15 @@ TEST(NpcCast, TableAlignsTheColumnsNumbersToTheRight) {
     SaveNpcFile(CPath::FromUtf8(dir.File("cast/b/troll.npc")), npc);
     WriteBytes(dir.File("cast/c.npc"), "\x01");
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.File("cast")))) rows.push_back(ReadLibraryRow(dir.File("cast"), e));
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.File("cast"))))
+        rows.push_back(ReadLibraryRow(dir.File("cast"), e));
     const std::string table =
         FormatLibraryTable(rows, {ColumnId::streetName, ColumnId::body, ColumnId::essence, ColumnId::file});
-    EXPECT_EQ(table, "Street Name  Body  Essence  File\n"
-                     "Razor           3     6.00  a.npc\n"
-                     "Gr\xC3\xAFnder        12     4.55  b/troll.npc\n" +
-                         rows[2].strError + "\n");
+    EXPECT_EQ(table,
+              "Street Name  Body  Essence  File\n"
+              "Razor           3     6.00  a.npc\n"
+              "Gr\xC3\xAFnder        12     4.55  b/troll.npc\n" +
+                  rows[2].strError + "\n");
 }
 
 TEST(NpcCast, TableOfFilesAndFoldersWithEveryColumn) {
@@ -358,7 +363,8 @@ TEST(NpcCast, CsvQuotesAsTheStandardSays) {
               "Street Name,Real Name,Race,Archetype,Body,Quickness,Strength,Charisma,Intelligence,Willpower,Essence,"
               "Magic,Reaction,Initiative,Combat Pool,Physical,Stun,Condition,File,Modified");
     EXPECT_EQ(lines[1].rfind("Grinder,\"M\xC3\xA1rta \"\"Gr\xC3\xAFnder\"\" Koval\",Troll,yes,9,3,9,1,1,2,4.55,0,2,"
-                             "2 + 2d6,2,10,4,Dying," + dir.File("cast/g.npc") + ",",
+                             "2 + 2d6,2,10,4,Dying," +
+                                 dir.File("cast/g.npc") + ",",
                              0),
               0u)
         << lines[1];
@@ -384,8 +390,8 @@ TEST(NpcCast, UsageErrors) {
         EXPECT_TRUE(Contains(r.err, what)) << r.err;
         EXPECT_TRUE(Contains(r.err, "usage:")) << r.err;
     }
-    for (const char* line : {"export FILE-OR-FOLDER...", "import --lines JSONL FOLDER [--force]",
-                             "table [--csv] FILE-OR-FOLDER..."}) {
+    for (const char* line :
+         {"export FILE-OR-FOLDER...", "import --lines JSONL FOLDER [--force]", "table [--csv] FILE-OR-FOLDER..."}) {
         EXPECT_TRUE(Contains(NpcToolUsage(), line)) << line;
     }
 }

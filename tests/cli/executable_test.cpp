@@ -84,9 +84,9 @@ TEST(NpcExecutable, AFileNameBeyondAsciiIsUsedAsGiven) {
 TEST(NpcExecutable, OutputThatCannotBeWrittenIsAFailure) {
     if (!Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     TempFolder dir;
-    EXPECT_EQ(Shell(Quote(kExe) + " export " + Quote(kData + "/troll.npc") + " >/dev/full 2>" +
-                    Quote(dir.File("err.txt"))),
-              1);
+    EXPECT_EQ(
+        Shell(Quote(kExe) + " export " + Quote(kData + "/troll.npc") + " >/dev/full 2>" + Quote(dir.File("err.txt"))),
+        1);
     EXPECT_NE(ReadBytes(dir.File("err.txt")).find("could not be written"), std::string::npos);
 }
 
@@ -106,8 +106,8 @@ TEST(NpcExecutable, SaveBeyondTheFileSizeLimitKeepsTheOldFile) {
     WriteBytes(target, old);
 
     // ulimit -f counts blocks of 1024 bytes in this shell, 512 in others: either way far below.
-    const int status = Shell("ulimit -f 64 && " + Quote(kExe) + " import " + Quote(json) + " " + Quote(target) +
-                             " 2>" + Quote(dir.File("err.txt")));
+    const int status = Shell("ulimit -f 64 && " + Quote(kExe) + " import " + Quote(json) + " " + Quote(target) + " 2>" +
+                             Quote(dir.File("err.txt")));
     EXPECT_EQ(status, 1);
     EXPECT_NE(ReadBytes(dir.File("err.txt")).find("old.npc"), std::string::npos) << ReadBytes(dir.File("err.txt"));
     EXPECT_EQ(ReadBytes(target), old);

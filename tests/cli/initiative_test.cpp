@@ -98,9 +98,12 @@ TEST_F(Initiative, AFileThatCannotBeReadIsNamedAndTheOthersStillRoll) {
 }
 
 TEST_F(Initiative, UsageErrorsGiveStatusTwo) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"initiative"}, {"initiative", "--seed"}, {"initiative", "--seed", "x", "a.npc"},
-          {"initiative", "--seed", "-1", "a.npc"}, {"initiative", "--fast", "a.npc"}, {"initiative", ""}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"initiative"},
+                                                 {"initiative", "--seed"},
+                                                 {"initiative", "--seed", "x", "a.npc"},
+                                                 {"initiative", "--seed", "-1", "a.npc"},
+                                                 {"initiative", "--fast", "a.npc"},
+                                                 {"initiative", ""}}) {
         const ToolRun r = Tool(args);
         EXPECT_EQ(r.status, 2) << args.size();
         EXPECT_EQ(r.out, "");

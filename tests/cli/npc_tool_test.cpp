@@ -99,9 +99,10 @@ TEST(NpcTool, ShowOfAFolderShowsEveryCharacter) {
     const std::string sheetInner = Tool({"show", dir.File("cast/sub/Inner.npc")}).out;
     ToolRun r = Tool({"show", dir.File("cast")});
     ASSERT_EQ(r.status, kExitOk) << r.err;
-    EXPECT_EQ(r.out, "File:        " + dir.File("cast/Echo 2.npc") + "\n" + sheet2 + "\nFile:        " +
-                         dir.File("cast/Echo 10.npc") + "\n" + sheet10 + "\nFile:        " +
-                         dir.File("cast/sub/Inner.npc") + "\n" + sheetInner);
+    EXPECT_EQ(r.out,
+              "File:        " + dir.File("cast/Echo 2.npc") + "\n" + sheet2 +
+                  "\nFile:        " + dir.File("cast/Echo 10.npc") + "\n" + sheet10 +
+                  "\nFile:        " + dir.File("cast/sub/Inner.npc") + "\n" + sheetInner);
 
     WriteBytes(dir.File("cast/broken.npc"), "xx");
     r = Tool({"show", dir.File("cast")});
@@ -124,10 +125,11 @@ TEST(NpcTool, ExportGivesTheKeysInRecordOrder) {
     std::vector<std::string> keys;
     for (const auto& item : j.items()) keys.push_back(item.key());
     const std::vector<std::string> expected = {
-        "streetName", "realName", "description", "race", "raceNotes", "otherRaceNotes", "runMultiplier",
-        "naturalArmor", "naturalStats", "modifiedStats", "raceDefaults", "threatRating", "professionalRating",
-        "pools", "ballisticArmor", "impactArmor", "damage", "skills", "cyberware", "bioware", "gear", "spells",
-        "powers", "archetype", "condition", "woundLevel"};
+        "streetName",         "realName",     "description",    "race",          "raceNotes",    "otherRaceNotes",
+        "runMultiplier",      "naturalArmor", "naturalStats",   "modifiedStats", "raceDefaults", "threatRating",
+        "professionalRating", "pools",        "ballisticArmor", "impactArmor",   "damage",       "skills",
+        "cyberware",          "bioware",      "gear",           "spells",        "powers",       "archetype",
+        "condition",          "woundLevel"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(j["condition"], "Dying");
     EXPECT_EQ(j["woundLevel"], 5);
@@ -192,7 +194,7 @@ TEST(NpcTool, ImportOverItsOwnInputIsRefused) {
 struct BadJson {
     const char* pszName;
     void (*mutate)(Json&);
-    const char* pszKey;   // must be named in the message
+    const char* pszKey;  // must be named in the message
     const char* pszWhat;  // and this part of the reason
 };
 
@@ -419,7 +421,8 @@ TEST(NpcTool, ImportCountsTheElementsOfALongArray) {
     many += "]";
     std::string error;
     EXPECT_EQ(NpcFromJson(TrollWith("pools", many), &error), nullptr);
-    EXPECT_TRUE(Contains(error, "key \"pools\": expected an array of 4 whole numbers, found an array of 100000")) << error;
+    EXPECT_TRUE(Contains(error, "key \"pools\": expected an array of 4 whole numbers, found an array of 100000"))
+        << error;
 }
 
 TEST(NpcTool, ImportReadsNoMoreThanItsBound) {

@@ -22,4 +22,6 @@ inline ToolRun Tool(const std::vector<std::string>& args) {
 
 inline const std::string kData = FOLKRIN_TEST_DATA;
 
-inline bool Contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+inline bool Contains(const std::string& hay, const std::string& needle) {
+    return hay.find(needle) != std::string::npos;
+}

@@ -119,8 +119,9 @@ TEST_P(ConditionTest, ConditionFollowsTheDamageOnScreen) {
         EXPECT_EQ(d.Text(C::IDC_CONDITION), c.pszCondition);
         d.Ok();
     });
-    EXPECT_EQ(m_npc.GetCondition(), ConditionOf(m_npc.GetDamage(damagePhysical), m_npc.GetDamage(damageStun),
-                                                m_npc.GetDamage(damageOverflow), c.nNaturalBody));
+    EXPECT_EQ(m_npc.GetCondition(),
+              ConditionOf(m_npc.GetDamage(damagePhysical), m_npc.GetDamage(damageStun), m_npc.GetDamage(damageOverflow),
+                          c.nNaturalBody));
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, ConditionTest,
@@ -205,8 +206,8 @@ TEST_F(PagesTest, MagicPoolFieldFollowsTheMagicOfTheRecordUntilTheStatisticsTabO
         bool bEnabledAfter;
         const char* pszPoolAfter;
     };
-    for (const Case& c : {Case{3, 3, true, "4", true, "4"}, Case{3, 0, false, "0", true, "0"},
-                          Case{0, 0, false, "0", false, "0"}}) {
+    for (const Case& c :
+         {Case{3, 3, true, "4", true, "4"}, Case{3, 0, false, "0", true, "0"}, Case{0, 0, false, "0", false, "0"}}) {
         m_npc.SetStat(statMagic, valNatural, c.nNatural);
         m_npc.SetStat(statMagic, valModified, c.nModified);
         m_npc.SetPool(poolMagic, 4);

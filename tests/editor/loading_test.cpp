@@ -11,9 +11,9 @@ using S = CNPCCreate2PP;
 
 struct LoadCase {
     const char* pszName;
-    SHORT nNatural;   // natural Quickness, Intelligence and Willpower
+    SHORT nNatural;  // natural Quickness, Intelligence and Willpower
     SHORT nModified;  // modified Quickness, Intelligence and Willpower
-    SHORT nPool;      // stored modified Combat pool
+    SHORT nPool;  // stored modified Combat pool
 };
 
 class LoadingTest : public PagesTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -41,8 +41,7 @@ TEST_P(LoadingTest, CombatPoolsEndAsTheLoadedValuesGive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, LoadingTest,
-                         ::testing::Values(LoadCase{"Default", 3, 3, 4},
-                                           LoadCase{"HighAttributesLowPool", 50, 50, 10},
+                         ::testing::Values(LoadCase{"Default", 3, 3, 4}, LoadCase{"HighAttributesLowPool", 50, 50, 10},
                                            LoadCase{"HighNaturalLowModified", 50, 1, 95},
                                            LoadCase{"PoolAtTheTop", 40, 40, 99},
                                            LoadCase{"PoolAtTheBottom", 20, 20, 0}),

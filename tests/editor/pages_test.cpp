@@ -148,7 +148,8 @@ TEST_P(ListPageTest, TemplateHasTheGroupBoxAndTheListEdit) {
     EXPECT_EQ(pTemplate->controls[0].text, c.groupText);
     EXPECT_EQ(pTemplate->controls[1].id, c.editId);
     EXPECT_EQ(pTemplate->controls[1].kind, WindowKind::Edit);
-    const DWORD needed = ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | WS_HSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+    const DWORD needed =
+        ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL | WS_HSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
     EXPECT_EQ(pTemplate->controls[1].style & needed, needed);
 }
 

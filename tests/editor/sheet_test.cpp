@@ -9,8 +9,8 @@
 
 namespace {
 
-const char* const kTabs[] = {"Description", "Race",  "Statistics", "Skills", "Cyberware",
-                             "Bioware",     "Gear",  "Spells",     "Powers", "Combat"};
+const char* const kTabs[] = {"Description", "Race", "Statistics", "Skills", "Cyberware",
+                             "Bioware",     "Gear", "Spells",     "Powers", "Combat"};
 
 using SheetTest = EditorTest;
 

@@ -96,8 +96,8 @@ TEST_F(PagesTest, PastedTextIsJudgedByItsLeadingDigits) {
         d.SelectTab(kStatsTab);
         d.Paste(S::IDC_NAT_BODY, "12ab");
         EXPECT_EQ(d.Text(S::IDC_NAT_BODY), "12ab");  // 12 is in range, so the text stays
-        EXPECT_EQ(d.Text(S::IDC_MOD_BODY), "3");     // but the value is still the last valid one
-        d.Paste(S::IDC_NAT_BODY, "4294967297");      // far too large, however int would wrap it
+        EXPECT_EQ(d.Text(S::IDC_MOD_BODY), "3");  // but the value is still the last valid one
+        d.Paste(S::IDC_NAT_BODY, "4294967297");  // far too large, however int would wrap it
         EXPECT_EQ(d.Text(S::IDC_NAT_BODY), "3");
         d.Ok();
     });

@@ -9,10 +9,10 @@ using S = CNPCCreate2PP;
 TEST_F(PagesTest, DefaultRecordShowsItsStatsWithMagicOff) {
     RunSheet([&](CDialogDriver& d) {
         d.SelectTab(kStatsTab);
-        for (int id : {S::IDC_NAT_BODY, S::IDC_NAT_QUICKNESS, S::IDC_NAT_STRENGTH, S::IDC_NAT_CHARISMA,
-                       S::IDC_NAT_INTELLIGENCE, S::IDC_NAT_WILLPOWER, S::IDC_MOD_BODY, S::IDC_MOD_QUICKNESS,
-                       S::IDC_MOD_STRENGTH, S::IDC_MOD_CHARISMA, S::IDC_MOD_INTELLIGENCE, S::IDC_MOD_WILLPOWER,
-                       S::IDC_NAT_REACTION, S::IDC_MOD_REACTION}) {
+        for (int id :
+             {S::IDC_NAT_BODY, S::IDC_NAT_QUICKNESS, S::IDC_NAT_STRENGTH, S::IDC_NAT_CHARISMA, S::IDC_NAT_INTELLIGENCE,
+              S::IDC_NAT_WILLPOWER, S::IDC_MOD_BODY, S::IDC_MOD_QUICKNESS, S::IDC_MOD_STRENGTH, S::IDC_MOD_CHARISMA,
+              S::IDC_MOD_INTELLIGENCE, S::IDC_MOD_WILLPOWER, S::IDC_NAT_REACTION, S::IDC_MOD_REACTION}) {
             EXPECT_EQ(d.Text(id), "3") << "control " << id;
         }
         EXPECT_EQ(d.Text(S::IDC_NAT_ESSENCE), "6.00");
@@ -293,14 +293,12 @@ TEST_P(MagicStartTest, BoxAndMagicFollowTheStoredValues) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, MagicStartTest,
-                         ::testing::Values(MagicStartCase{0, 3, 600, 1, "6", "9"},
-                                           MagicStartCase{5, 5, 600, 1, "6", "6"},
-                                           MagicStartCase{3, 0, 600, 1, "6", "3"},
-                                           MagicStartCase{0, 0, 600, 0, "0", "0"},
-                                           MagicStartCase{0, 60, 600, 1, "6", "50"},
-                                           MagicStartCase{4, 4, 250, 1, "2", "2"},
-                                           MagicStartCase{0, -5, 600, 0, "0", "0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Stored, MagicStartTest,
+    ::testing::Values(MagicStartCase{0, 3, 600, 1, "6", "9"}, MagicStartCase{5, 5, 600, 1, "6", "6"},
+                      MagicStartCase{3, 0, 600, 1, "6", "3"}, MagicStartCase{0, 0, 600, 0, "0", "0"},
+                      MagicStartCase{0, 60, 600, 1, "6", "50"}, MagicStartCase{4, 4, 250, 1, "2", "2"},
+                      MagicStartCase{0, -5, 600, 0, "0", "0"}));
 
 TEST_F(PagesTest, NaturalDiceLeavesTheRaceDefaultsCopyAlone) {
     RunSheet([&](CDialogDriver& d) {

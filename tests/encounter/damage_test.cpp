@@ -41,17 +41,17 @@ TEST_P(DamageTable, ChangesTheCounters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DamageTable,
-    ::testing::Values(
-        DamageCase{"stun that fits", {8, 0, 0}, "s2", {10, 0, 0}, condUnconscious, 3},
-        DamageCase{"stun spills onto physical", {8, 0, 0}, "s5", {10, 3, 0}, condUnconscious, 5},
-        DamageCase{"stun spills through physical into overflow", {10, 9, 0}, "s4", {10, 10, 3}, condDying, 6},
-        DamageCase{"physical into overflow", {0, 10, 2}, "p3", {0, 10, 5}, condDead, 3},
-        DamageCase{"overflow equal to natural Body is dying", {0, 8, 0}, "P6", {0, 10, 4}, condDying, 3},
-        DamageCase{"healing stun", {5, 0, 0}, "-s2", {3, 0, 0}, condOK, 2},
-        DamageCase{"healing stops at 0", {1, 2, 0}, "-s3", {0, 2, 0}, condOK, 1},
-        DamageCase{"healing physical takes the overflow first", {0, 10, 3}, "-p4", {0, 9, 0}, condOK, 3},
-        DamageCase{"healing a full track wakes", {10, 0, 0}, "-s1", {9, 0, 0}, condOK, 3},
-        DamageCase{"a leading plus adds", {0, 0, 0}, "+p2", {0, 2, 0}, condOK, 1}),
+    ::testing::Values(DamageCase{"stun that fits", {8, 0, 0}, "s2", {10, 0, 0}, condUnconscious, 3},
+                      DamageCase{"stun spills onto physical", {8, 0, 0}, "s5", {10, 3, 0}, condUnconscious, 5},
+                      DamageCase{
+                          "stun spills through physical into overflow", {10, 9, 0}, "s4", {10, 10, 3}, condDying, 6},
+                      DamageCase{"physical into overflow", {0, 10, 2}, "p3", {0, 10, 5}, condDead, 3},
+                      DamageCase{"overflow equal to natural Body is dying", {0, 8, 0}, "P6", {0, 10, 4}, condDying, 3},
+                      DamageCase{"healing stun", {5, 0, 0}, "-s2", {3, 0, 0}, condOK, 2},
+                      DamageCase{"healing stops at 0", {1, 2, 0}, "-s3", {0, 2, 0}, condOK, 1},
+                      DamageCase{"healing physical takes the overflow first", {0, 10, 3}, "-p4", {0, 9, 0}, condOK, 3},
+                      DamageCase{"healing a full track wakes", {10, 0, 0}, "-s1", {9, 0, 0}, condOK, 3},
+                      DamageCase{"a leading plus adds", {0, 0, 0}, "+p2", {0, 2, 0}, condOK, 1}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(DamageText, ReadsWhatIsTypedAndRefusesTheRest) {
@@ -61,11 +61,11 @@ TEST(DamageText, ReadsWhatIsTypedAndRefusesTheRest) {
         int nTrack;
         int nBoxes;
     };
-    for (const Case& t : {Case{"s3", true, damageStun, 3}, Case{"p12", true, damagePhysical, 12},
-                          Case{"-p1", true, damagePhysical, -1}, Case{" S999 ", true, damageStun, 999},
-                          Case{"s0", false, 0, 0}, Case{"s1000", false, 0, 0}, Case{"x3", false, 0, 0},
-                          Case{"s", false, 0, 0}, Case{"3", false, 0, 0}, Case{"s3x", false, 0, 0},
-                          Case{"--s3", false, 0, 0}, Case{"", false, 0, 0}}) {
+    for (const Case& t :
+         {Case{"s3", true, damageStun, 3}, Case{"p12", true, damagePhysical, 12}, Case{"-p1", true, damagePhysical, -1},
+          Case{" S999 ", true, damageStun, 999}, Case{"s0", false, 0, 0}, Case{"s1000", false, 0, 0},
+          Case{"x3", false, 0, 0}, Case{"s", false, 0, 0}, Case{"3", false, 0, 0}, Case{"s3x", false, 0, 0},
+          Case{"--s3", false, 0, 0}, Case{"", false, 0, 0}}) {
         const auto order = ParseDamageText(t.text);
         ASSERT_EQ(order.has_value(), t.bOk) << t.text;
         if (!order) continue;

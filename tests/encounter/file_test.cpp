@@ -42,10 +42,10 @@ std::string Picture(const EncounterState& s) {
     text += "\n";
     for (const Combatant& c : s.combatants) {
         text += std::to_string(static_cast<int>(c.kind)) + " " + c.strName + " [" + Normal(c.strFile) + "] " +
-                std::to_string(c.nReaction) + "/" + std::to_string(c.nDice) + " " + InitiativeText(c) + " " +
-                std::to_string(c.Damage(damageStun)) + "/" + std::to_string(c.Damage(damagePhysical)) + "/" +
-                std::to_string(c.Damage(damageOverflow)) + " gear " + c.pRecord->GetGear() +
-                (c.bMissing ? " missing" : "") + "\n";
+            std::to_string(c.nReaction) + "/" + std::to_string(c.nDice) + " " + InitiativeText(c) + " " +
+            std::to_string(c.Damage(damageStun)) + "/" + std::to_string(c.Damage(damagePhysical)) + "/" +
+            std::to_string(c.Damage(damageOverflow)) + " gear " + c.pRecord->GetGear() +
+            (c.bMissing ? " missing" : "") + "\n";
     }
     return text;
 }
@@ -130,15 +130,18 @@ TEST(EncounterFileFaults, WhatIsNoEncounterIsRefusedWithTheReason) {
         const char* text;
         const char* reason;
     };
-    for (const Case& t : {Case{"", "not valid JSON"}, Case{"[]", "not a JSON object"},
-                          Case{R"({"format":"other"})", "no encounter"},
-                          Case{R"({"format":"folkrin-encounter","version":2})", "later version"},
-                          Case{R"({"format":"folkrin-encounter","version":1,"turn":0,"pass":0,"marker":3,"combatants":[]})",
-                               "names no combatant"},
-                          Case{R"({"format":"folkrin-encounter","version":1,"turn":0,"pass":0,"marker":null,"combatants":[{"kind":"copy","name":"A","reaction":1,"dice":1,"initiative":null,"damage":{"stun":0,"physical":0,"overflow":0}}]})",
-                               "has no \"record\""},
-                          Case{R"({"format":"folkrin-encounter","version":1,"turn":0,"pass":0,"marker":null,"combatants":[{"kind":"copy","name":"A","reaction":1,"dice":1,"initiative":{"score":3,"typed":false,"rolled":[7]},"damage":{"stun":0,"physical":0,"overflow":0},"record":{}}]})",
-                               "not 1 to 6"}}) {
+    for (
+        const Case& t :
+        {Case{"", "not valid JSON"}, Case{"[]", "not a JSON object"}, Case{R"({"format":"other"})", "no encounter"},
+         Case{R"({"format":"folkrin-encounter","version":2})", "later version"},
+         Case{R"({"format":"folkrin-encounter","version":1,"turn":0,"pass":0,"marker":3,"combatants":[]})",
+              "names no combatant"},
+         Case{
+             R"({"format":"folkrin-encounter","version":1,"turn":0,"pass":0,"marker":null,"combatants":[{"kind":"copy","name":"A","reaction":1,"dice":1,"initiative":null,"damage":{"stun":0,"physical":0,"overflow":0}}]})",
+             "has no \"record\""},
+         Case{
+             R"({"format":"folkrin-encounter","version":1,"turn":0,"pass":0,"marker":null,"combatants":[{"kind":"copy","name":"A","reaction":1,"dice":1,"initiative":{"score":3,"typed":false,"rolled":[7]},"damage":{"stun":0,"physical":0,"overflow":0},"record":{}}]})",
+             "not 1 to 6"}}) {
         WriteBytes(dir.File("x.encounter"), t.text);
         std::string error;
         EXPECT_THROW(LoadEncounterFile(dir.File("x.encounter"), nullptr, &error), CFileException) << t.text;
@@ -172,7 +175,7 @@ TEST_F(EncounterFile, FollowsTheSchema) {
                "    pass\n");
     const std::string example = std::string(FOLKRIN_SOURCE_DIR) + "/docs/warehouse.encounter";
     const std::string command = "python3 '" + script + "' '" + schema + "' '" + dir.File("fight.encounter") + "' '" +
-                                dir.File("empty.encounter") + "' '" + dir.File("encounter.recovery") + "' '" + example + "'";
+        dir.File("empty.encounter") + "' '" + dir.File("encounter.recovery") + "' '" + example + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 #endif

@@ -11,8 +11,8 @@ struct Entry {
     int nReaction;
     int nDice;
     std::vector<int> faces;  // the dice it rolls
-    int nTypedScore = -1;    // >= 0: typed by hand after the roll
-    int nPhysical = 0;       // damage before the roll (10: down)
+    int nTypedScore = -1;  // >= 0: typed by hand after the roll
+    int nPhysical = 0;  // damage before the roll (10: down)
 };
 
 struct OrderCase {
@@ -53,21 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"the highest score first",
                   {{"Ash", 4, 1, {2}}, {"Birch", 5, 1, {6}}, {"Cedar", 3, 1, {1}}},
                   "Birch, Ash, Cedar"},
-        OrderCase{"a tie goes to the higher Reaction",
-                  {{"Ash", 4, 1, {6}}, {"Birch", 5, 1, {5}}},
-                  "Birch, Ash"},
-        OrderCase{"then to the higher Dice",
-                  {{"Ash", 6, 1, {4}}, {"Birch", 6, 2, {2, 2}}},
-                  "Birch, Ash"},
+        OrderCase{"a tie goes to the higher Reaction", {{"Ash", 4, 1, {6}}, {"Birch", 5, 1, {5}}}, "Birch, Ash"},
+        OrderCase{"then to the higher Dice", {{"Ash", 6, 1, {4}}, {"Birch", 6, 2, {2, 2}}}, "Birch, Ash"},
         OrderCase{"then by name in natural order",
                   {{"Guard 10", 5, 1, {3}}, {"Guard 2", 5, 1, {3}}, {"guard 3", 5, 1, {3}}},
                   "Guard 2, guard 3, Guard 10"},
         OrderCase{"a typed score takes its place at once",
                   {{"Ash", 4, 1, {2}}, {"Birch", 5, 1, {6}}, {"Player", 0, 0, {}, 20}},
                   "Player, Birch, Ash"},
-        OrderCase{"a typed score ties by Reaction",
-                  {{"Ash", 4, 1, {2}, 9}, {"Birch", 5, 1, {6}, 9}},
-                  "Birch, Ash"},
+        OrderCase{"a typed score ties by Reaction", {{"Ash", 4, 1, {2}, 9}, {"Birch", 5, 1, {6}, 9}}, "Birch, Ash"},
         OrderCase{"down ones keep their place in the list",
                   {{"Ash", 4, 1, {2}, -1, 10}, {"Birch", 5, 1, {6}}},
                   "Birch, Ash"}),
@@ -117,8 +111,9 @@ TEST_F(Passes, ANewTurnRollsAgain) {
 
 TEST_F(Passes, WithoutPassesEveryoneActsOnceAndWithoutRollingAgainScoresStay) {
     e.SetOptions({false, false});
-    EXPECT_EQ(Walk(3), "Turn 1 \xC2\xB7 pass 1 \xC2\xB7 Fast 1 / Turn 1 \xC2\xB7 pass 1 \xC2\xB7 Mid 1 / "
-                       "Turn 1 \xC2\xB7 pass 1 \xC2\xB7 Slow 1 / Turn 2 \xC2\xB7 pass 1 \xC2\xB7 Fast 1");
+    EXPECT_EQ(Walk(3),
+              "Turn 1 \xC2\xB7 pass 1 \xC2\xB7 Fast 1 / Turn 1 \xC2\xB7 pass 1 \xC2\xB7 Mid 1 / "
+              "Turn 1 \xC2\xB7 pass 1 \xC2\xB7 Slow 1 / Turn 2 \xC2\xB7 pass 1 \xC2\xB7 Fast 1");
     EXPECT_EQ(e.Combatants()[1].init.nScore, 14);
 }
 
@@ -126,8 +121,9 @@ TEST_F(Passes, ACombatantWhoIsDownIsSkipped) {
     // Mid falls unconscious (a full stun track); later Fast dies.
     ASSERT_TRUE(e.Damage({IdOf(e, "Mid 1")}, {damageStun, 10}));
     EXPECT_EQ(e.Combatants()[1].GetCondition(), condUnconscious);
-    EXPECT_EQ(Walk(3), "Turn 1 \xC2\xB7 pass 1 \xC2\xB7 Fast 1 / Turn 1 \xC2\xB7 pass 1 \xC2\xB7 Slow 1 / "
-                       "Turn 1 \xC2\xB7 pass 2 \xC2\xB7 Fast 1 / Turn 1 \xC2\xB7 pass 3 \xC2\xB7 Fast 1");
+    EXPECT_EQ(Walk(3),
+              "Turn 1 \xC2\xB7 pass 1 \xC2\xB7 Fast 1 / Turn 1 \xC2\xB7 pass 1 \xC2\xB7 Slow 1 / "
+              "Turn 1 \xC2\xB7 pass 2 \xC2\xB7 Fast 1 / Turn 1 \xC2\xB7 pass 3 \xC2\xB7 Fast 1");
     ASSERT_TRUE(e.Damage({IdOf(e, "Fast 1")}, {damagePhysical, 20}));
     e.Next();
     EXPECT_EQ(e.StatusText(), "Turn 2 \xC2\xB7 pass 1 \xC2\xB7 Slow 1");

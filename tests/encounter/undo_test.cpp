@@ -14,7 +14,7 @@ std::string Picture(const CEncounter& e) {
     for (const size_t i : e.Order()) {
         const Combatant& c = e.Combatants()[i];
         text += c.strName + " " + InitiativeText(c) + " " + std::to_string(c.Damage(damageStun)) + "/" +
-                std::to_string(c.Damage(damagePhysical)) + "/" + std::to_string(c.Damage(damageOverflow)) + "\n";
+            std::to_string(c.Damage(damagePhysical)) + "/" + std::to_string(c.Damage(damageOverflow)) + "\n";
     }
     return text;
 }
@@ -51,12 +51,21 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, UndoRedo,
     ::testing::Values(ActionCase{"roll", [](CEncounter& e) { e.RollAll(); }},
                       ActionCase{"typed score", [](CEncounter& e) { e.SetScore(IdOf(e, "Guard 2"), 30); }},
-                      ActionCase{"damage", [](CEncounter& e) { e.Damage({IdOf(e, "Guard 1")}, {damageStun, 12}); }},
-                      ActionCase{"healing", [](CEncounter& e) { e.Damage({IdOf(e, "Guard 2")}, {damagePhysical, -2}); }},
+                      ActionCase{"damage",
+                                 [](CEncounter& e) {
+                                     e.Damage({IdOf(e, "Guard 1")}, {damageStun, 12});
+                                 }},
+                      ActionCase{"healing",
+                                 [](CEncounter& e) {
+                                     e.Damage({IdOf(e, "Guard 2")}, {damagePhysical, -2});
+                                 }},
                       ActionCase{"next", [](CEncounter& e) { e.Next(); }},
                       ActionCase{"add copies", [](CEncounter& e) { e.AddCopies(*MakeRecord("Dog", 7, 1), 2); }},
                       ActionCase{"add player", [](CEncounter& e) { e.AddPlayer("Kiro", 9); }},
-                      ActionCase{"remove", [](CEncounter& e) { e.Remove({IdOf(e, "Guard 3"), IdOf(e, "Mara")}); }}),
+                      ActionCase{"remove",
+                                 [](CEncounter& e) {
+                                     e.Remove({IdOf(e, "Guard 3"), IdOf(e, "Mara")});
+                                 }}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name) {

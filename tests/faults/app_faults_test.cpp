@@ -153,9 +153,7 @@ TEST_P(ChangedBeforeLoad, LoadsWhatIsThereOrKeepsTheCurrentCharacter) {
     m_desktop.afterFileDialog = [&](const CString& chosen) {
         ASSERT_EQ(chosen, ann);
         switch (c.change) {
-            case Change::Deleted:
-                ASSERT_EQ(::unlink(ann.c_str()), 0);
-                break;
+            case Change::Deleted: ASSERT_EQ(::unlink(ann.c_str()), 0); break;
             case Change::ReplacedWhole:  // another program saved over it
                 WriteNpc(m_dir.File("cat.tmp"), "Cat", "Cat Moss");
                 ASSERT_EQ(::rename(m_dir.File("cat.tmp").c_str(), ann.c_str()), 0);

@@ -47,8 +47,8 @@ struct ProgramResult {
 };
 // Runs a program with arguments; stdin gets the given bytes. A file-size limit applies to the child
 // only when nFileSizeLimit is not zero.
-ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input = {},
-                         rlim_t nFileSizeLimit = 0, int nSeconds = 20);
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input = {}, rlim_t nFileSizeLimit = 0,
+                         int nSeconds = 20);
 
 // A record whose texts fill about nBytes, so that its save is that large.
 void FillRecord(CNPC& npc, size_t nBytes, char fill);

@@ -108,10 +108,10 @@ std::string TextOfPdf(const std::string& pdf) {
 
 TEST_F(FolderWithUnreadableEntries, PrintNamesEachAndStillWritesThePdfOfTheOthers) {
     const std::string pdf = m_dir.File("cast.pdf");
-    const ProgramResult r = RunProgram(AsUser({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
-                                               "QT_QPA_PLATFORM=offscreen", FOLKRIN_EXE, "print", "--layout",
-                                               "roster", "-o", pdf, m_dir.File("cast")}),
-                                       {}, 0, 60);
+    const ProgramResult r =
+        RunProgram(AsUser({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen",
+                           FOLKRIN_EXE, "print", "--layout", "roster", "-o", pdf, m_dir.File("cast")}),
+                   {}, 0, 60);
     EXPECT_EQ(r.status, 1) << r.err;
     ExpectEachNamed(r.err, "folkrin");
     ASSERT_TRUE(std::filesystem::exists(pdf)) << r.err;

@@ -106,8 +106,9 @@ TEST_F(HiveFaults, AReadOnlyHiveIsReadAndNeitherWrittenNorLost) {
 }
 
 TEST_F(HiveFaults, ADamagedHiveReadsAsEmptyAndIsKeptAsideOnTheNextWrite) {
-    const std::string damaged = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Ostrevan\\Duskwire\\Folkrin]\r\n"
-                                "\"Main:X\"=dword:000001a4\r\n\"Main:Y\"=dword:00000040\r\nthis line is no value\r\n";
+    const std::string damaged =
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Ostrevan\\Duskwire\\Folkrin]\r\n"
+        "\"Main:X\"=dword:000001a4\r\n\"Main:Y\"=dword:00000040\r\nthis line is no value\r\n";
     WriteBytes(m_hive, damaged);
 
     CScriptedDesktop desktop;
@@ -281,14 +282,15 @@ TEST_F(HiveFaults, EachCloseWaitsOnceForAnInstanceThatHangsWithTheLockAndSaysSo)
 // the stored position and folder, reading the file once to open the store and once to restore the
 // settings, and once more when it closes; every other value stays.
 TEST_F(HiveFaults, AHiveOfSeveralMegabytesIsReadOncePerOperation) {
-    std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Ostrevan\\Duskwire\\Folkrin]\r\n"
-                       "\"Main:X\"=dword:000001a4\r\n\"Main:Y\"=dword:00000040\r\n\"NPC Save Dir\"=\"" +
-                       m_dir.Path() + "/\"\r\n";
+    std::string text =
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Ostrevan\\Duskwire\\Folkrin]\r\n"
+        "\"Main:X\"=dword:000001a4\r\n\"Main:Y\"=dword:00000040\r\n\"NPC Save Dir\"=\"" +
+        m_dir.Path() + "/\"\r\n";
     for (int i = 0; i < 25000; ++i) {
         const std::string n = std::to_string(i);
         text += "\r\n[HKEY_CURRENT_USER\\Software\\Other\\Key " + n + "]\r\n\"Text " + n +
-                "\"=\"a value of some length for the other program\"\r\n\"Bytes\"=hex:00,01,02,03,04,05,06,07,\\\r\n"
-                "  08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a,1b,1c,1d,1e,1f\r\n";
+            "\"=\"a value of some length for the other program\"\r\n\"Bytes\"=hex:00,01,02,03,04,05,06,07,\\\r\n"
+            "  08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a,1b,1c,1d,1e,1f\r\n";
     }
     ASSERT_GT(text.size(), 4000000u);
     WriteBytes(m_hive, text);

@@ -56,7 +56,7 @@ ProgramResult ImportUnderMemoryLimit(const TempFolder& dir, const std::string& i
             const std::string options = std::string(old != nullptr ? old : "") + ":hard_rss_limit_mb=512";
             ::setenv("ASAN_OPTIONS", options.c_str(), 1);
 #else
-            const struct rlimit limit {kMemoryLimit, kMemoryLimit};
+            const struct rlimit limit { kMemoryLimit, kMemoryLimit };
             if (::setrlimit(RLIMIT_AS, &limit) != 0) return 5;
 #endif
             if (!pattern.empty()) {
@@ -90,7 +90,7 @@ ProgramResult ImportUnderMemoryLimit(const TempFolder& dir, const std::string& i
 // character: an endless input ends the reading there, at no cost in memory.
 TEST(ImportOfEndlessInput, StopsAtTheFirstByteThatCannotBelong) {
     struct Case {
-        const char* pszInput;    // a file, or null for the endless pipe
+        const char* pszInput;  // a file, or null for the endless pipe
         const char* pszPattern;  // what the pipe repeats
         const char* pszCause;
     };

@@ -36,7 +36,7 @@ ProgramResult LinesUnderMemoryLimit(const TempFolder& dir, const std::string& in
             ::setenv("ASAN_OPTIONS", options.c_str(), 1);
 #else
             const rlim_t nLimit = rlim_t{512} << 20;
-            const struct rlimit limit {nLimit, nLimit};
+            const struct rlimit limit { nLimit, nLimit };
             if (::setrlimit(RLIMIT_AS, &limit) != 0) return 5;
 #endif
             if (writer) {
@@ -131,12 +131,12 @@ TEST(LinesOfManyBytes, NulBytesAndLongLinesAreNamedAndTheOthersWritten) {
     badRace["race"] = 7;
     std::string nul = "{\"streetName\": \"x?y\"}\n";  // 2: the "?" becomes a raw NUL byte
     nul[nul.find('?')] = '\0';
-    const std::string lines = LineOf("One") +                        // 1
-                              nul +                                  // 2
-                              LineOf("Two", big) +                   // 3
-                              badRace.dump() + "\n" +                // 4
-                              "{\"gear\": \"" + big + "\"" + "\n" +  // 5: not valid JSON
-                              LineOf("Three");                       // 6
+    const std::string lines = LineOf("One") +  // 1
+        nul +  // 2
+        LineOf("Two", big) +  // 3
+        badRace.dump() + "\n" +  // 4
+        "{\"gear\": \"" + big + "\"" + "\n" +  // 5: not valid JSON
+        LineOf("Three");  // 6
     WriteBytes(dir.File("in.jsonl"), lines);
     const ProgramResult r = LinesUnderMemoryLimit(dir, dir.File("in.jsonl"));
     EXPECT_EQ(r.status, 1) << r.err;

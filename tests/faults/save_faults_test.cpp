@@ -14,7 +14,7 @@ namespace {
 
 struct LimitCase {
     const char* label;
-    rlim_t limit;       // bytes a file may have
+    rlim_t limit;  // bytes a file may have
     bool bTargetExists;
 };
 

@@ -99,7 +99,8 @@ TEST_P(SignalDuringAWrite, ImportOfLinesKeepsTheFilesWrittenAndLeavesNoTemporary
     WriteBytes(dir.File("cast.jsonl"), JsonLines(dir, {"Alpha", "Bravo", "Charlie"}));
     const std::string mark = dir.File("held");
     // Each save flushes its file, then its folder: the third flush is Bravo's file.
-    const pid_t pid = StartHeld({FOLKRIN_NPC_EXE, "import", "--lines", dir.File("cast.jsonl"), dir.File("cast")}, 3, mark);
+    const pid_t pid =
+        StartHeld({FOLKRIN_NPC_EXE, "import", "--lines", dir.File("cast.jsonl"), dir.File("cast")}, 3, mark);
     EXPECT_EQ(SignalWhenHeld(pid, mark, GetParam(), dir), GetParam());
     EXPECT_TRUE(Temporaries(dir).empty());
     EXPECT_EQ(ReadNPC(dir.File("cast/Alpha.npc"))->GetStreetName(), "Alpha");
@@ -125,8 +126,8 @@ TEST_P(SignalDuringAWrite, PrintKeepsTheOldPdf) {
     WriteNPC(dir.File("a.npc"), "Alpha");
     WriteBytes(dir.File("out.pdf"), "an older PDF");
     const std::string mark = dir.File("held");
-    const pid_t pid = StartHeld({FOLKRIN_EXE, "print", "--layout", "sheet", "-o", dir.File("out.pdf"), dir.File("a.npc")},
-                                1, mark);
+    const pid_t pid =
+        StartHeld({FOLKRIN_EXE, "print", "--layout", "sheet", "-o", dir.File("out.pdf"), dir.File("a.npc")}, 1, mark);
     EXPECT_EQ(SignalWhenHeld(pid, mark, GetParam(), dir), GetParam());
     EXPECT_TRUE(Temporaries(dir).empty());
     EXPECT_EQ(ReadBytes(dir.File("out.pdf")), "an older PDF");

@@ -132,16 +132,16 @@ std::string DefaultRecordBytes() {
     return RecordBytes(npc);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, TwoGiBFile,
-    ::testing::Values(BigFileCase{"AllZeros", "", loadedOk},
-                      BigFileCase{"ADefaultRecordFirst", DefaultRecordBytes(), loadedOk},
-                      // The first text announces 4 GiB - 1 bytes, more than the file holds.
-                      BigFileCase{"ATextLongerThanTheFile", std::string(7, '\xFF'), endOfFileError},
-                      // The first text announces 2 GiB - 1 bytes, 7 more than the file holds.
-                      BigFileCase{"ATextJustLongerThanTheFile", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7),
-                                  endOfFileError}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Faults, TwoGiBFile,
+                         ::testing::Values(BigFileCase{"AllZeros", "", loadedOk},
+                                           BigFileCase{"ADefaultRecordFirst", DefaultRecordBytes(), loadedOk},
+                                           // The first text announces 4 GiB - 1 bytes, more than the file holds.
+                                           BigFileCase{"ATextLongerThanTheFile", std::string(7, '\xFF'),
+                                                       endOfFileError},
+                                           // The first text announces 2 GiB - 1 bytes, 7 more than the file holds.
+                                           BigFileCase{"ATextJustLongerThanTheFile",
+                                                       std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7), endOfFileError}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A file that is deleted or replaced once it is open is read to the end as it was when opened:
 // the record is complete and never a mix of two files.

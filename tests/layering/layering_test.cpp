@@ -40,10 +40,13 @@ TEST(Layering, AnIncludeFromALayerAFolderMustNotUseIsNamed) {
         {"model/npc.h", "#pragma once\n#include \"platform/base/types.h\"\n#include <vector>\n"},
         {"model/npc.cpp", "#include \"model/npc.h\"\n  #  include \"platform/ui/window_object.h\"\n"},
         {"platform/base/file.cpp", "#include <unistd.h>\n#include <QString>\n"},
-        {"platform/ui/cwnd.cpp", "#include \"platform/base/types.h\"\n#include \"platform/testing/scripted_desktop.h\"\n"},
+        {"platform/ui/cwnd.cpp",
+         "#include \"platform/base/types.h\"\n#include \"platform/testing/scripted_desktop.h\"\n"},
         {"editor/npc_sheet.cpp", "#include \"settings/regsettings.h\"\n#include \"app/main_dlg.h\"\n"},
-        {"format/npc_json.cpp", "#include <nlohmann/json.hpp>\n// #include \"app/npc_app.h\"\n#include \"editor/spin_field.h\"\n"},
-        {"qt/main.cpp", "#include <QApplication>\n#include \"app/npc_app.h\"\n#include \"platform/testing/dialog_driver.h\"\n"},
+        {"format/npc_json.cpp",
+         "#include <nlohmann/json.hpp>\n// #include \"app/npc_app.h\"\n#include \"editor/spin_field.h\"\n"},
+        {"qt/main.cpp",
+         "#include <QApplication>\n#include \"app/npc_app.h\"\n#include \"platform/testing/dialog_driver.h\"\n"},
         {"rules/race.cpp", "#include \"race.h\"\n#include <gtest/gtest.h>\n"},
         {"misc/notes.cpp", "#include <vector>\n"},
         {"model/readme.txt", "#include \"qt/platform/top_windows.h\"\n"},
@@ -115,7 +118,8 @@ TEST(Layering, TheReadmeLayoutNamesEachFolderOnceWithTheLayersItsListNames) {
     for (const auto& [folder, names] : uses) {
         const auto row = rows.find(folder);
         if (row == rows.end()) {
-            ADD_FAILURE() << "README.md's layout table has no row for src/" << folder << "; its last column: " << joined(names);
+            ADD_FAILURE() << "README.md's layout table has no row for src/" << folder
+                          << "; its last column: " << joined(names);
         } else if (row->second.size() != 1) {
             ADD_FAILURE() << "README.md's layout table has " << row->second.size() << " rows for src/" << folder;
         } else {

@@ -49,10 +49,11 @@ TEST(CastFiles, DuplicatesAreNumberedBesideTheOriginalWithoutTheArchetypeFlag) {
     SaveRecord(dir.File("squad/guard.npc"), guard);
     SaveCharacter(dir.File("squad/Guard 3.npc"), "Someone else");  // a file of that name is there
     Names names;
-    names.folded = {"guard", "guard 4"};                               // and a character has "Guard 4"
+    names.folded = {"guard", "guard 4"};  // and a character has "Guard 4"
     const std::vector<CString> copies = DuplicateCharacter(dir.File("squad/guard.npc"), 3, names.Taken());
-    ASSERT_EQ(copies, (std::vector<CString>{dir.File("squad/Guard 2.npc"), dir.File("squad/Guard 5.npc"),
-                                            dir.File("squad/Guard 6.npc")}));
+    ASSERT_EQ(copies,
+              (std::vector<CString>{dir.File("squad/Guard 2.npc"), dir.File("squad/Guard 5.npc"),
+                                    dir.File("squad/Guard 6.npc")}));
     const char* expected[] = {"Guard 2", "Guard 5", "Guard 6"};
     for (size_t i = 0; i < copies.size(); ++i) {
         const auto copy = Read(copies[i]);

@@ -9,7 +9,7 @@ namespace {
 
 struct Naming {
     std::string street;  // code page
-    std::string file;    // UTF-8
+    std::string file;  // UTF-8
 };
 
 class SafeFileNames : public ::testing::TestWithParam<Naming> {};
@@ -18,31 +18,21 @@ TEST_P(SafeFileNames, FromAStreetName) { EXPECT_EQ(SafeFileName(GetParam().stree
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SafeFileNames,
-    ::testing::Values(
-        Naming{"Razor", "Razor.npc"},
-        Naming{"AC/DC", "AC_DC.npc"},
-        Naming{"back\\slash", "back_slash.npc"},
-        Naming{"a<b>c:d\"e|f?g*h", "a_b_c_d_e_f_g_h.npc"},
-        Naming{std::string("nul\0byte", 8), "nul_byte.npc"},
-        Naming{"tab\there\nline\x7f", "tab_here_line_.npc"},
-        Naming{"x\x81y\x9Dz", "x_y_z.npc"},                       // the code page's undefined bytes
-        Naming{"..hidden", "hidden.npc"},
-        Naming{" . spaced . ", "spaced.npc"},
-        Naming{"Mr. Johnson", "Mr. Johnson.npc"},                  // dots inside stay
-        Naming{"...", "Unnamed.npc"},
-        Naming{"", "Unnamed.npc"},
-        Naming{"//", "__.npc"},
-        Naming{"CON", "CON_.npc"},
-        Naming{"con", "con_.npc"},
-        Naming{"Nul.txt", "Nul_.txt.npc"},
-        Naming{"aux .x", "aux_ .x.npc"},
-        Naming{"COM1", "COM1_.npc"},
-        Naming{"lpt9", "lpt9_.npc"},
-        Naming{"COM\xB9", "COM\xC2\xB9_.npc"},                    // superscript one
-        Naming{"COM0", "COM0.npc"},
-        Naming{"CONSOLE", "CONSOLE.npc"},
-        Naming{"Console", "Console.npc"},
-        Naming{"Ren\xE9" " \x80", "Ren\xC3\xA9 \xE2\x82\xAC.npc"}));  // UTF-8 of the code page
+    ::testing::Values(Naming{"Razor", "Razor.npc"}, Naming{"AC/DC", "AC_DC.npc"},
+                      Naming{"back\\slash", "back_slash.npc"}, Naming{"a<b>c:d\"e|f?g*h", "a_b_c_d_e_f_g_h.npc"},
+                      Naming{std::string("nul\0byte", 8), "nul_byte.npc"},
+                      Naming{"tab\there\nline\x7f", "tab_here_line_.npc"},
+                      Naming{"x\x81y\x9Dz", "x_y_z.npc"},  // the code page's undefined bytes
+                      Naming{"..hidden", "hidden.npc"}, Naming{" . spaced . ", "spaced.npc"},
+                      Naming{"Mr. Johnson", "Mr. Johnson.npc"},  // dots inside stay
+                      Naming{"...", "Unnamed.npc"}, Naming{"", "Unnamed.npc"}, Naming{"//", "__.npc"},
+                      Naming{"CON", "CON_.npc"}, Naming{"con", "con_.npc"}, Naming{"Nul.txt", "Nul_.txt.npc"},
+                      Naming{"aux .x", "aux_ .x.npc"}, Naming{"COM1", "COM1_.npc"}, Naming{"lpt9", "lpt9_.npc"},
+                      Naming{"COM\xB9", "COM\xC2\xB9_.npc"},  // superscript one
+                      Naming{"COM0", "COM0.npc"}, Naming{"CONSOLE", "CONSOLE.npc"}, Naming{"Console", "Console.npc"},
+                      Naming{"Ren\xE9"
+                             " \x80",
+                             "Ren\xC3\xA9 \xE2\x82\xAC.npc"}));  // UTF-8 of the code page
 
 TEST(SafeFileNames, AreCutAtACharacterBoundaryWithinTheLimit) {
     // 300 euro signs: three bytes each in UTF-8, so the cut falls inside one unless it is careful.

@@ -34,7 +34,9 @@ inline void SaveCharacter(const std::string& path, const CString& street, const 
 }
 
 inline void SetModifiedTime(const std::string& path, time_t t) {
-    struct utimbuf times {t, t};
+    struct utimbuf times {
+        t, t
+    };
     ASSERT_EQ(::utime(path.c_str(), &times), 0);
 }
 

@@ -11,7 +11,8 @@ namespace {
 // A model over the folder, every file read.
 void Scan(CLibraryModel& model) {
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(model.GetFolder()))) rows.push_back(ReadLibraryRow(model.GetFolder(), e));
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(model.GetFolder())))
+        rows.push_back(ReadLibraryRow(model.GetFolder(), e));
     model.PutRows(std::move(rows));
 }
 
@@ -52,11 +53,13 @@ TEST(LibraryModel, NamesSortNumbersByTheirValueAndLetterCaseFolded) {
     SaveCharacter(dir.File("echo 2.npc"), "Echo", "Elf");
     CLibraryModel model(dir.Path());
     Scan(model);
-    EXPECT_EQ(Column(model, ColumnId::streetName), (Strings{"Brick", "Brick 2", "brick 3", "Brick 10", "Echo", "Echo"}));
+    EXPECT_EQ(Column(model, ColumnId::streetName),
+              (Strings{"Brick", "Brick 2", "brick 3", "Brick 10", "Echo", "Echo"}));
     model.SortBy(ColumnId::race);
     EXPECT_EQ(Column(model, ColumnId::race), (Strings{"Elf", "Elf", "Human", "Troll 1", "troll 2", "Troll 10"}));
     model.SortBy(ColumnId::file);
-    EXPECT_EQ(Column(model, ColumnId::file), (Strings{"a.npc", "b.npc", "c.npc", "d.npc", "echo 2.npc", "echo 10.npc"}));
+    EXPECT_EQ(Column(model, ColumnId::file),
+              (Strings{"a.npc", "b.npc", "c.npc", "d.npc", "echo 2.npc", "echo 10.npc"}));
 }
 
 TEST(LibraryModel, TheWoundLevelIsAColumnOfItsOwn) {
@@ -105,9 +108,8 @@ TEST(LibraryModel, SortsEssenceInitiativeConditionAndTimeByTheirValues) {
         SHORT essence, reaction, dice, physical, stun;
         time_t time;
     };
-    const Char chars[] = {{"a.npc", 1000, 9, 1, 0, 0, 3000},
-                          {"b.npc", 455, 10, 1, 10, 0, 1000},
-                          {"c.npc", 600, 9, 3, 0, 10, 2000}};
+    const Char chars[] = {
+        {"a.npc", 1000, 9, 1, 0, 0, 3000}, {"b.npc", 455, 10, 1, 10, 0, 1000}, {"c.npc", 600, 9, 3, 0, 10, 2000}};
     for (const Char& c : chars) {
         CNPC npc;
         npc.SetStreetName(c.file);
@@ -158,15 +160,15 @@ TEST(LibraryModel, FilterFindsAnyTextOfTheRecordListsIncluded) {
         {"  halden   pred ", {"street/razor.npc"}},
         {"stunbolt", {"mages/hex.npc"}},
         {"\xC3\xA9glantine", {"mages/hex.npc"}},  // UTF-8 as typed: e with acute
-        {"\xC3\xABlling", {"juno.npc"}},          // e with diaeresis finds E with diaeresis
-        {"J\xC3\x9CRGEN", {"juno.npc"}},          // U with diaeresis finds u with diaeresis
+        {"\xC3\xABlling", {"juno.npc"}},  // e with diaeresis finds E with diaeresis
+        {"J\xC3\x9CRGEN", {"juno.npc"}},  // U with diaeresis finds u with diaeresis
         {"datajack", {"juno.npc"}},
-        {"mages/", {"mages/hex.npc"}},             // the file's path
+        {"mages/", {"mages/hex.npc"}},  // the file's path
         {"street", {"street/broken.npc", "street/razor.npc"}},  // a damaged row sorts by its file's name
-        {"end of file", {"street/broken.npc"}},    // the error of a damaged file
+        {"end of file", {"street/broken.npc"}},  // the error of a damaged file
         {"razor predator", {"street/razor.npc"}},
         {"razor manabolt", {}},
-        {"\xCE\xA9", {}},                           // a character no record can hold
+        {"\xCE\xA9", {}},  // a character no record can hold
         {"", {"street/broken.npc", "mages/hex.npc", "juno.npc", "street/razor.npc"}},
     };
     for (const auto& [filter, expected] : cases) {

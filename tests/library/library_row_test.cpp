@@ -192,14 +192,16 @@ TEST(LibraryScan, ListsEveryCharacterBelowTheFolderInAStableOrder) {
 
     std::vector<std::string> rels;
     std::vector<std::string> named;
-    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.Path()))) (e.strProblem.empty() ? rels : named).push_back(e.strRelPath);
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.Path())))
+        (e.strProblem.empty() ? rels : named).push_back(e.strRelPath);
     EXPECT_EQ(rels, expected);
     EXPECT_EQ(named, problems);
 
     std::vector<std::string> folders;
     for (const CPath& folder : ListFolders(CPath::FromUtf8(dir.Path()))) folders.push_back(folder.Native());
-    EXPECT_EQ(folders, (std::vector<std::string>{dir.Path(), dir.File("a"), dir.File("c"), dir.File("c/d"),
-                                                 dir.File("folder.npc")}));
+    EXPECT_EQ(
+        folders,
+        (std::vector<std::string>{dir.Path(), dir.File("a"), dir.File("c"), dir.File("c/d"), dir.File("folder.npc")}));
 }
 
 TEST(LibraryScan, AFolderThatCannotBeReadIsAnError) {
@@ -212,11 +214,11 @@ TEST(LibraryScan, AFolderThatCannotBeReadIsAnError) {
 TEST(LibraryFold, CodePageLettersFoldToLowerCase) {
     const std::pair<std::string, std::string> cases[] = {
         {"ABCxyz09", "abcxyz09"},
-        {"\xCB", "\xEB"},              // E with diaeresis
-        {"\xC0\xDE", "\xE0\xFE"},      // A with grave, thorn
-        {"\xD7", "\xD7"},              // the multiplication sign has no small form
+        {"\xCB", "\xEB"},  // E with diaeresis
+        {"\xC0\xDE", "\xE0\xFE"},  // A with grave, thorn
+        {"\xD7", "\xD7"},  // the multiplication sign has no small form
         {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF"},
-        {"\xDF", "\xDF"},              // sharp s stays
+        {"\xDF", "\xDF"},  // sharp s stays
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(FoldText(in), out) << in;
     EXPECT_EQ(CompareNoCase("razor", "RAZOR"), 0);
@@ -235,7 +237,8 @@ TEST(LibraryScan, EntriesThatAreNoFilesAreRowsWithTheirCause) {
     std::filesystem::create_symlink(dir.File("loop.npc"), dir.File("loop.npc"));
     ASSERT_EQ(::mkfifo(dir.File("fifo.npc").c_str(), 0600), 0);
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.Path()))) rows.push_back(ReadLibraryRow(dir.Path(), e));
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.Path())))
+        rows.push_back(ReadLibraryRow(dir.Path(), e));
     ASSERT_EQ(rows.size(), 4u);
     // In the natural order, each row in its place among the characters.
     const std::pair<const char*, const char*> expected[] = {

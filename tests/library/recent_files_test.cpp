@@ -43,8 +43,8 @@ TEST(RecentFiles, AVanishedFileLeavesTheList) {
 }
 
 TEST(RecentFiles, ValuesRoundTrip) {
-    EXPECT_EQ(CRecentFiles::ValueNames(), (Strings{"File1", "File2", "File3", "File4", "File5", "File6", "File7",
-                                                   "File8", "File9", "File10"}));
+    EXPECT_EQ(CRecentFiles::ValueNames(),
+              (Strings{"File1", "File2", "File3", "File4", "File5", "File6", "File7", "File8", "File9", "File10"}));
     CRecentFiles recent;
     for (int i = 0; i < 10; ++i) recent.Add(CPath::FromUtf8("/c/" + std::to_string(i) + ".npc"));
     std::map<CString, CString> values = recent.SaveValues();
@@ -67,7 +67,7 @@ TEST(RecentFiles, ValuesRoundTrip) {
 
 TEST(RecentFiles, ValuesFromAnEditedSettingsFile) {
     // Gaps, repeats and names that are not ours: the numbers' order is kept, the rest is skipped.
-    const std::map<CString, CString> values{{"File3", "/c.npc"}, {"File1", "/a.npc"}, {"File2", ""},
+    const std::map<CString, CString> values{{"File3", "/c.npc"}, {"File1", "/a.npc"},  {"File2", ""},
                                             {"File4", "/a.npc"}, {"File10", "/j.npc"}, {"File11", "/k.npc"},
                                             {"Other", "/o.npc"}};
     CRecentFiles recent;
@@ -78,7 +78,9 @@ TEST(RecentFiles, ValuesFromAnEditedSettingsFile) {
 
 TEST(RecentFiles, MenuTextNumbersTheFileName) {
     const std::pair<size_t, const char*> cases[] = {{0, "&1 Razor.npc"}, {8, "&9 Razor.npc"}, {9, "1&0 Razor.npc"}};
-    for (const auto& [index, text] : cases) EXPECT_EQ(RecentMenuText(index, CPath::FromUtf8("/home/gm/cast/Razor.npc")), text);
+    for (const auto& [index, text] : cases)
+        EXPECT_EQ(RecentMenuText(index, CPath::FromUtf8("/home/gm/cast/Razor.npc")), text);
     EXPECT_EQ(RecentMenuText(0, CPath::FromUtf8("R&D.npc")), "&1 R&&D.npc");
-    EXPECT_EQ(RecentMenuText(1, CPath::FromUtf8("/c/J\xC3\xBCrgen.npc")), "&2 J\xFCrgen.npc");  // shown in the code page
+    EXPECT_EQ(RecentMenuText(1, CPath::FromUtf8("/c/J\xC3\xBCrgen.npc")),
+              "&2 J\xFCrgen.npc");  // shown in the code page
 }

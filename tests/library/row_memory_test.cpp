@@ -12,7 +12,8 @@ namespace {
 
 void ReadAll(CLibraryModel& model) {
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(model.GetFolder()))) rows.push_back(ReadLibraryRow(model.GetFolder(), e));
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(model.GetFolder())))
+        rows.push_back(ReadLibraryRow(model.GetFolder(), e));
     model.PutRows(std::move(rows));
 }
 
@@ -43,12 +44,12 @@ TEST(LibraryRowMemory, LongListsKeepEachWordOnceAndAreStillFound) {
     EXPECT_LT(row->strSearch.size(), 1000u) << "3 MB of texts are not held again";
     EXPECT_FALSE(row->bSearchFile);
     const std::pair<std::string, std::vector<std::string>> cases[] = {
-        {"alpha-gren", {"hoarder.npc"}},      // a word at the end of a long list
+        {"alpha-gren", {"hoarder.npc"}},  // a word at the end of a long list
         {"PREDATOR, clips", {"hoarder.npc"}},
         {"knife", {"hoarder.npc", "plain.npc"}},
         {"hoarder", {"hoarder.npc"}},
         {"jacket\r\nclips", {"hoarder.npc"}},  // words apart, as typed
-        {"jacketknife", {}},                   // no word of the text spans a space
+        {"jacketknife", {}},  // no word of the text spans a space
         {"ealden", {}},
     };
     for (const auto& [filter, expected] : cases) {

@@ -177,10 +177,10 @@ TEST(Format, DefaultRecordIsThe151BytesDescribed) {
     EXPECT_EQ(bytes.substr(20, 50), kDefaultRaceNotes);
     EXPECT_EQ(bytes[70], '\0');
     // Block 2: 60 bytes.
-    std::string block2 = "03 00 00 00 ";                                    // running multiplier, armor
-    for (int i = 0; i < 12; ++i) block2 += "03 00 ";                            // Body to Willpower
-    block2 += "58 02 58 02 00 00 00 00 03 00 03 00 01 00 01 00 ";              // Essence, Magic, Reaction, Dice
-    block2 += "04 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 ";              // pools, flag, ratings
+    std::string block2 = "03 00 00 00 ";  // running multiplier, armor
+    for (int i = 0; i < 12; ++i) block2 += "03 00 ";  // Body to Willpower
+    block2 += "58 02 58 02 00 00 00 00 03 00 03 00 01 00 01 00 ";  // Essence, Magic, Reaction, Dice
+    block2 += "04 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 ";  // pools, flag, ratings
     EXPECT_EQ(Hex(bytes.substr(71, 60)), block2);
     // Blocks 3 and 4: six empty texts and fourteen zero bytes.
     EXPECT_EQ(bytes.substr(131), std::string(20, '\0'));
@@ -227,9 +227,9 @@ TEST(Format, File85BytesLongFailsAtTheArchetypeFlagKeepingWhatWasRead) {
     } catch (const CArchiveException& e) {
         EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
     }
-    EXPECT_EQ(npc.GetStreetName(), "");          // read before the failure
+    EXPECT_EQ(npc.GetStreetName(), "");  // read before the failure
     EXPECT_EQ(npc.GetDamage(damageOverflow), 7);  // the last item read complete
-    EXPECT_EQ(npc.GetArchetype(), 0);            // still the default
+    EXPECT_EQ(npc.GetArchetype(), 0);  // still the default
 }
 
 TEST(Format, ExtraBytesAfterTheLastFieldAreIgnored) {

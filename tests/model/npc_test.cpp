@@ -62,8 +62,8 @@ TEST(Record, DefaultsOfANewRecord) {
     EXPECT_EQ(npc.GetBallisticArmor(), 0);
     EXPECT_EQ(npc.GetImpactArmor(), 0);
     for (int i = 0; i < kDamageTrackCount; ++i) EXPECT_EQ(npc.GetDamage(i), 0);
-    for (const CString* s : {&npc.GetSkills(), &npc.GetCyberware(), &npc.GetBioware(), &npc.GetGear(),
-                             &npc.GetSpells(), &npc.GetPowers()}) {
+    for (const CString* s : {&npc.GetSkills(), &npc.GetCyberware(), &npc.GetBioware(), &npc.GetGear(), &npc.GetSpells(),
+                             &npc.GetPowers()}) {
         EXPECT_EQ(*s, "");
     }
     EXPECT_EQ(npc.GetArchetype(), 0);
@@ -117,18 +117,30 @@ TEST(Record, SameRecordSeesEachField) {
     // Each change of one field, on an otherwise equal pair, makes the records differ.
     using Change = void (*)(CNPC&);
     const Change changes[] = {
-        [](CNPC& n) { n.SetStreetName("x"); },      [](CNPC& n) { n.SetRealName("x"); },
-        [](CNPC& n) { n.SetDescription("x"); },     [](CNPC& n) { n.SetRace("x"); },
-        [](CNPC& n) { n.SetRaceNotes("x"); },       [](CNPC& n) { n.SetOtherRaceNotes("x"); },
-        [](CNPC& n) { n.SetRunMultiplier(9); },     [](CNPC& n) { n.SetNaturalArmor(9); },
-        [](CNPC& n) { n.SetStat(statDice, 0, 9); }, [](CNPC& n) { n.SetStat(statDice, 1, 9); },
-        [](CNPC& n) { n.SetRaceDefaults(0); },      [](CNPC& n) { n.SetThreatRating(9); },
-        [](CNPC& n) { n.SetProfessionalRating(9); }, [](CNPC& n) { n.SetPool(poolRigging, 9); },
-        [](CNPC& n) { n.SetBallisticArmor(9); },    [](CNPC& n) { n.SetImpactArmor(9); },
-        [](CNPC& n) { n.SetDamage(damageOverflow, 9); }, [](CNPC& n) { n.SetSkills("x"); },
-        [](CNPC& n) { n.SetCyberware("x"); },       [](CNPC& n) { n.SetBioware("x"); },
-        [](CNPC& n) { n.SetGear("x"); },            [](CNPC& n) { n.SetSpells("x"); },
-        [](CNPC& n) { n.SetPowers("x"); },          [](CNPC& n) { n.SetArchetype(1); },
+        [](CNPC& n) { n.SetStreetName("x"); },
+        [](CNPC& n) { n.SetRealName("x"); },
+        [](CNPC& n) { n.SetDescription("x"); },
+        [](CNPC& n) { n.SetRace("x"); },
+        [](CNPC& n) { n.SetRaceNotes("x"); },
+        [](CNPC& n) { n.SetOtherRaceNotes("x"); },
+        [](CNPC& n) { n.SetRunMultiplier(9); },
+        [](CNPC& n) { n.SetNaturalArmor(9); },
+        [](CNPC& n) { n.SetStat(statDice, 0, 9); },
+        [](CNPC& n) { n.SetStat(statDice, 1, 9); },
+        [](CNPC& n) { n.SetRaceDefaults(0); },
+        [](CNPC& n) { n.SetThreatRating(9); },
+        [](CNPC& n) { n.SetProfessionalRating(9); },
+        [](CNPC& n) { n.SetPool(poolRigging, 9); },
+        [](CNPC& n) { n.SetBallisticArmor(9); },
+        [](CNPC& n) { n.SetImpactArmor(9); },
+        [](CNPC& n) { n.SetDamage(damageOverflow, 9); },
+        [](CNPC& n) { n.SetSkills("x"); },
+        [](CNPC& n) { n.SetCyberware("x"); },
+        [](CNPC& n) { n.SetBioware("x"); },
+        [](CNPC& n) { n.SetGear("x"); },
+        [](CNPC& n) { n.SetSpells("x"); },
+        [](CNPC& n) { n.SetPowers("x"); },
+        [](CNPC& n) { n.SetArchetype(1); },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         CNPC a;

@@ -23,9 +23,7 @@ namespace {
 
 const std::string kExe = FOLKRIN_EXE;
 
-std::string Print(const std::string& args) {
-    return PrintCommand(kExe, args);
-}
+std::string Print(const std::string& args) { return PrintCommand(kExe, args); }
 
 QSizeF A4() { return QSizeF(folkrin_print::PageSizeOf(Paper::A4).sizePoints()); }
 
@@ -106,12 +104,15 @@ TEST(PrintLongText, MillionLetterWordIsBrokenIntoLines) {
     }
     for (const char* layout : {"roster", "cards"}) {
         SCOPED_TRACE(layout);
-        const std::string pdf = PrintOk(dir, layout, Quote(dir.File("street.npc")) + " " + Quote(dir.File("description.npc")));
+        const std::string pdf =
+            PrintOk(dir, layout, Quote(dir.File("street.npc")) + " " + Quote(dir.File("description.npc")));
         EXPECT_EQ(Pages(dir, pdf), 1);
-        const QRectF first = std::string(layout) == "roster" ? folkrin_print::RosterSlot(A4(), 0) : folkrin_print::CardSlot(A4(), 0);
+        const QRectF first =
+            std::string(layout) == "roster" ? folkrin_print::RosterSlot(A4(), 0) : folkrin_print::CardSlot(A4(), 0);
         const std::string block = Flat(Text(dir, pdf, 1, &first));
         EXPECT_TRUE(std::regex_search(block, std::regex("\xE2\x80\xA6 \\d+ more lines"))) << block;
-        const QRectF second = std::string(layout) == "roster" ? folkrin_print::RosterSlot(A4(), 1) : folkrin_print::CardSlot(A4(), 1);
+        const QRectF second =
+            std::string(layout) == "roster" ? folkrin_print::RosterSlot(A4(), 1) : folkrin_print::CardSlot(A4(), 1);
         EXPECT_EQ(Flat(Text(dir, pdf, 1, &second)).rfind("Wordy", 0), 0u);
     }
 }
@@ -191,11 +192,14 @@ TEST(PrintLongText, BlocksCutEveryListInProportion) {
         const QRectF slot = bRoster ? folkrin_print::RosterSlot(A4(), 0) : folkrin_print::CardSlot(A4(), 0);
         const std::string block = Flat(Text(dir, pdf, 1, &slot));
         std::smatch m;
-        ASSERT_TRUE(std::regex_search(block, m, std::regex("\xE2\x80\xA6 Spells (\\d+) more, Gear (\\d+) more$"))) << block;
+        ASSERT_TRUE(std::regex_search(block, m, std::regex("\xE2\x80\xA6 Spells (\\d+) more, Gear (\\d+) more$")))
+            << block;
         size_t gearShown = 0, spellsShown = 0;
-        for (int i = 1; i <= 40; ++i) gearShown += block.find("Gear item " + std::to_string(i) + " of the hoard") != std::string::npos;
-        for (int i = 1; i <= 12; ++i) spellsShown += block.find("Spell number " + std::to_string(i) + ";") != std::string::npos ||
-                                                     block.find("Spell number " + std::to_string(i) + " ") != std::string::npos;
+        for (int i = 1; i <= 40; ++i)
+            gearShown += block.find("Gear item " + std::to_string(i) + " of the hoard") != std::string::npos;
+        for (int i = 1; i <= 12; ++i)
+            spellsShown += block.find("Spell number " + std::to_string(i) + ";") != std::string::npos ||
+                block.find("Spell number " + std::to_string(i) + " ") != std::string::npos;
         EXPECT_EQ(gearShown + std::stoul(m[2]), 40u) << block;
         EXPECT_EQ(spellsShown + std::stoul(m[1]), 12u) << block;
         EXPECT_GE(gearShown, 1u);
@@ -224,8 +228,9 @@ TEST(PrintLongText, BlocksShowOneLineOfDescription) {
     TempFolder dir;
     CNPC fence;
     Plain(fence, "Fence");
-    fence.SetDescription("Quartermaster of the crew\r\nTrades favours for ammunition and never forgets a debt, "
-                         "however small, however old, however often it was paid back twice over already.");
+    fence.SetDescription(
+        "Quartermaster of the crew\r\nTrades favours for ammunition and never forgets a debt, "
+        "however small, however old, however often it was paid back twice over already.");
     SaveNpcFile(CPath::FromUtf8(dir.File("a.npc")), fence);
     CNPC plain;
     Plain(plain, "Plain");  // the description of a new character is "None"
@@ -247,13 +252,14 @@ TEST(PrintLongText, RosterPageHeading) {
     std::filesystem::create_directories(dir.File("Night Crew"));
     for (int i = 0; i < 20; ++i) {
         CNPC npc;
-    Plain(npc, "Runner " + std::to_string(100 + i));
+        Plain(npc, "Runner " + std::to_string(100 + i));
         SaveNpcFile(CPath::FromUtf8(dir.File("Night Crew/r" + std::to_string(100 + i) + ".npc")), npc);
     }
     WriteBytes(dir.File("Night Crew/broken.npc"), "not a character");
     const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
     const std::string pdf = dir.File("out.pdf");
-    const RunResult r = Shell(dir, Print("--layout roster --paper a4 -o " + Quote(pdf) + " " + Quote(dir.File("Night Crew"))));
+    const RunResult r =
+        Shell(dir, Print("--layout roster --paper a4 -o " + Quote(pdf) + " " + Quote(dir.File("Night Crew"))));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("broken.npc"), std::string::npos) << r.err;
     ASSERT_EQ(Pages(dir, pdf), 2);
@@ -264,7 +270,8 @@ TEST(PrintLongText, RosterPageHeading) {
     const QRectF last = folkrin_print::RosterSlot(A4(), 9);
     EXPECT_EQ(Flat(Text(dir, pdf, 2, &last)).rfind("Runner 119", 0), 0u);
 
-    const std::string two = PrintOk(dir, "roster", Quote(dir.File("Night Crew/r100.npc")) + " " + Quote(dir.File("Night Crew/r101.npc")));
+    const std::string two =
+        PrintOk(dir, "roster", Quote(dir.File("Night Crew/r100.npc")) + " " + Quote(dir.File("Night Crew/r101.npc")));
     EXPECT_EQ(Flat(Text(dir, two, 1)).rfind("2 characters " + today + " page 1 of 1", 0), 0u);
 }
 
@@ -275,7 +282,7 @@ TEST(PrintLongText, CardsHaveInnerCutLines) {
     std::string inputs;
     for (int i = 0; i < 9; ++i) {
         CNPC npc;
-    Plain(npc, "Card " + std::to_string(i));
+        Plain(npc, "Card " + std::to_string(i));
         SaveNpcFile(CPath::FromUtf8(dir.File("c" + std::to_string(i) + ".npc")), npc);
         inputs += " " + Quote(dir.File("c" + std::to_string(i) + ".npc"));
     }
@@ -287,8 +294,10 @@ TEST(PrintLongText, CardsHaveInnerCutLines) {
         int value = 255;
         for (int dy = -2; dy <= 2; ++dy) {
             for (int dx = -2; dx <= 2; ++dx) {
-                const int px = static_cast<int>(x * picture.perPoint) + dx, py = static_cast<int>(y * picture.perPoint) + dy;
-                if (px >= 0 && py >= 0 && px < picture.width && py < picture.height) value = std::min<int>(value, picture.At(px, py));
+                const int px = static_cast<int>(x * picture.perPoint) + dx,
+                          py = static_cast<int>(y * picture.perPoint) + dy;
+                if (px >= 0 && py >= 0 && px < picture.width && py < picture.height)
+                    value = std::min<int>(value, picture.At(px, py));
             }
         }
         return value;

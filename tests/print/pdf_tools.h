@@ -33,7 +33,7 @@ struct RunResult {
 // display at all.
 inline std::string PrintCommand(const std::string& exe, const std::string& args) {
     return "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LC_ALL -u LC_PAPER LANG=C.UTF-8 " + Quote(exe) +
-           " print " + args;
+        " print " + args;
 }
 
 // Runs a shell command line in the folder, its output and errors kept.
@@ -70,9 +70,9 @@ inline std::string Text(const TempFolder& dir, const std::string& pdf, int page,
     std::string cmd = "pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page);
     if (area) {
         cmd += " -x " + std::to_string(static_cast<int>(std::ceil(area->x()))) + " -y " +
-               std::to_string(static_cast<int>(std::ceil(area->y()))) + " -W " +
-               std::to_string(static_cast<int>(std::floor(area->width()))) + " -H " +
-               std::to_string(static_cast<int>(std::floor(area->height())));
+            std::to_string(static_cast<int>(std::ceil(area->y()))) + " -W " +
+            std::to_string(static_cast<int>(std::floor(area->width()))) + " -H " +
+            std::to_string(static_cast<int>(std::floor(area->height())));
     }
     return Output(dir, cmd + " " + Quote(pdf) + " -");
 }
@@ -100,8 +100,8 @@ struct Word {
 
 // The words of a page with their boxes (pdftotext -bbox).
 inline std::vector<Word> Words(const TempFolder& dir, const std::string& pdf, int page) {
-    const std::string html = Output(dir, "pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                                             " " + Quote(pdf) + " -");
+    const std::string html = Output(
+        dir, "pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + Quote(pdf) + " -");
     std::vector<Word> words;
     const std::regex re(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), re); it != std::sregex_iterator(); ++it) {
@@ -122,8 +122,9 @@ struct Picture {
 
 inline Picture Render(const TempFolder& dir, const std::string& pdf, int page, int dpi) {
     const std::string base = dir.File("page");
-    Output(dir, "pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
-                    std::to_string(page) + " -singlefile " + Quote(pdf) + " " + Quote(base));
+    Output(dir,
+           "pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " + std::to_string(page) +
+               " -singlefile " + Quote(pdf) + " " + Quote(base));
     const std::string pgm = ReadBytes(base + ".pgm");
     // P5 <width> <height> <max>\n<bytes>
     size_t pos = 0;

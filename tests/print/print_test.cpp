@@ -25,9 +25,7 @@ namespace {
 const std::string kExe = FOLKRIN_EXE;
 
 // The program as a script runs it on a machine with no display at all.
-std::string Print(const std::string& args) {
-    return PrintCommand(kExe, args);
-}
+std::string Print(const std::string& args) { return PrintCommand(kExe, args); }
 
 // A character whose every value can be told apart from the others'. Texts in the code page.
 struct Character {
@@ -72,8 +70,24 @@ void Write(const std::string& path, const Character& c) {
 
 // A short character: its name and three lines in each list.
 Character Short(const std::string& name) {
-    Character c{name, "Someone", "Human", {3, 3, 3, 3, 3, 3, 600, 0, 3, 1}, {3, 3, 3, 3, 3, 3, 600, 0, 3, 1},
-                {4, 0, 0, 0}, 0, 0, 3, 0, 0, 0, 0, 0, 0, {}, "OK", 0};
+    Character c{name,
+                "Someone",
+                "Human",
+                {3, 3, 3, 3, 3, 3, 600, 0, 3, 1},
+                {3, 3, 3, 3, 3, 3, 600, 0, 3, 1},
+                {4, 0, 0, 0},
+                0,
+                0,
+                3,
+                0,
+                0,
+                0,
+                0,
+                0,
+                0,
+                {},
+                "OK",
+                0};
     const char* titles[6] = {"Skill", "Implant", "Gland", "Item", "Spell", "Power"};
     for (int i = 0; i < 6; ++i) {
         for (int k = 1; k <= 3; ++k) c.lists[i] += std::string(titles[i]) + " " + std::to_string(k) + "\r\n";
@@ -84,18 +98,82 @@ Character Short(const std::string& name) {
 QSizeF PaperPoints(Paper paper) { return QSizeF(folkrin_print::PageSizeOf(paper).sizePoints()); }
 
 const std::vector<Character> kCast = {
-    {"Z\xEB" "bra", "Gro\xDF" "e Anna", "Elf", {4, 5, 6, 2, 7, 3, 600, 6, 6, 1}, {5, 7, 8, 3, 8, 4, 455, 4, 9, 3},
-     {11, 12, 13, 14}, 7, 3, 4, 2, 15, 16, 7, 4, 0,
-     {"Sorcery 6\r\nConjuring 5\r\n", "", "", "Lined coat\r\n", "Manabolt 4\r\n", ""}, "OK", 5},
-    {"Stra\xDF" "e", "J\xEBns Haller", "Dwarf", {7, 3, 8, 1, 4, 6, 580, 0, 3, 2}, {8, 4, 9, 2, 5, 7, 512, 0, 4, 2},
-     {21, 0, 22, 23}, 9, 5, 2, 1, 17, 18, 2, 9, 0,
-     {"Demolitions 5\r\n", "Smartlink\r\n", "Toxin extractor\r\n", "Shotgun\r\n", "", ""}, "OK", 4},
-    {"Kestrel", "Ida M\xFCller", "Ork", {9, 6, 10, 2, 3, 5, 610, 0, 4, 1}, {10, 8, 12, 2, 3, 5, 333, 0, 6, 3},
-     {24, 0, 0, 25}, 11, 6, 3, 0, 19, 20, 0, 10, 6,
-     {"Pistols 6\r\n", "Wired reflexes\r\n", "", "Halden Viper\r\n", "", "Killing hands\r\n"}, "Dying", 3},
-    {"Moth", "Pablo Nu\xF1" "ez", "Troll", {11, 2, 12, 1, 2, 4, 599, 0, 2, 1}, {12, 3, 14, 1, 2, 4, 421, 0, 3, 2},
-     {26, 0, 0, 0}, 13, 8, 2, 1, 21, 22, 10, 1, 0,
-     {"Clubs 7\r\n", "Dermal plating\r\n", "Muscle augmentation\r\n", "Troll-sized coat\r\n", "", ""}, "Unconscious", 4},
+    {"Z\xEB"
+     "bra",
+     "Gro\xDF"
+     "e Anna",
+     "Elf",
+     {4, 5, 6, 2, 7, 3, 600, 6, 6, 1},
+     {5, 7, 8, 3, 8, 4, 455, 4, 9, 3},
+     {11, 12, 13, 14},
+     7,
+     3,
+     4,
+     2,
+     15,
+     16,
+     7,
+     4,
+     0,
+     {"Sorcery 6\r\nConjuring 5\r\n", "", "", "Lined coat\r\n", "Manabolt 4\r\n", ""},
+     "OK",
+     5},
+    {"Stra\xDF"
+     "e",
+     "J\xEBns Haller",
+     "Dwarf",
+     {7, 3, 8, 1, 4, 6, 580, 0, 3, 2},
+     {8, 4, 9, 2, 5, 7, 512, 0, 4, 2},
+     {21, 0, 22, 23},
+     9,
+     5,
+     2,
+     1,
+     17,
+     18,
+     2,
+     9,
+     0,
+     {"Demolitions 5\r\n", "Smartlink\r\n", "Toxin extractor\r\n", "Shotgun\r\n", "", ""},
+     "OK",
+     4},
+    {"Kestrel",
+     "Ida M\xFCller",
+     "Ork",
+     {9, 6, 10, 2, 3, 5, 610, 0, 4, 1},
+     {10, 8, 12, 2, 3, 5, 333, 0, 6, 3},
+     {24, 0, 0, 25},
+     11,
+     6,
+     3,
+     0,
+     19,
+     20,
+     0,
+     10,
+     6,
+     {"Pistols 6\r\n", "Wired reflexes\r\n", "", "Halden Viper\r\n", "", "Killing hands\r\n"},
+     "Dying",
+     3},
+    {"Moth",
+     "Pablo Nu\xF1"
+     "ez",
+     "Troll",
+     {11, 2, 12, 1, 2, 4, 599, 0, 2, 1},
+     {12, 3, 14, 1, 2, 4, 421, 0, 3, 2},
+     {26, 0, 0, 0},
+     13,
+     8,
+     2,
+     1,
+     21,
+     22,
+     10,
+     1,
+     0,
+     {"Clubs 7\r\n", "Dermal plating\r\n", "Muscle augmentation\r\n", "Troll-sized coat\r\n", "", ""},
+     "Unconscious",
+     4},
 };
 
 std::string Utf8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
@@ -160,15 +238,16 @@ std::vector<std::string> BlockValues(const Character& c, bool bTenColumns) {
 // Every value the sheet shows of the character, as its flattened text has them.
 std::vector<std::string> SheetValues(const Character& c) {
     std::vector<std::string> v = {Utf8(c.street), Utf8(c.real), "Race: " + c.race};
-    const char* names[kStatCount] = {"Body", "Quickness", "Strength", "Charisma", "Intelligence",
-                                     "Willpower", "Essence", "Magic", "Reaction", "Dice"};
+    const char* names[kStatCount] = {"Body",      "Quickness", "Strength", "Charisma", "Intelligence",
+                                     "Willpower", "Essence",   "Magic",    "Reaction", "Dice"};
     for (int k = 0; k < kStatCount; ++k) {
         SHORT both[kStatCount] = {};
         both[0] = c.natural[k];
         both[1] = c.modified[k];
         if (k == statEssence) {
             char buf[32];
-            std::snprintf(buf, sizeof buf, " %d.%02d %d.%02d", both[0] / 100, both[0] % 100, both[1] / 100, both[1] % 100);
+            std::snprintf(buf, sizeof buf, " %d.%02d %d.%02d", both[0] / 100, both[0] % 100, both[1] / 100,
+                          both[1] % 100);
             v.push_back(names[k] + std::string(buf));
         } else {
             v.push_back(Row(names[k], both, 0, 2));
@@ -195,7 +274,6 @@ std::vector<std::string> SheetValues(const Character& c) {
     return v;
 }
 
-
 }  // namespace
 
 TEST(Print, LocalePaper) {
@@ -203,9 +281,15 @@ TEST(Print, LocalePaper) {
         const char* locale;
         Paper paper;
     };
-    const Case cases[] = {{"en_US.UTF-8", Paper::Letter}, {"fr_CA.UTF-8", Paper::Letter}, {"es_US", Paper::Letter},
-                          {"en_CA@euro", Paper::Letter},  {"en_GB.UTF-8", Paper::A4},     {"de_DE@euro", Paper::A4},
-                          {"C", Paper::A4},               {"POSIX", Paper::A4},           {"", Paper::A4},
+    const Case cases[] = {{"en_US.UTF-8", Paper::Letter},
+                          {"fr_CA.UTF-8", Paper::Letter},
+                          {"es_US", Paper::Letter},
+                          {"en_CA@euro", Paper::Letter},
+                          {"en_GB.UTF-8", Paper::A4},
+                          {"de_DE@euro", Paper::A4},
+                          {"C", Paper::A4},
+                          {"POSIX", Paper::A4},
+                          {"", Paper::A4},
                           {"en_USA", Paper::A4}};
     for (const Case& c : cases) EXPECT_EQ(folkrin_print::PaperOfLocale(c.locale), c.paper) << c.locale;
 }
@@ -235,10 +319,10 @@ TEST(Print, PagesAndPaper) {
         const char* size;
     };
     const Case cases[] = {
-        {"sheet", "a4", 1, 1, "595 x 842"},     {"sheet", "letter", 1, 1, "612 x 792"},
-        {"sheet", "a4", 3, 3, "595 x 842"},     {"roster", "a4", 30, 3, "595 x 842"},
-        {"roster", "a4", 31, 4, "595 x 842"},   {"roster", "letter", 20, 2, "612 x 792"},
-        {"cards", "a4", 9, 1, "595 x 842"},     {"cards", "a4", 10, 2, "595 x 842"},
+        {"sheet", "a4", 1, 1, "595 x 842"},      {"sheet", "letter", 1, 1, "612 x 792"},
+        {"sheet", "a4", 3, 3, "595 x 842"},      {"roster", "a4", 30, 3, "595 x 842"},
+        {"roster", "a4", 31, 4, "595 x 842"},    {"roster", "letter", 20, 2, "612 x 792"},
+        {"cards", "a4", 9, 1, "595 x 842"},      {"cards", "a4", 10, 2, "595 x 842"},
         {"cards", "letter", 18, 2, "612 x 792"},
     };
     for (const Case& c : cases) {
@@ -248,7 +332,8 @@ TEST(Print, PagesAndPaper) {
         for (int i = 0; i < c.characters; ++i) cast.push_back(Short("Runner " + N(i)));
         const std::string files = WriteCast(dir, cast);
         const std::string pdf = dir.File("out.pdf");
-        const RunResult r = Shell(dir, Print(std::string("--layout ") + c.layout + " --paper " + c.paper + " -o " + Quote(pdf) + files));
+        const RunResult r = Shell(
+            dir, Print(std::string("--layout ") + c.layout + " --paper " + c.paper + " -o " + Quote(pdf) + files));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(Pages(dir, pdf), c.pages);
         EXPECT_EQ(PageSize(dir, pdf), c.size);
@@ -256,7 +341,8 @@ TEST(Print, PagesAndPaper) {
         std::string all;
         for (int p = 1; p <= c.pages; ++p) all += Text(dir, pdf, p);
         EXPECT_EQ(all.find("more line"), std::string::npos);
-        for (int i = 0; i < c.characters; ++i) EXPECT_TRUE(std::regex_search(all, std::regex("Runner " + N(i) + "(?![0-9])"))) << i;
+        for (int i = 0; i < c.characters; ++i)
+            EXPECT_TRUE(std::regex_search(all, std::regex("Runner " + N(i) + "(?![0-9])"))) << i;
     }
 }
 
@@ -264,7 +350,9 @@ TEST(Print, EveryFontIsEmbedded) {
     for (const char* layout : {"sheet", "roster", "cards"}) {
         TempFolder dir;
         const std::string pdf = dir.File("out.pdf");
-        ASSERT_EQ(Shell(dir, Print(std::string("--layout ") + layout + " -o " + Quote(pdf) + WriteCast(dir, kCast))).status, 0);
+        ASSERT_EQ(
+            Shell(dir, Print(std::string("--layout ") + layout + " -o " + Quote(pdf) + WriteCast(dir, kCast))).status,
+            0);
         const std::string fonts = Output(dir, "pdffonts " + Quote(pdf));
         // name, type, encoding, then the emb, sub and uni columns
         const std::regex row(R"re(\n(\S+) +.* (yes|no) +(yes|no) +(yes|no) +\d+ +\d+)re");
@@ -290,8 +378,9 @@ TEST(Print, EveryValueInItsOwnBlock) {
         TempFolder dir;
         const std::string pdf = dir.File("out.pdf");
         const char* paper = c.paper == Paper::A4 ? "a4" : "letter";
-        const RunResult r = Shell(dir, Print(std::string("--layout ") + c.layout + " --paper " + paper + " -o " + Quote(pdf) +
-                                       WriteCast(dir, kCast)));
+        const RunResult r = Shell(dir,
+                                  Print(std::string("--layout ") + c.layout + " --paper " + paper + " -o " +
+                                        Quote(pdf) + WriteCast(dir, kCast)));
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string layout = c.layout;
         for (size_t i = 0; i < kCast.size(); ++i) {
@@ -302,15 +391,18 @@ TEST(Print, EveryValueInItsOwnBlock) {
                 text = Flat(Text(dir, pdf, static_cast<int>(i) + 1));
                 values = SheetValues(kCast[i]);
             } else {
-                const QRectF area = layout == "roster" ? folkrin_print::RosterSlot(PaperPoints(c.paper), static_cast<int>(i))
-                                                       : folkrin_print::CardSlot(PaperPoints(c.paper), static_cast<int>(i));
+                const QRectF area = layout == "roster"
+                    ? folkrin_print::RosterSlot(PaperPoints(c.paper), static_cast<int>(i))
+                    : folkrin_print::CardSlot(PaperPoints(c.paper), static_cast<int>(i));
                 text = Flat(Text(dir, pdf, 1, &area));
                 values = BlockValues(kCast[i], layout == "roster");
             }
-            for (const std::string& value : values) EXPECT_NE(text.find(value), std::string::npos) << "missing: " << value << "\nin: " << text;
+            for (const std::string& value : values)
+                EXPECT_NE(text.find(value), std::string::npos) << "missing: " << value << "\nin: " << text;
             for (size_t k = 0; k < kCast.size(); ++k) {
                 if (k == i) continue;
-                EXPECT_EQ(text.find(Utf8(kCast[k].street)), std::string::npos) << "in the wrong block: " << kCast[k].street;
+                EXPECT_EQ(text.find(Utf8(kCast[k].street)), std::string::npos)
+                    << "in the wrong block: " << kCast[k].street;
             }
         }
     }
@@ -361,15 +453,18 @@ TEST(Print, ConditionMonitorFillsOneBoxPerDamage) {
             who.physical = c.physical;
             who.stun = c.stun;
             const std::string pdf = dir.File("out.pdf");
-            ASSERT_EQ(Shell(dir, Print(std::string("--layout ") + layout + " --paper a4 -o " + Quote(pdf) +
-                                       WriteCast(dir, {who}))).status, 0);
+            ASSERT_EQ(
+                Shell(dir,
+                      Print(std::string("--layout ") + layout + " --paper a4 -o " + Quote(pdf) + WriteCast(dir, {who})))
+                    .status,
+                0);
             const Picture picture = Render(dir, pdf, 1, 150);
             const std::vector<Square> squares = SolidSquares(picture, 4);
             const std::vector<Word> words = Words(dir, pdf, 1);
             const QSizeF paper = PaperPoints(Paper::A4);
-            const QRectF area = std::string(layout) == "sheet"    ? QRectF(QPointF(0, 0), paper)
-                                : std::string(layout) == "roster" ? folkrin_print::RosterSlot(paper, 0)
-                                                                  : folkrin_print::CardSlot(paper, 0);
+            const QRectF area = std::string(layout) == "sheet" ? QRectF(QPointF(0, 0), paper)
+                : std::string(layout) == "roster"              ? folkrin_print::RosterSlot(paper, 0)
+                                                               : folkrin_print::CardSlot(paper, 0);
             EXPECT_EQ(FilledBoxesBeside(squares, words, "Physical", "Stun", area), c.physical);
             EXPECT_EQ(FilledBoxesBeside(squares, words, "Stun", "Physical", area), c.stun);
             // Nothing else on the page is a filled box.
@@ -411,7 +506,8 @@ TEST(Print, LongListsFlowOnSheetsAndAreMarkedInBlocks) {
 
     for (const char* layout : {"roster", "cards"}) {
         const std::string pdf = dir.File(std::string(layout) + ".pdf");
-        ASSERT_EQ(Shell(dir, Print(std::string("--layout ") + layout + " --paper a4 -o " + Quote(pdf) + files)).status, 0);
+        ASSERT_EQ(Shell(dir, Print(std::string("--layout ") + layout + " --paper a4 -o " + Quote(pdf) + files)).status,
+                  0);
         ASSERT_EQ(Pages(dir, pdf), 1);
         const QSizeF paper = PaperPoints(Paper::A4);
         const bool bRoster = std::string(layout) == "roster";
@@ -446,12 +542,14 @@ TEST(Print, NothingIsCutAtTheEdge) {
     for (const char* layout : {"sheet", "roster", "cards"}) {
         SCOPED_TRACE(layout);
         const std::string pdf = dir.File(std::string(layout) + ".pdf");
-        ASSERT_EQ(Shell(dir, Print(std::string("--layout ") + layout + " --paper letter -o " + Quote(pdf) + files)).status, 0);
+        ASSERT_EQ(
+            Shell(dir, Print(std::string("--layout ") + layout + " --paper letter -o " + Quote(pdf) + files)).status,
+            0);
         const QSizeF paper = PaperPoints(Paper::Letter);
         const bool bSheet = std::string(layout) == "sheet";
-        const QRectF area = bSheet ? QRectF(QPointF(0, 0), paper)
-                            : std::string(layout) == "roster" ? folkrin_print::RosterSlot(paper, 0)
-                                                             : folkrin_print::CardSlot(paper, 0);
+        const QRectF area = bSheet            ? QRectF(QPointF(0, 0), paper)
+            : std::string(layout) == "roster" ? folkrin_print::RosterSlot(paper, 0)
+                                              : folkrin_print::CardSlot(paper, 0);
         for (const Word& w : Words(dir, pdf, 1)) {
             if ((w.yMin + w.yMax) / 2 < area.top() || (w.yMin + w.yMax) / 2 > area.bottom()) continue;  // page header
             EXPECT_GE(w.xMin, area.left()) << w.text;
@@ -471,16 +569,21 @@ TEST(Print, CardsHaveCutMarks) {
     for (Paper paper : {Paper::A4, Paper::Letter}) {
         TempFolder dir;
         const std::string pdf = dir.File("cards.pdf");
-        ASSERT_EQ(Shell(dir, Print(std::string("--layout cards --paper ") + (paper == Paper::A4 ? "a4" : "letter") +
-                                   " -o " + Quote(pdf) + WriteCast(dir, {Short("One")}))).status, 0);
+        ASSERT_EQ(Shell(dir,
+                        Print(std::string("--layout cards --paper ") + (paper == Paper::A4 ? "a4" : "letter") + " -o " +
+                              Quote(pdf) + WriteCast(dir, {Short("One")})))
+                      .status,
+                  0);
         const Picture picture = Render(dir, pdf, 1, 144);
         const QSizeF size = PaperPoints(paper);
         const QRectF first = folkrin_print::CardSlot(size, 0), last = folkrin_print::CardSlot(size, 8);
         auto darkNear = [&](double x, double y) {
             for (int dy = -1; dy <= 1; ++dy) {
                 for (int dx = -1; dx <= 1; ++dx) {
-                    const int px = static_cast<int>(x * picture.perPoint) + dx, py = static_cast<int>(y * picture.perPoint) + dy;
-                    if (px >= 0 && py >= 0 && px < picture.width && py < picture.height && picture.At(px, py) < 160) return true;
+                    const int px = static_cast<int>(x * picture.perPoint) + dx,
+                              py = static_cast<int>(y * picture.perPoint) + dy;
+                    if (px >= 0 && py >= 0 && px < picture.width && py < picture.height && picture.At(px, py) < 160)
+                        return true;
                 }
             }
             return false;
@@ -515,8 +618,9 @@ TEST(Print, FolderInPathOrder) {
     Write(dir.File("cast/a.npc.bak"), Short("Never"));
     WriteBytes(dir.File("cast/notes.txt"), "not a character");
     const std::string pdf = dir.File("out.pdf");
-    const RunResult r = Shell(dir, Print("--layout roster --paper a4 -o " + Quote(pdf) + " " + Quote(dir.File("cast")) + " " +
-                                         Quote(dir.File("cast/c.npc"))));
+    const RunResult r = Shell(dir,
+                              Print("--layout roster --paper a4 -o " + Quote(pdf) + " " + Quote(dir.File("cast")) +
+                                    " " + Quote(dir.File("cast/c.npc"))));
     ASSERT_EQ(r.status, 0) << r.err;
     const QSizeF paper = PaperPoints(Paper::A4);
     const char* expected[] = {"First", "Second", "Third", "Third"};
@@ -578,7 +682,9 @@ TEST(Print, ErrorsAndExitStatuses) {
     }
     // Nothing but the output is left in the folder: no temporary file of a failed write.
     const std::set<std::string> left = dir.Entries();
-    for (const std::string& name : left) EXPECT_TRUE(name[0] == '.' || name.find(".npc") != std::string::npos || name == "empty" || name == "out.pdf") << name;
+    for (const std::string& name : left)
+        EXPECT_TRUE(name[0] == '.' || name.find(".npc") != std::string::npos || name == "empty" || name == "out.pdf")
+            << name;
 }
 
 // Without --paper, the paper follows the locale: Letter in the United States and Canada.
@@ -587,7 +693,8 @@ TEST(Print, PaperFollowsTheLocale) {
     Write(dir.File("a.npc"), Short("Local"));
     const std::string pdf = dir.File("out.pdf");
     const std::string run = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LC_ALL -u LC_PAPER -u LANG ";
-    const std::string args = " " + Quote(kExe) + " print --layout sheet -o " + Quote(pdf) + " " + Quote(dir.File("a.npc"));
+    const std::string args =
+        " " + Quote(kExe) + " print --layout sheet -o " + Quote(pdf) + " " + Quote(dir.File("a.npc"));
     struct Case {
         std::string env;
         const char* size;
@@ -627,7 +734,8 @@ TEST(Print, AnOutputThatIsAnInputIsRefused) {
         {dir.File("cast/a.npc"), Quote(dir.File("cast/a.npc")), dir.File("cast/a.npc")},
         {dir.File("cast/../cast/a.npc"), Quote(dir.File("cast/a.npc")), dir.File("cast/a.npc")},
         {dir.File("link.pdf"), Quote(dir.File("cast/a.npc")), dir.File("cast/a.npc")},
-        {dir.File("hard.pdf"), Quote(dir.File("cast/a.npc")) + " " + Quote(dir.File("cast")), dir.File("cast/sub/b.npc")},
+        {dir.File("hard.pdf"), Quote(dir.File("cast/a.npc")) + " " + Quote(dir.File("cast")),
+         dir.File("cast/sub/b.npc")},
         {dir.File("cast/sub/b.npc"), Quote(dir.File("cast")), dir.File("cast/sub/b.npc")},
         {dir.File("cast"), Quote(dir.File("cast")), dir.File("cast")},
     };
@@ -640,7 +748,8 @@ TEST(Print, AnOutputThatIsAnInputIsRefused) {
         EXPECT_EQ(ReadBytes(dir.File("cast/sub/b.npc")), b);
     }
     // A new file in an input folder is no input.
-    const RunResult r = Shell(dir, Print("--layout sheet -o " + Quote(dir.File("cast/out.pdf")) + " " + Quote(dir.File("cast"))));
+    const RunResult r =
+        Shell(dir, Print("--layout sheet -o " + Quote(dir.File("cast/out.pdf")) + " " + Quote(dir.File("cast"))));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Pages(dir, dir.File("cast/out.pdf")), 2);
 }
@@ -651,12 +760,13 @@ TEST(Print, NeedsNoReachableDisplay) {
     TempFolder dir;
     Write(dir.File("a.npc"), Short("Offscreen"));
     const std::string pdf = dir.File("out.pdf");
-    const std::string args = " " + Quote(kExe) + " print --layout sheet -o " + Quote(pdf) + " " + Quote(dir.File("a.npc"));
+    const std::string args =
+        " " + Quote(kExe) + " print --layout sheet -o " + Quote(pdf) + " " + Quote(dir.File("a.npc"));
     const char* envs[] = {
-        "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97",                    // no server
+        "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97",  // no server
         "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=localhost:97",
         "env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR=/tmp WAYLAND_DISPLAY=folkrin-none",
-        "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb",                     // no display at all
+        "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb",  // no display at all
         "env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb DISPLAY=:97",
         "env -u DISPLAY QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR=/tmp WAYLAND_DISPLAY=folkrin-none",
     };

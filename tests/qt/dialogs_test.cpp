@@ -54,7 +54,8 @@ void DialogsTest::savePromptHasYesNoAndCancel() {
 
 void DialogsTest::errorBoxHasTheStopIcon() {
     QMessageBox box;
-    const auto made = folkrin_qt::SetUpMessageBox(box, "\"/tmp/x/Bob.npc\" was not found.", "folkrin", MB_OK | MB_ICONSTOP);
+    const auto made =
+        folkrin_qt::SetUpMessageBox(box, "\"/tmp/x/Bob.npc\" was not found.", "folkrin", MB_OK | MB_ICONSTOP);
     QCOMPARE(box.icon(), QMessageBox::Critical);
     QCOMPARE(made.size(), size_t(1));
     QCOMPARE(AnswerOf(made, box.button(QMessageBox::Ok)), IDOK);

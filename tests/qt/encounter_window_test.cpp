@@ -69,7 +69,9 @@ EncounterWindow* ThreeFighters(FrontEnd& front) {
     return w;
 }
 
-QString Cell(EncounterWindow& w, int nRow, int nColumn) { return w.Table()->model()->index(nRow, nColumn).data().toString(); }
+QString Cell(EncounterWindow& w, int nRow, int nColumn) {
+    return w.Table()->model()->index(nRow, nColumn).data().toString();
+}
 
 int IdOfName(EncounterWindow& w, const char* name) {
     for (const Combatant& c : w.Model().Combatants())
@@ -137,9 +139,10 @@ void EncounterWindowTest::rollAndNextThroughTwoPasses() {
         QTest::keyClick(w->Table(), key);
         seen << w->StatusText();
     }
-    QCOMPARE(seen, (QStringList{Q("Turn 1 \u00B7 pass 1 \u00B7 Mid"), Q("Turn 1 \u00B7 pass 1 \u00B7 Slow"),
-                                Q("Turn 1 \u00B7 pass 2 \u00B7 Fast"), Q("Turn 1 \u00B7 pass 2 \u00B7 Mid"),
-                                Q("Turn 1 \u00B7 pass 3 \u00B7 Fast")}));
+    QCOMPARE(seen,
+             (QStringList{Q("Turn 1 \u00B7 pass 1 \u00B7 Mid"), Q("Turn 1 \u00B7 pass 1 \u00B7 Slow"),
+                          Q("Turn 1 \u00B7 pass 2 \u00B7 Fast"), Q("Turn 1 \u00B7 pass 2 \u00B7 Mid"),
+                          Q("Turn 1 \u00B7 pass 3 \u00B7 Fast")}));
     QCOMPARE(Cell(*w, RowNamed(*w, "Mid"), EncounterTableModel::Marker), Q(""));
     // Then a new turn, rolled again (the dice left give 1s).
     QTest::keyClick(w->Table(), Qt::Key_Space);
@@ -159,7 +162,8 @@ void EncounterWindowTest::typedDamageOnOneRowAndOnThreeAndUndo() {
     SelectRows(*w, {"Mid"});
     Type(w->Table(), "s3");
     const int mid = RowNamed(*w, "Mid");
-    QCOMPARE(Cell(*w, mid, EncounterTableModel::Stun), Q("\u25A0\u25A0\u25A0\u25A1\u25A1\u25A1\u25A1\u25A1\u25A1\u25A1"));
+    QCOMPARE(Cell(*w, mid, EncounterTableModel::Stun),
+             Q("\u25A0\u25A0\u25A0\u25A1\u25A1\u25A1\u25A1\u25A1\u25A1\u25A1"));
     QCOMPARE(Cell(*w, mid, EncounterTableModel::Wound), Q("2"));
     QCOMPARE(w->Entry()->text(), Q(""));
     const QString afterOne = Picture(*w);

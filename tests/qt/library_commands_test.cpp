@@ -103,7 +103,10 @@ public:
     }
     ~TestHome() {
         qputenv("HOME", m_home);
-        if (m_data.isEmpty()) qunsetenv("XDG_DATA_HOME"); else qputenv("XDG_DATA_HOME", m_data);
+        if (m_data.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", m_data);
     }
 
 private:
@@ -169,11 +172,14 @@ void LibraryCommandsTest::duplicateAsksHowManyAndNumbersTheCopies() {
     QTRY_COMPARE(w.Model().TotalCount(), 4);
     Choose(w, Q("Guard"));
     bool bPrompt = false;
-    WhenModal(Q("duplicatePrompt"), [](QWidget* prompt) {
-        QCOMPARE(qobject_cast<QInputDialog*>(prompt)->intValue(), 1);  // one copy unless told
-        QVERIFY(prompt->findChild<QLabel*>()->text().contains(Q("Guard")));
-        Answer(prompt, Q("3"));
-    }, &bPrompt);
+    WhenModal(
+        Q("duplicatePrompt"),
+        [](QWidget* prompt) {
+            QCOMPARE(qobject_cast<QInputDialog*>(prompt)->intValue(), 1);  // one copy unless told
+            QVERIFY(prompt->findChild<QLabel*>()->text().contains(Q("Guard")));
+            Answer(prompt, Q("3"));
+        },
+        &bPrompt);
     Press(w, Qt::Key_D, Qt::ControlModifier);
     QVERIFY(bPrompt);
     for (const char* name : {"Guard 2", "Guard 4", "Guard 5"}) {
@@ -188,11 +194,13 @@ void LibraryCommandsTest::duplicateAsksHowManyAndNumbersTheCopies() {
     QCOMPARE(Read(front.Path(Q("Guard 3.npc")))->GetStreetName(), CString("Sentry"));
     // The rows come from the folder, the copies chosen.
     QTRY_COMPARE(SelectedNames(w), (QStringList{Q("Guard 2"), Q("Guard 4"), Q("Guard 5")}));
-    QCOMPARE(Shown(w), (QStringList{Q("Ghost"), Q("Guard"), Q("Guard 2"), Q("Guard 4"), Q("Guard 5"), Q("Razor"), Q("Sentry")}));
+    QCOMPARE(Shown(w),
+             (QStringList{Q("Ghost"), Q("Guard"), Q("Guard 2"), Q("Guard 4"), Q("Guard 5"), Q("Razor"), Q("Sentry")}));
 
     // Cancel writes nothing.
     bPrompt = false;
-    WhenModal(Q("duplicatePrompt"), [](QWidget* prompt) { QTest::keyClick(prompt, Qt::Key_Escape); }, &bPrompt);
+    WhenModal(
+        Q("duplicatePrompt"), [](QWidget* prompt) { QTest::keyClick(prompt, Qt::Key_Escape); }, &bPrompt);
     Press(w, Qt::Key_D, Qt::ControlModifier);
     QVERIFY(bPrompt);
     QTest::qWait(300);
@@ -206,10 +214,13 @@ void LibraryCommandsTest::renameChangesBothNamesAndRefusesATakenOne() {
     OpenCast(front, w);
     Choose(w, Q("Razor"));
     bool bPrompt = false;
-    WhenModal(Q("renamePrompt"), [](QWidget* prompt) {
-        QCOMPARE(qobject_cast<QInputDialog*>(prompt)->textValue(), Q("Razor"));
-        Answer(prompt, Q("Blade"));
-    }, &bPrompt);
+    WhenModal(
+        Q("renamePrompt"),
+        [](QWidget* prompt) {
+            QCOMPARE(qobject_cast<QInputDialog*>(prompt)->textValue(), Q("Razor"));
+            Answer(prompt, Q("Blade"));
+        },
+        &bPrompt);
     Press(w, Qt::Key_F2);
     QVERIFY(bPrompt);
     QVERIFY(!QFile::exists(QDir(front.Folder()).filePath(Q("razor.npc"))));
@@ -259,7 +270,8 @@ void LibraryCommandsTest::deleteAsksThenMovesToTheTrash() {
     LibraryWindow w;
     OpenCast(front, w);
     Choose(w, Q("Ghost"));
-    w.Table()->selectionModel()->select(w.Table()->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.Table()->selectionModel()->select(w.Table()->model()->index(2, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QCOMPARE(SelectedNames(w), (QStringList{Q("Ghost"), Q("Razor")}));
 
     // No: nothing goes.
@@ -267,7 +279,8 @@ void LibraryCommandsTest::deleteAsksThenMovesToTheTrash() {
     Press(w, Qt::Key_Delete);
     QCOMPARE(desktop.MessageBoxes().size(), size_t(1));
     const QString question = QString::fromStdString(desktop.MessageBoxes().back().text);
-    QVERIFY2(question.contains(Q("trash")) && question.contains(Q("Ghost (ghost.npc)")) && question.contains(Q("Razor (razor.npc)")),
+    QVERIFY2(question.contains(Q("trash")) && question.contains(Q("Ghost (ghost.npc)")) &&
+                 question.contains(Q("Razor (razor.npc)")),
              qPrintable(question));
     QVERIFY(QFile::exists(QDir(front.Folder()).filePath(Q("ghost.npc"))));
 
@@ -288,7 +301,8 @@ void LibraryCommandsTest::deleteAsksThenMovesToTheTrash() {
     w.Table()->selectAll();
     desktop.QueueMessageBoxAnswer(IDNO);
     Press(w, Qt::Key_Delete);
-    QCOMPARE(QString::fromStdString(desktop.MessageBoxes().back().text), Q("Move the 8 characters chosen to the trash?"));
+    QCOMPARE(QString::fromStdString(desktop.MessageBoxes().back().text),
+             Q("Move the 8 characters chosen to the trash?"));
 }
 
 void LibraryCommandsTest::deleteWithoutATrashAsksToDeleteForGood() {
@@ -306,15 +320,16 @@ void LibraryCommandsTest::deleteWithoutATrashAsksToDeleteForGood() {
     OpenCast(front, w);
     Choose(w, Q("Razor"));
     desktop.QueueMessageBoxAnswer(IDYES);  // to the trash
-    desktop.QueueMessageBoxAnswer(IDNO);   // not for good
+    desktop.QueueMessageBoxAnswer(IDNO);  // not for good
     Press(w, Qt::Key_Delete);
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
     QCOMPARE(desktop.MessageBoxes().size(), size_t(2));
     // Nothing went into a "files" folder of the current folder either.
     QVERIFY(!QFile::exists(QDir::current().filePath(Q("files/razor.npc"))));
     const QString forGood = QString::fromStdString(desktop.MessageBoxes().back().text);
-    QVERIFY2(forGood.contains(Q("no trash")) && forGood.contains(Q("Razor (razor.npc)")) && forGood.contains(Q("for good")),
-             qPrintable(forGood));
+    QVERIFY2(
+        forGood.contains(Q("no trash")) && forGood.contains(Q("Razor (razor.npc)")) && forGood.contains(Q("for good")),
+        qPrintable(forGood));
     QVERIFY(QFile::exists(QDir(front.Folder()).filePath(Q("razor.npc"))));
 
     desktop.QueueMessageBoxAnswer(IDYES);
@@ -330,11 +345,12 @@ void LibraryCommandsTest::copyPutsTheSheetsTextOnTheClipboard() {
     LibraryWindow w;
     OpenCast(front, w);
     Choose(w, Q("Ghost"));
-    w.Table()->selectionModel()->select(w.Table()->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.Table()->selectionModel()->select(w.Table()->model()->index(2, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QApplication::clipboard()->clear();
     Press(w, Qt::Key_C, Qt::ControlModifier);
-    const std::string expected = FormatNpcSheet(*Read(front.Path(Q("ghost.npc")))) + "\n" +
-                                 FormatNpcSheet(*Read(front.Path(Q("razor.npc"))));
+    const std::string expected =
+        FormatNpcSheet(*Read(front.Path(Q("ghost.npc")))) + "\n" + FormatNpcSheet(*Read(front.Path(Q("razor.npc"))));
     QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(expected));
     QVERIFY(QApplication::clipboard()->text().contains(Q("Ghost")));
     // In the filter, Ctrl+C is the field's own.
@@ -353,9 +369,10 @@ void LibraryCommandsTest::everyCommandIsInTheMenusAndTheRowsMenu() {
         const char* name;
         QKeySequence key;
     };
-    for (const Entry& e : {Entry{"new", QKeySequence(Qt::CTRL | Qt::Key_N)}, Entry{"duplicate", QKeySequence(Qt::CTRL | Qt::Key_D)},
-                           Entry{"rename", QKeySequence(Qt::Key_F2)}, Entry{"delete", QKeySequence(QKeySequence::Delete)},
-                           Entry{"copy", QKeySequence(Qt::CTRL | Qt::Key_C)}, Entry{"edit", QKeySequence()}}) {
+    for (const Entry& e :
+         {Entry{"new", QKeySequence(Qt::CTRL | Qt::Key_N)}, Entry{"duplicate", QKeySequence(Qt::CTRL | Qt::Key_D)},
+          Entry{"rename", QKeySequence(Qt::Key_F2)}, Entry{"delete", QKeySequence(QKeySequence::Delete)},
+          Entry{"copy", QKeySequence(Qt::CTRL | Qt::Key_C)}, Entry{"edit", QKeySequence()}}) {
         QAction* action = w.findChild<QAction*>(Q(e.name));
         QVERIFY2(action, e.name);
         QCOMPARE(action->shortcut(), e.key);
@@ -368,7 +385,8 @@ void LibraryCommandsTest::everyCommandIsInTheMenusAndTheRowsMenu() {
 
     // A right click on a row chooses it and opens the rows' menu.
     QRect cell = w.Table()->visualRect(w.Table()->model()->index(2, 0));
-    QTest::mouseClick(w.Table()->viewport(), Qt::LeftButton, Qt::NoModifier, w.Table()->visualRect(w.Table()->model()->index(0, 0)).center());
+    QTest::mouseClick(w.Table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w.Table()->visualRect(w.Table()->model()->index(0, 0)).center());
     emit w.Table()->customContextMenuRequested(cell.center());
     QMenu* rows = w.findChild<QMenu*>(Q("rowMenu"));
     QVERIFY(rows);
@@ -391,11 +409,14 @@ void LibraryCommandsTest::dialogsOpenOverTheLibrary() {
     Choose(w, Q("Ghost"));
     QWidget* parent = nullptr;
     bool bSeen = false;
-    WhenModal(QString(), [&](QWidget* dialog) {
-        parent = dialog->parentWidget();
-        QVERIFY(qobject_cast<QFileDialog*>(dialog));
-        qobject_cast<QDialog*>(dialog)->reject();
-    }, &bSeen);
+    WhenModal(
+        QString(),
+        [&](QWidget* dialog) {
+            parent = dialog->parentWidget();
+            QVERIFY(qobject_cast<QFileDialog*>(dialog));
+            qobject_cast<QDialog*>(dialog)->reject();
+        },
+        &bSeen);
     Press(w, Qt::Key_E, Qt::ControlModifier);
     QVERIFY(bSeen);
     QCOMPARE(parent, static_cast<QWidget*>(&w));
@@ -404,11 +425,14 @@ void LibraryCommandsTest::dialogsOpenOverTheLibrary() {
     w.Table()->setCurrentIndex(QModelIndex());
     bSeen = false;
     parent = nullptr;
-    WhenModal(QString(), [&](QWidget* dialog) {
-        parent = dialog->parentWidget();
-        QVERIFY(qobject_cast<QMessageBox*>(dialog));
-        qobject_cast<QDialog*>(dialog)->reject();
-    }, &bSeen);
+    WhenModal(
+        QString(),
+        [&](QWidget* dialog) {
+            parent = dialog->parentWidget();
+            QVERIFY(qobject_cast<QMessageBox*>(dialog));
+            qobject_cast<QDialog*>(dialog)->reject();
+        },
+        &bSeen);
     w.findChild<QAction*>(Q("export"))->trigger();
     QVERIFY(bSeen);
     QCOMPARE(parent, static_cast<QWidget*>(&w));

@@ -135,7 +135,8 @@ void LibraryLoaderTest::rescanFindsAddedChangedRenamedAndRemovedFiles() {
     QVERIFY(updates);
     std::map<std::string, LibraryUpdate::Kind> kinds;
     for (const LibraryUpdate& u : *updates)
-        kinds[u.kind == LibraryUpdate::removed || u.kind == LibraryUpdate::renamed ? u.strOldRelPath : u.entry.strRelPath] = u.kind;
+        kinds[u.kind == LibraryUpdate::removed || u.kind == LibraryUpdate::renamed ? u.strOldRelPath
+                                                                                   : u.entry.strRelPath] = u.kind;
     QCOMPARE(kinds.size(), size_t(4));
     QCOMPARE(kinds["d.npc"], LibraryUpdate::added);
     QCOMPARE(kinds["a.npc"], LibraryUpdate::changed);
@@ -177,7 +178,8 @@ void LibraryLoaderTest::aFolderGoneOrReplacedIsReported() {
     QSignalSpy gone(&loader, &LibraryLoader::folderGone);
     loader.Rescan(model.Entries());
     QVERIFY(gone.wait(10000));
-    QVERIFY2(gone.first().first().toString().contains(QStringLiteral("is gone")), qPrintable(gone.first().first().toString()));
+    QVERIFY2(gone.first().first().toString().contains(QStringLiteral("is gone")),
+             qPrintable(gone.first().first().toString()));
 
     // A new folder of that name: another reading is due.
     QVERIFY(QDir().mkpath(path));
@@ -227,7 +229,8 @@ void LibraryLoaderTest::theTableModelPassesQtsChecksThroughEveryChange() {
     QCOMPARE(table.rowCount(), 0);
     model.SetFilter("");
     table.sort(0, Qt::DescendingOrder);
-    QCOMPARE(Names(table, model), (QStringList{QStringLiteral("Viper"), QStringLiteral("Razor"), QStringLiteral("Ghost")}));
+    QCOMPARE(Names(table, model),
+             (QStringList{QStringLiteral("Viper"), QStringLiteral("Razor"), QStringLiteral("Ghost")}));
 
     folder.Write(QStringLiteral("echo.npc"), "Echo");
     WriteNPC(folder.Path(QStringLiteral("razor.npc")), "Blade");
@@ -235,7 +238,8 @@ void LibraryLoaderTest::theTableModelPassesQtsChecksThroughEveryChange() {
     const LibraryUpdates updates = Look(loader, model);
     QVERIFY(updates && updates->size() == 3);
     model.Apply(*updates);
-    QCOMPARE(Names(table, model), (QStringList{QStringLiteral("Viper"), QStringLiteral("Echo"), QStringLiteral("Blade")}));
+    QCOMPARE(Names(table, model),
+             (QStringList{QStringLiteral("Viper"), QStringLiteral("Echo"), QStringLiteral("Blade")}));
     model.SetColumns({ColumnId::streetName, ColumnId::body});
     QCOMPARE(table.columnCount(), 2);
     model.Clear();

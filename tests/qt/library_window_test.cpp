@@ -75,8 +75,9 @@ void RewriteInPlace(const QString& path, const CString& streetName) {
 
 void ClickHeader(LibraryWindow& w, int column) {
     QHeaderView* header = w.Table()->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
 }
 
 void Activate(QWidget* widget) {
@@ -150,11 +151,13 @@ void LibraryWindowTest::rowsFilterAndSort() {
     QVERIFY(body >= 0);
     w.Filter()->setText(Q("real"));  // the damaged row has no names
     QHeaderView* header = w.Table()->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(header->sectionViewportPosition(body) + header->sectionSize(body) / 2, header->height() / 2));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(header->sectionViewportPosition(body) + header->sectionSize(body) / 2, header->height() / 2));
     QCOMPARE(Shown(w), (QStringList{Q("Viper"), Q("Razor"), Q("Ghost")}));
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(header->sectionViewportPosition(body) + header->sectionSize(body) / 2, header->height() / 2));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(header->sectionViewportPosition(body) + header->sectionSize(body) / 2, header->height() / 2));
     QCOMPARE(Shown(w), (QStringList{Q("Ghost"), Q("Razor"), Q("Viper")}));
     QCOMPARE(w.Table()->model()->index(0, body).data().toString(), Q("10"));
 }
@@ -346,7 +349,8 @@ void LibraryWindowTest::selectedRowsArePrintedToPdfInEachLayout() {
             QVERIFY_NO_DESKTOP_FAILURES(desktop);
             const FileDialogRequest& request = desktop.FileDialogs().back().request;
             QVERIFY(!request.bOpen);
-            QCOMPARE(QString::fromStdString(request.initialName.Native()), QString::fromStdString(front.Path(Q(c.proposed))));
+            QCOMPARE(QString::fromStdString(request.initialName.Native()),
+                     QString::fromStdString(front.Path(Q(c.proposed))));
             const QString info = qt_support::RunPdfTool(Q("pdfinfo"), {QString::fromStdString(target)});
             QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(c.pages))));
             const QString words = qt_support::RunPdfTool(Q("pdftotext"), {QString::fromStdString(target), Q("-")});
@@ -515,7 +519,7 @@ void LibraryWindowTest::theDamageColumnsDrawTheConditionMonitorAsBoxes() {
     // Six boxes filled of ten, beside ten empty ones: far more ink than the numbers alone.
     const int nHurt = DarkPixels(w, w.Table()->model()->index(0, physical));
     const int nWell = DarkPixels(w, w.Table()->model()->index(1, physical));
-    QVERIFY2(nWell > 120, qPrintable(QString::number(nWell)));   // the outlines of ten boxes
+    QVERIFY2(nWell > 120, qPrintable(QString::number(nWell)));  // the outlines of ten boxes
     QVERIFY2(nHurt > nWell + 100, qPrintable(QStringLiteral("%1 %2").arg(nHurt).arg(nWell)));
     QCOMPARE(w.Table()->model()->index(0, physical).data().toString(), Q("6"));  // the number stays the cell's text
 }

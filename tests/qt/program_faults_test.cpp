@@ -104,7 +104,8 @@ void ProgramFaultsTest::saveBeyondTheLimitShowsTheErrorAndKeepsTheCharacter() {
                                QStringLiteral("main:click:1031; sheet:type:1041:Blade; sheet:click:1; main:click:1030; "
                                               "box:ok; main:title; main:text:1052; main:close; box:no"));
     QVERIFY2(!run.crashed, qPrintable(QStringLiteral("the program died; the robot saw:\n") + run.report));
-    QVERIFY2(run.exitCode == 0, qPrintable(QStringLiteral("status %1; the robot saw:\n%2").arg(run.exitCode).arg(run.report)));
+    QVERIFY2(run.exitCode == 0,
+             qPrintable(QStringLiteral("status %1; the robot saw:\n%2").arg(run.exitCode).arg(run.report)));
     const QStringList lines = run.report.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
     QVERIFY2(lines[0].startsWith(QStringLiteral("box: The disk is full or the file is too large while writing")),
@@ -129,7 +130,8 @@ void ProgramFaultsTest::settingsBeyondTheLimitAtCloseAreDroppedQuietly() {
 
     const Run run = RunProgram(dir, {}, QStringLiteral("main:title; main:close"));
     QVERIFY2(!run.crashed, qPrintable(QStringLiteral("the program died; the robot saw:\n") + run.report));
-    QVERIFY2(run.exitCode == 0, qPrintable(QStringLiteral("status %1; the robot saw:\n%2").arg(run.exitCode).arg(run.report)));
+    QVERIFY2(run.exitCode == 0,
+             qPrintable(QStringLiteral("status %1; the robot saw:\n%2").arg(run.exitCode).arg(run.report)));
     QCOMPARE(run.report, QStringLiteral("title: Duskwire NPC\n"));
     QCOMPARE(Bytes(dir.filePath(QStringLiteral("registry.reg"))), before);
     QCOMPARE(FilesIn(dir), QStringList({QStringLiteral("registry.reg")}));
@@ -146,11 +148,13 @@ void ProgramFaultsTest::textsWithANulByteSurviveEditOkAndSave() {
     SaveNpcFile(CPath::FromSystem(QFile::encodeName(path).toStdString()), npc);
     const QByteArray before = Bytes(path);
 
-    const Run run = RunProgram(dir, {path}, QStringLiteral("main:text:1052; main:click:1031; sheet:click:1; main:title; "
-                                                            "main:click:1030; main:title; main:close"),
+    const Run run = RunProgram(dir, {path},
+                               QStringLiteral("main:text:1052; main:click:1031; sheet:click:1; main:title; "
+                                              "main:click:1030; main:title; main:close"),
                                false);
     QVERIFY2(!run.crashed, qPrintable(QStringLiteral("the program died; the robot saw:\n") + run.report));
-    QVERIFY2(run.exitCode == 0, qPrintable(QStringLiteral("status %1; the robot saw:\n%2").arg(run.exitCode).arg(run.report)));
+    QVERIFY2(run.exitCode == 0,
+             qPrintable(QStringLiteral("status %1; the robot saw:\n%2").arg(run.exitCode).arg(run.report)));
     QCOMPARE(run.report, QStringLiteral("text 1052: Zo\ntitle: Duskwire NPC - t.npc *\ntitle: Duskwire NPC - t.npc\n"));
     QCOMPARE(Bytes(path), before);
 }

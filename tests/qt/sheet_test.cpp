@@ -222,7 +222,8 @@ void SheetTest::pickingARaceFillsTheTabs() {
             QCOMPARE(combo->List()->currentRow(), 2);
 
             QListWidget* list = combo->List();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(4)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(list->item(4)).center());
             QCOMPARE(combo->EditField()->text(), Q("Troll"));
             QVERIFY(Text(sheet, 1031).contains(Q("+1 Reach")));
             QVERIFY(Text(sheet, 1031).contains(u'\n'));
@@ -486,7 +487,7 @@ void SheetTest::readOnlyFieldsLookReadOnly() {
         [](SheetWindow* sheet) {
             const auto looksReadOnly = [](QWidget* widget) {
                 return widget->palette().color(QPalette::Active, QPalette::Base) ==
-                       widget->palette().color(QPalette::Active, QPalette::Window);
+                    widget->palette().color(QPalette::Active, QPalette::Window);
             };
             ClickTab(sheet, 2);
             auto* quickness = Control<QLineEdit>(sheet, 1001);
@@ -527,7 +528,6 @@ void SheetTest::aLongNameShowsItsStart() {
         },
         nullptr);
 }
-
 
 void SheetTest::tabGoesFromTheTabsIntoThePageThenToTheButtons() {
     FrontEnd front;

@@ -27,23 +27,45 @@ void TextTest::splice_data() {
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("removed");
 
-    QTest::newRow("typed at the end") << QByteArray("abc") << QStringLiteral("abcd") << false << QByteArray("abcd") << false << 3 << 0;
-    QTest::newRow("typed in the middle") << QByteArray("abc") << QStringLiteral("aXbc") << false << QByteArray("aXbc") << false << 1 << 0;
-    QTest::newRow("typed over a selection") << QByteArray("a123b") << QStringLiteral("a9b") << false << QByteArray("a9b") << false << 1 << 3;
-    QTest::newRow("backspace at the end") << QByteArray("abc") << QStringLiteral("ab") << false << QByteArray("ab") << false << 2 << 1;
+    QTest::newRow("typed at the end") << QByteArray("abc") << QStringLiteral("abcd") << false << QByteArray("abcd")
+                                      << false << 3 << 0;
+    QTest::newRow("typed in the middle") << QByteArray("abc") << QStringLiteral("aXbc") << false << QByteArray("aXbc")
+                                         << false << 1 << 0;
+    QTest::newRow("typed over a selection")
+        << QByteArray("a123b") << QStringLiteral("a9b") << false << QByteArray("a9b") << false << 1 << 3;
+    QTest::newRow("backspace at the end")
+        << QByteArray("abc") << QStringLiteral("ab") << false << QByteArray("ab") << false << 2 << 1;
     QTest::newRow("cleared") << QByteArray("abc") << QString() << false << QByteArray() << false << 0 << 3;
-    QTest::newRow("line break typed") << QByteArray("a") << QStringLiteral("a\nb") << true << QByteArray("a\r\nb") << false << 1 << 0;
-    QTest::newRow("CR LF removed as one") << QByteArray("a\r\nb") << QStringLiteral("ab") << true << QByteArray("ab") << false << 1 << 1;
-    QTest::newRow("pasted lines") << QByteArray("x") << QStringLiteral("x1\n2\n") << true << QByteArray("x1\r\n2\r\n") << false << 1 << 0;
-    QTest::newRow("lone CR untouched") << QByteArray("x\ry\r\nz") << QStringLiteral("x\ny\nz!") << true << QByteArray("x\ry\r\nz!") << false << 5 << 0;
-    QTest::newRow("lone LF untouched") << QByteArray("x\ny") << QStringLiteral("Ax\ny") << true << QByteArray("Ax\ny") << false << 0 << 0;
-    QTest::newRow("lone CR removed") << QByteArray("x\ry") << QStringLiteral("xy") << true << QByteArray("xy") << false << 1 << 1;
-    QTest::newRow("single-line keeps CR LF bytes") << QByteArray("a\r\nb") << QStringLiteral("a\r\nbc") << false << QByteArray("a\r\nbc") << false << 4 << 0;
-    QTest::newRow("euro sign") << QByteArray() << QStringLiteral("\u20AC") << false << QByteArray("\x80") << false << 0 << 0;
-    QTest::newRow("undefined byte untouched") << QByteArray("\x81" "a") << QStringLiteral("\u0081ab") << false << QByteArray("\x81" "ab") << false << 2 << 0;
-    QTest::newRow("latin letters") << QByteArray("Zo") << QStringLiteral("Zo\u00EB") << false << QByteArray("Zo\xEB") << false << 2 << 0;
-    QTest::newRow("outside the code page") << QByteArray("a") << QStringLiteral("a\u03A9") << false << QByteArray("a") << true << 1 << 0;
-    QTest::newRow("emoji") << QByteArray("a") << QStringLiteral("a\U0001F600") << false << QByteArray("a") << true << 1 << 0;
+    QTest::newRow("line break typed") << QByteArray("a") << QStringLiteral("a\nb") << true << QByteArray("a\r\nb")
+                                      << false << 1 << 0;
+    QTest::newRow("CR LF removed as one")
+        << QByteArray("a\r\nb") << QStringLiteral("ab") << true << QByteArray("ab") << false << 1 << 1;
+    QTest::newRow("pasted lines") << QByteArray("x") << QStringLiteral("x1\n2\n") << true << QByteArray("x1\r\n2\r\n")
+                                  << false << 1 << 0;
+    QTest::newRow("lone CR untouched") << QByteArray("x\ry\r\nz") << QStringLiteral("x\ny\nz!") << true
+                                       << QByteArray("x\ry\r\nz!") << false << 5 << 0;
+    QTest::newRow("lone LF untouched") << QByteArray("x\ny") << QStringLiteral("Ax\ny") << true << QByteArray("Ax\ny")
+                                       << false << 0 << 0;
+    QTest::newRow("lone CR removed") << QByteArray("x\ry") << QStringLiteral("xy") << true << QByteArray("xy") << false
+                                     << 1 << 1;
+    QTest::newRow("single-line keeps CR LF bytes")
+        << QByteArray("a\r\nb") << QStringLiteral("a\r\nbc") << false << QByteArray("a\r\nbc") << false << 4 << 0;
+    QTest::newRow("euro sign") << QByteArray() << QStringLiteral("\u20AC") << false << QByteArray("\x80") << false << 0
+                               << 0;
+    QTest::newRow("undefined byte untouched") << QByteArray(
+                                                     "\x81"
+                                                     "a")
+                                              << QStringLiteral("\u0081ab") << false
+                                              << QByteArray(
+                                                     "\x81"
+                                                     "ab")
+                                              << false << 2 << 0;
+    QTest::newRow("latin letters") << QByteArray("Zo") << QStringLiteral("Zo\u00EB") << false << QByteArray("Zo\xEB")
+                                   << false << 2 << 0;
+    QTest::newRow("outside the code page")
+        << QByteArray("a") << QStringLiteral("a\u03A9") << false << QByteArray("a") << true << 1 << 0;
+    QTest::newRow("emoji") << QByteArray("a") << QStringLiteral("a\U0001F600") << false << QByteArray("a") << true << 1
+                           << 0;
 }
 
 void TextTest::splice() {

@@ -45,19 +45,18 @@ TEST_P(DamageAdd, SpillsOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DamageAdd,
-    ::testing::Values(
-        AddCase{"StunFillsExactly", true, {8, 0, 0}, 2, {10, 0, 0}},
-        AddCase{"StunSpillsToPhysical", true, {8, 0, 0}, 5, {10, 3, 0}},
-        AddCase{"StunSpillsThroughToOverflow", true, {10, 9, 0}, 4, {10, 10, 3}},
-        AddCase{"PhysicalAddsToOverflow", false, {0, 10, 2}, 3, {0, 10, 5}},
-        AddCase{"PhysicalFillsExactly", false, {0, 7, 4}, 3, {0, 10, 4}},
-        AddCase{"PhysicalSpills", false, {5, 9, 0}, 6, {5, 10, 5}},
-        AddCase{"NegativeStunGoesBelowZero", true, {1, 0, 0}, -4, {-3, 0, 0}},
-        AddCase{"NegativePhysicalGoesBelowZero", false, {0, 2, 6}, -5, {0, -3, 6}},
-        AddCase{"HugeStunDoesNotOverflowTheTest", true, {10, 0, 0}, 32767, {10, 10, 32757}},
-        AddCase{"StunSumBelowMinimumWrapsIn16Bits", true, {-32768, 0, 0}, -1, {32767, 0, 0}},
-        AddCase{"OverflowWrapsIn16Bits", false, {0, 10, 32767}, 11, {0, 10, -32758}},
-        AddCase{"StunAboveTrackFromFileSpillsAll", true, {12, 0, 0}, 0, {10, 2, 0}}),
+    ::testing::Values(AddCase{"StunFillsExactly", true, {8, 0, 0}, 2, {10, 0, 0}},
+                      AddCase{"StunSpillsToPhysical", true, {8, 0, 0}, 5, {10, 3, 0}},
+                      AddCase{"StunSpillsThroughToOverflow", true, {10, 9, 0}, 4, {10, 10, 3}},
+                      AddCase{"PhysicalAddsToOverflow", false, {0, 10, 2}, 3, {0, 10, 5}},
+                      AddCase{"PhysicalFillsExactly", false, {0, 7, 4}, 3, {0, 10, 4}},
+                      AddCase{"PhysicalSpills", false, {5, 9, 0}, 6, {5, 10, 5}},
+                      AddCase{"NegativeStunGoesBelowZero", true, {1, 0, 0}, -4, {-3, 0, 0}},
+                      AddCase{"NegativePhysicalGoesBelowZero", false, {0, 2, 6}, -5, {0, -3, 6}},
+                      AddCase{"HugeStunDoesNotOverflowTheTest", true, {10, 0, 0}, 32767, {10, 10, 32757}},
+                      AddCase{"StunSumBelowMinimumWrapsIn16Bits", true, {-32768, 0, 0}, -1, {32767, 0, 0}},
+                      AddCase{"OverflowWrapsIn16Bits", false, {0, 10, 32767}, 11, {0, 10, -32758}},
+                      AddCase{"StunAboveTrackFromFileSpillsAll", true, {12, 0, 0}, 0, {10, 2, 0}}),
     [](const ::testing::TestParamInfo<AddCase>& info) { return info.param.pszName; });
 
 struct WoundCase {
@@ -99,18 +98,18 @@ TEST_P(DamageCondition, FromCountersAndNaturalBody) {
     EXPECT_EQ(ConditionOf(c.counters.physical, c.counters.stun, c.counters.overflow, c.nNaturalBody), c.nCondition);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DamageCondition,
-    ::testing::Values(ConditionCase{"OverflowEqualToBodyIsDying", {0, 10, 4}, 4, condDying},
-                      ConditionCase{"OverflowAboveBodyIsDead", {0, 10, 5}, 4, condDead},
-                      ConditionCase{"StunFullIsUnconscious", {10, 9, 0}, 3, condUnconscious},
-                      ConditionCase{"PhysicalOutranksStun", {10, 10, 0}, 3, condDying},
-                      ConditionCase{"OverflowAloneIsOK", {0, 0, 7}, 4, condOK},
-                      ConditionCase{"PhysicalAboveTrackIsNotFull", {0, 11, 9}, 4, condOK},
-                      ConditionCase{"PhysicalAboveTrackStunDecides", {10, 11, 9}, 4, condUnconscious},
-                      ConditionCase{"NegativeBodyDiesAtZeroOverflow", {0, 10, 0}, -1, condDead},
-                      ConditionCase{"Fresh", {0, 0, 0}, 3, condOK}),
-    [](const ::testing::TestParamInfo<ConditionCase>& info) { return info.param.pszName; });
+INSTANTIATE_TEST_SUITE_P(Table, DamageCondition,
+                         ::testing::Values(ConditionCase{"OverflowEqualToBodyIsDying", {0, 10, 4}, 4, condDying},
+                                           ConditionCase{"OverflowAboveBodyIsDead", {0, 10, 5}, 4, condDead},
+                                           ConditionCase{"StunFullIsUnconscious", {10, 9, 0}, 3, condUnconscious},
+                                           ConditionCase{"PhysicalOutranksStun", {10, 10, 0}, 3, condDying},
+                                           ConditionCase{"OverflowAloneIsOK", {0, 0, 7}, 4, condOK},
+                                           ConditionCase{"PhysicalAboveTrackIsNotFull", {0, 11, 9}, 4, condOK},
+                                           ConditionCase{
+                                               "PhysicalAboveTrackStunDecides", {10, 11, 9}, 4, condUnconscious},
+                                           ConditionCase{"NegativeBodyDiesAtZeroOverflow", {0, 10, 0}, -1, condDead},
+                                           ConditionCase{"Fresh", {0, 0, 0}, 3, condOK}),
+                         [](const ::testing::TestParamInfo<ConditionCase>& info) { return info.param.pszName; });
 
 TEST(Damage, ConditionTexts) {
     EXPECT_STREQ(ConditionText(condOK), "OK");

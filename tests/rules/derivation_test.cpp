@@ -17,19 +17,20 @@ TEST_P(DerivationShift, KeepsTheDistanceWithinBounds) {
     EXPECT_EQ(ShiftModified(c.modified, c.anchor, c.newNatural, c.lower, c.upper), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DerivationShift,
-    ::testing::Values(ShiftCase{"BodyUp", 4, 3, 5, 1, 50, 6}, ShiftCase{"BodyDownHeldAtLower", 2, 5, 1, 1, 50, 1},
-                      ShiftCase{"DistanceLostAfterBound", 1, 1, 5, 1, 50, 5},
-                      ShiftCase{"StrengthHeldAtUpper", 99, 50, 60, 1, 100, 100},
-                      ShiftCase{"EssenceDown", 550, 600, 580, 1, 2000, 530},
-                      ShiftCase{"MagicFromZero", 0, 0, 6, 0, 50, 6}, ShiftCase{"MagicToZero", 8, 6, 0, 0, 50, 2},
-                      ShiftCase{"NoChange", 7, 3, 3, 1, 50, 7},
-                      // 16-bit wrap: 32767 + 1 reads as -32768, then held at the lower bound.
-                      ShiftCase{"WrapsThenHeld", 32767, 0, 1, 1, 50, 1},
-                      ShiftCase{"DeltaWraps", 0, -32768, 32767, -32768, 32767, -1},
-                      ShiftCase{"FullRange", -32768, 32767, -32768, -32768, 32767, -32767}),
-    [](const ::testing::TestParamInfo<ShiftCase>& info) { return info.param.pszName; });
+INSTANTIATE_TEST_SUITE_P(Table, DerivationShift,
+                         ::testing::Values(ShiftCase{"BodyUp", 4, 3, 5, 1, 50, 6},
+                                           ShiftCase{"BodyDownHeldAtLower", 2, 5, 1, 1, 50, 1},
+                                           ShiftCase{"DistanceLostAfterBound", 1, 1, 5, 1, 50, 5},
+                                           ShiftCase{"StrengthHeldAtUpper", 99, 50, 60, 1, 100, 100},
+                                           ShiftCase{"EssenceDown", 550, 600, 580, 1, 2000, 530},
+                                           ShiftCase{"MagicFromZero", 0, 0, 6, 0, 50, 6},
+                                           ShiftCase{"MagicToZero", 8, 6, 0, 0, 50, 2},
+                                           ShiftCase{"NoChange", 7, 3, 3, 1, 50, 7},
+                                           // 16-bit wrap: 32767 + 1 reads as -32768, then held at the lower bound.
+                                           ShiftCase{"WrapsThenHeld", 32767, 0, 1, 1, 50, 1},
+                                           ShiftCase{"DeltaWraps", 0, -32768, 32767, -32768, 32767, -1},
+                                           ShiftCase{"FullRange", -32768, 32767, -32768, -32768, 32767, -32767}),
+                         [](const ::testing::TestParamInfo<ShiftCase>& info) { return info.param.pszName; });
 
 TEST(Derivation, ShiftSequenceForgetsTheDistanceAtABound) {
     // Natural Body 5 with modified 2; natural goes to 1, then back to 5.
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DerivationMagic,
                          ::testing::Values(MagicCase{600, 6}, MagicCase{599, 5}, MagicCase{99, 0}, MagicCase{2000, 20},
                                            MagicCase{100, 1}, MagicCase{1, 0}, MagicCase{550, 5}, MagicCase{499, 4},
                                            MagicCase{0, 0}, MagicCase{-1, 655},  // 65535 / 100
-                                           MagicCase{-32768, 327}));             // 32768 / 100
+                                           MagicCase{-32768, 327}));  // 32768 / 100
 
 TEST(Derivation, HasMagicWhenEitherIsNonZero) {
     EXPECT_FALSE(HasMagic(0, 0));
@@ -113,11 +114,16 @@ struct LimitCase {
 
 TEST(Derivation, StatLimitsTable) {
     const LimitCase table[] = {
-        {statBody, true, 1, 50, 1, 50},          {statQuickness, true, 1, 50, 1, 50},
-        {statStrength, true, 1, 100, 1, 100},    {statCharisma, true, 1, 50, 1, 50},
-        {statIntelligence, true, 1, 50, 1, 50},  {statWillpower, true, 1, 50, 1, 50},
-        {statEssence, true, 1, 2000, 1, 2000},   {statMagic, false, -32768, 32767, 0, 50},
-        {statReaction, false, -32768, 32767, 1, 50}, {statDice, true, 1, 20, 1, 20},
+        {statBody, true, 1, 50, 1, 50},
+        {statQuickness, true, 1, 50, 1, 50},
+        {statStrength, true, 1, 100, 1, 100},
+        {statCharisma, true, 1, 50, 1, 50},
+        {statIntelligence, true, 1, 50, 1, 50},
+        {statWillpower, true, 1, 50, 1, 50},
+        {statEssence, true, 1, 2000, 1, 2000},
+        {statMagic, false, -32768, 32767, 0, 50},
+        {statReaction, false, -32768, 32767, 1, 50},
+        {statDice, true, 1, 20, 1, 20},
     };
     for (const LimitCase& c : table) {
         const StatLimit& l = StatLimits[static_cast<size_t>(c.nStat)];

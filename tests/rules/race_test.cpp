@@ -31,8 +31,10 @@ TEST(Race, TableRowsInListOrder) {
         {"Human", 3, 0, 3, 3, 3, 3, 3, 3, 3, 3, "Height - 1.7m (average)\r\nWeight - 70kg (average)\r\n"},
         {"Dwarf", 2, 0, 4, 2, 5, 3, 3, 4, 4, 2,
          "Height - 1.2m (average)\r\nWeight - 54kg (average)\r\nThermographic Vision\r\nResist disease (+2 Body)\r\n"},
-        {"Elf", 3, 0, 3, 4, 3, 5, 3, 3, 3, 3, "Height - 1.9m (average)\r\nWeight - 72kg (average)\r\nLow-Light Vision\r\n"},
-        {"Ork", 3, 0, 6, 3, 5, 2, 2, 3, 6, 2, "Height - 1.9m (average)\r\nWeight - 95kg (average)\r\nLow-Light Vision\r\n"},
+        {"Elf", 3, 0, 3, 4, 3, 5, 3, 3, 3, 3,
+         "Height - 1.9m (average)\r\nWeight - 72kg (average)\r\nLow-Light Vision\r\n"},
+        {"Ork", 3, 0, 6, 3, 5, 2, 2, 3, 6, 2,
+         "Height - 1.9m (average)\r\nWeight - 95kg (average)\r\nLow-Light Vision\r\n"},
         {"Troll", 2, 1, 8, 2, 7, 1, 1, 2, 9, 1,
          "Height - 2.8m (average)\r\nWeight - 225kg (average)\r\nThermographic Vision\r\n+1 Reach\r\n"},
     };

@@ -14,13 +14,21 @@ using Lines = std::vector<std::string>;
 
 TEST(SheetContent, NamesAndTextsAreUtf8) {
     CNPC npc;
-    npc.SetStreetName("Z\xEB" "bra");        // ë
-    npc.SetRealName("Gro\xDF" "mann \x80");  // ß and the euro sign
+    npc.SetStreetName(
+        "Z\xEB"
+        "bra");  // ë
+    npc.SetRealName(
+        "Gro\xDF"
+        "mann \x80");  // ß and the euro sign
     npc.SetRace("Elf");
     npc.SetArchetype(2);
     const SheetContent s = MakeSheetContent(npc);
-    EXPECT_EQ(s.streetName, "Z\xC3\xAB" "bra");
-    EXPECT_EQ(s.realName, "Gro\xC3\x9F" "mann \xE2\x82\xAC");
+    EXPECT_EQ(s.streetName,
+              "Z\xC3\xAB"
+              "bra");
+    EXPECT_EQ(s.realName,
+              "Gro\xC3\x9F"
+              "mann \xE2\x82\xAC");
     EXPECT_EQ(s.race, "Elf");
     EXPECT_TRUE(s.archetype);
 }
@@ -34,8 +42,8 @@ TEST(SheetContent, AttributesAreShownAsTheProgramShowsThem) {
         npc.SetStat(i, valModified, modified[i]);
     }
     const SheetContent s = MakeSheetContent(npc);
-    const Lines names = {"Body", "Quickness", "Strength", "Charisma", "Intelligence",
-                         "Willpower", "Essence", "Magic", "Reaction", "Dice"};
+    const Lines names = {"Body",      "Quickness", "Strength", "Charisma", "Intelligence",
+                         "Willpower", "Essence",   "Magic",    "Reaction", "Dice"};
     const Lines shortNames = {"Bod", "Qui", "Str", "Cha", "Int", "Wil", "Ess", "Mag", "Rea", "Dice"};
     for (int i = 0; i < kStatCount; ++i) {
         EXPECT_EQ(s.stats[i].name, names[i]);
@@ -84,8 +92,8 @@ TEST(SheetContent, DamageTracksGiveWoundLevelAndCondition) {
         const char* condition;
     };
     const Case cases[] = {
-        {0, 0, 0, 3, 0, "OK"},          {7, 4, 0, 3, 5, "OK"},     {10, 2, 0, 3, 4, "Unconscious"},
-        {4, 10, 3, 8, 5, "Dying"},      {0, 10, 4, 3, 3, "Dead"},  {0, 10, 3, 3, 3, "Dying"},
+        {0, 0, 0, 3, 0, "OK"},     {7, 4, 0, 3, 5, "OK"},    {10, 2, 0, 3, 4, "Unconscious"},
+        {4, 10, 3, 8, 5, "Dying"}, {0, 10, 4, 3, 3, "Dead"}, {0, 10, 3, 3, 3, "Dying"},
     };
     for (const Case& c : cases) {
         CNPC npc;

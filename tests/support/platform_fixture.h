@@ -15,17 +15,17 @@ namespace fktest {
 
 // Dialog 900: one control of each kind the program uses.
 constexpr UINT kControlsDialog = 900;
-constexpr int kDigits = 1001;      // digits-only edit
+constexpr int kDigits = 1001;  // digits-only edit
 constexpr int kDigitsSpin = 1002;  // its spin, 16-bit buddy integer, arrow keys, no thousands
-constexpr int kMulti = 1003;       // multi-line edit
-constexpr int kReadOnly = 1004;    // read-only edit
+constexpr int kMulti = 1003;  // multi-line edit
+constexpr int kReadOnly = 1004;  // read-only edit
 constexpr int kReadOnlySpin = 1005;
-constexpr int kCheck = 1006;       // auto check box
-constexpr int kCombo = 1007;       // simple sorted combo box
-constexpr int kButton = 1008;      // push button
-constexpr int kPlain = 1009;       // plain single-line edit
+constexpr int kCheck = 1006;  // auto check box
+constexpr int kCombo = 1007;  // simple sorted combo box
+constexpr int kButton = 1008;  // push button
+constexpr int kPlain = 1009;  // plain single-line edit
 constexpr int kStatic = 1010;
-constexpr int kThousands = 1012;      // plain edit
+constexpr int kThousands = 1012;  // plain edit
 constexpr int kThousandsSpin = 1013;  // spin with thousands separators, no arrow keys
 constexpr int kLast = 1013;
 

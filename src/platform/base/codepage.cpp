@@ -4,7 +4,6 @@
 
 namespace {
 
-
 void AppendUtf8(std::string& out, char32_t ch) {
     if (ch < 0x80) {
         out += static_cast<char>(ch);

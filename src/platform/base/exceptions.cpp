@@ -60,14 +60,16 @@ std::string CFileException::GetErrorMessage() const {
             if (m_lOsError == ENAMETOOLONG) {
                 text = f + " is not a valid path: the path, or a name in it, is too long for the system.";
             } else if (m_lOsError == ELOOP) {
-                text = f + " is not a valid path: it runs through a loop of symbolic links, or through too many of them.";
+                text =
+                    f + " is not a valid path: it runs through a loop of symbolic links, or through too many of them.";
             } else {
                 text = f + " is not a valid path: a part of it is missing or is not a folder.";
             }
             break;
         case tooManyOpenFiles: text = f + " could not be opened: too many files are open."; break;
         case accessDenied:
-            text = "Access to " + f + (m_lOsError == EISDIR ? " was denied: it is a folder, not a file." : " was denied.");
+            text =
+                "Access to " + f + (m_lOsError == EISDIR ? " was denied: it is a folder, not a file." : " was denied.");
             break;
         case invalidFile: text = f + " is not a file that can be used here."; break;
         case removeCurrentDir: text = f + " is the current folder and cannot be removed."; break;
@@ -92,7 +94,8 @@ std::string CFileException::GetErrorMessage() const {
 std::string CArchiveException::GetErrorMessage() const {
     const std::string f = Named(m_strFileName);
     switch (m_cause) {
-        case endOfFile: return "Unexpected end of file while reading " + f + ": the file is incomplete or is not a character file.";
+        case endOfFile:
+            return "Unexpected end of file while reading " + f + ": the file is incomplete or is not a character file.";
         case readOnly: return "An attempt was made to write to " + f + " while reading it.";
         case writeOnly: return "An attempt was made to read from " + f + " while writing it.";
         case badIndex:

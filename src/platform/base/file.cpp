@@ -51,7 +51,8 @@ UINT CFile::Read(void* lpBuf, UINT nCount) {
     if (m_replace.Active()) AfxThrowFileException(CFileException::accessDenied, EBADF, m_strFileName);
     if (m_hFile == sys::kNoFile) AfxThrowFileException(CFileException::genericException, EBADF, m_strFileName);
     size_t n = 0;
-    if (const int err = sys::ReadSome(m_hFile, lpBuf, nCount, &n); err != 0) CFileException::ThrowErrno(err, m_strFileName);
+    if (const int err = sys::ReadSome(m_hFile, lpBuf, nCount, &n); err != 0)
+        CFileException::ThrowErrno(err, m_strFileName);
     return static_cast<UINT>(n);
 }
 

@@ -78,7 +78,7 @@ private:
     [[noreturn]] void Fail(int err);
 
     sys::FileHandle m_hFile = sys::kNoFile;  // a file open for reading
-    CFileReplacement m_replace;    // a save in progress
+    CFileReplacement m_replace;  // a save in progress
     std::string m_strFileName;  // the path as given by the caller (its bytes), used in messages
 };
 

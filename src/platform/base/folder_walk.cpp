@@ -40,7 +40,8 @@ std::string NotAFile(const sys::FileFacts& facts) {
     const std::string link = facts.bLink ? "a link to " : "";
     if (facts.kind == sys::PathKind::folder) return "is " + link + "a folder; links to folders are not followed";
     switch (facts.special) {
-        case sys::SpecialKind::fifo: return "is " + link + "a FIFO (a named pipe), not a character file; it was not opened";
+        case sys::SpecialKind::fifo:
+            return "is " + link + "a FIFO (a named pipe), not a character file; it was not opened";
         case sys::SpecialKind::device: return "is " + link + "a device, not a character file; it was not opened";
         case sys::SpecialKind::socket: return "is " + link + "a socket, not a character file; it was not opened";
         case sys::SpecialKind::none: break;

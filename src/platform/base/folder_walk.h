@@ -18,16 +18,16 @@
 
 struct WalkEntry {
     enum class Kind {
-        folder,   // a folder that was read: reported before what it holds
-        file,     // a wanted regular file (or a link to one)
+        folder,  // a folder that was read: reported before what it holds
+        file,  // a wanted regular file (or a link to one)
         problem,  // a wanted entry that is no regular file, or a folder that could not be read
     };
     Kind kind = Kind::file;
-    std::string strRelPath;   // relative to the walked folder, names joined with '/'; "" for itself
-    std::string strPath;      // the walked folder's path joined with strRelPath
-    sys::FileFacts facts;     // of the file; of the entry itself, where known, for a problem
-    int nError = 0;           // for a problem: the errno of the cause, or 0 when it is no file
-    std::string strProblem;   // for a problem: a sentence naming the path and the cause
+    std::string strRelPath;  // relative to the walked folder, names joined with '/'; "" for itself
+    std::string strPath;  // the walked folder's path joined with strRelPath
+    sys::FileFacts facts;  // of the file; of the entry itself, where known, for a problem
+    int nError = 0;  // for a problem: the errno of the cause, or 0 when it is no file
+    std::string strProblem;  // for a problem: a sentence naming the path and the cause
 };
 
 // The deepest a walk goes below its folder: far beyond any real cast, and a bound on the folders

@@ -10,11 +10,11 @@ class CArchive;
 struct CRuntimeClass {
     const char* m_lpszClassName;
     int m_nObjectSize;
-    UINT m_wSchema;                       // 0xFFFF for classes that are not serialisable
-    CObject* (*m_pfnCreateObject)();      // null for classes that cannot be created by name
-    const CRuntimeClass* m_pBaseClass;    // null for CObject itself
+    UINT m_wSchema;  // 0xFFFF for classes that are not serialisable
+    CObject* (*m_pfnCreateObject)();  // null for classes that cannot be created by name
+    const CRuntimeClass* m_pBaseClass;  // null for CObject itself
 
-    CObject* CreateObject() const;        // null when the class is not dynamically creatable
+    CObject* CreateObject() const;  // null when the class is not dynamically creatable
     bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
 
     // The registered class of that name, or null.
@@ -50,9 +50,9 @@ protected:
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                             \
-public:                                                         \
-    static const CRuntimeClass class##class_name;               \
+#define DECLARE_DYNAMIC(class_name)               \
+public:                                           \
+    static const CRuntimeClass class##class_name; \
     const CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
@@ -61,19 +61,19 @@ public:                                                         \
 
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
-#define FOLKRIN_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew)                          \
-    const CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)),   \
-                                                          schema, pfnNew, RUNTIME_CLASS(base_class_name)};     \
-    const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }              \
+#define FOLKRIN_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew)                                 \
+    const CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), schema, \
+                                                         pfnNew, RUNTIME_CLASS(base_class_name)};                   \
+    const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }                  \
     static const AFX_CLASSINIT folkrin_init_##class_name(RUNTIME_CLASS(class_name));
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
     FOLKRIN_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                    \
-    CObject* class_name::CreateObject() { return new class_name; }          \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)           \
+    CObject* class_name::CreateObject() { return new class_name; } \
     FOLKRIN_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)               \
-    CObject* class_name::CreateObject() { return new class_name; }          \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)      \
+    CObject* class_name::CreateObject() { return new class_name; } \
     FOLKRIN_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, class_name::CreateObject)

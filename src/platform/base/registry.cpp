@@ -37,7 +37,7 @@ AfxRegistryCounters g_counters;
 // Names are compared as AfxCompareNoCase compares them: upper case in the code page, up to the
 // first zero byte.
 const std::array<unsigned char, 256> kUpper = [] {
-    std::array<unsigned char, 256> t {};
+    std::array<unsigned char, 256> t{};
     for (size_t i = 0; i < t.size(); ++i) t[i] = AfxToUpper1252(static_cast<unsigned char>(i));
     return t;
 }();
@@ -525,7 +525,8 @@ void ReportLockFailure(const std::string& path, int err) {
     if (err == EWOULDBLOCK) {
         ++g_counters.lockWaitsRunOut;
         std::fprintf(stderr, "folkrin: the settings were not saved: another program kept %s locked for %lld s\n",
-                     path.c_str(), static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kLockWait).count()));
+                     path.c_str(),
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kLockWait).count()));
     } else {
         std::fprintf(stderr, "folkrin: the settings were not saved: %s.lock cannot be opened: %s\n", path.c_str(),
                      std::strerror(err));
@@ -633,10 +634,8 @@ LONG Transact(const std::function<LONG(Hive&, bool&)>& change) {
     }
     switch (state) {
         case ReadState::Ok:
-        case ReadState::Missing:
-            break;
-        case ReadState::Unreadable:
-            return ERROR_ACCESS_DENIED;  // never replace what could not be read
+        case ReadState::Missing: break;
+        case ReadState::Unreadable: return ERROR_ACCESS_DENIED;  // never replace what could not be read
         case ReadState::Corrupt:
             if (!KeepAside(replacement.Target())) return ERROR_CANTWRITE;
             hive->Clear();
@@ -817,8 +816,7 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD
     }
 }
 
-LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
-                    DWORD cbData) {
+LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData, DWORD cbData) {
     if (Reserved || (!lpData && cbData) || !ValidName(lpValueName)) return ERROR_INVALID_PARAMETER;
     try {
         std::optional<std::string> path = PathOf(hKey);

@@ -5,7 +5,8 @@ CTemporaryNames::CTemporaryNames(const std::string& target) {
     std::string base = sys::NameOf(target);
     if (base.size() > 200) base.resize(200);
     const std::string folder = sys::FolderOf(target);
-    m_strPrefix = folder + (folder.find_last_of(sys::kPathSeparators) == folder.size() - 1 ? "" : "/") + "." + base + ".";
+    m_strPrefix =
+        folder + (folder.find_last_of(sys::kPathSeparators) == folder.size() - 1 ? "" : "/") + "." + base + ".";
     std::random_device rd;
     const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     m_rng.seed((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ now);

@@ -128,7 +128,8 @@ int CFileReplacement::Commit() {
         if (!done) {
             const DWORD replaceError = ::GetLastError();
             if (replaceError == ERROR_FILE_NOT_FOUND) {
-                done = ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+                done = ::MoveFileExW(temp.c_str(), target.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
                 if (!done) err = sys::ErrnoOf(::GetLastError());
             } else {
                 err = sys::ErrnoOf(replaceError);
@@ -161,7 +162,7 @@ constexpr DWORD kLockPollMs = 2;
 constexpr DWORD kGiveWayMs = 2 * kLockPollMs;
 
 bool OthersWaiting(HANDLE h) {
-    OVERLAPPED at {};
+    OVERLAPPED at{};
     at.Offset = 1;
     if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
         return ::GetLastError() == ERROR_LOCK_VIOLATION;
@@ -171,13 +172,13 @@ bool OthersWaiting(HANDLE h) {
 }
 
 bool Mark(HANDLE h) {
-    OVERLAPPED at {};
+    OVERLAPPED at{};
     at.Offset = 1;
     return ::LockFileEx(h, LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
 }
 
 void Unmark(HANDLE h) {
-    OVERLAPPED at {};
+    OVERLAPPED at{};
     at.Offset = 1;
     (void)::UnlockFileEx(h, 0, 1, 0, &at);
 }
@@ -190,8 +191,9 @@ CFileLock::CFileLock(const std::string& lockPath, std::chrono::milliseconds nWai
         m_nError = EINVAL;
         return;
     }
-    HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         m_nError = sys::ErrnoOf(::GetLastError());
         return;
@@ -203,7 +205,7 @@ CFileLock::CFileLock(const std::string& lockPath, std::chrono::milliseconds nWai
         ::Sleep(static_cast<DWORD>(std::min<long long>(kGiveWayMs, nWait.count())));
     }
     for (;;) {
-        OVERLAPPED at {};
+        OVERLAPPED at{};
         if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
         const DWORD err = ::GetLastError();
         if (err != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
@@ -220,7 +222,7 @@ CFileLock::CFileLock(const std::string& lockPath, std::chrono::milliseconds nWai
 
 CFileLock::~CFileLock() {
     if (m_fd != sys::kNoFile) {
-        OVERLAPPED at {};
+        OVERLAPPED at{};
         (void)::UnlockFileEx(HandleOf(m_fd), 0, 1, 0, &at);
         (void)::CloseHandle(HandleOf(m_fd));
     }

@@ -39,7 +39,9 @@ int ReadSome(FileHandle file, void* pBuf, size_t nCount, size_t* pRead) {
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             // A pipe with a writer and no data yet: wait for data or the writer's end.
-            struct pollfd pfd {fd, POLLIN, 0};
+            struct pollfd pfd {
+                fd, POLLIN, 0
+            };
             if (::poll(&pfd, 1, -1) < 0 && errno != EINTR) return errno;
             continue;
         }
@@ -89,10 +91,10 @@ namespace {
 
 void TakeFacts(const struct stat& st, FileFacts* pFacts) {
     pFacts->kind = S_ISREG(st.st_mode) ? PathKind::regular : S_ISDIR(st.st_mode) ? PathKind::folder : PathKind::other;
-    pFacts->special = S_ISFIFO(st.st_mode)                          ? SpecialKind::fifo
-                      : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? SpecialKind::device
-                      : S_ISSOCK(st.st_mode)                       ? SpecialKind::socket
-                                                                   : SpecialKind::none;
+    pFacts->special = S_ISFIFO(st.st_mode)           ? SpecialKind::fifo
+        : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? SpecialKind::device
+        : S_ISSOCK(st.st_mode)                       ? SpecialKind::socket
+                                                     : SpecialKind::none;
     pFacts->nModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     pFacts->nSize = static_cast<int64_t>(st.st_size);
     pFacts->nDevice = static_cast<uint64_t>(st.st_dev);
@@ -250,7 +252,7 @@ void WritesPastSizeLimitFail() { std::signal(SIGXFSZ, SIG_IGN); }
 void EndProcessNow(int nStatus) { ::_exit(nStatus); }
 
 std::tm LocalTime(std::time_t t) {
-    std::tm tm {};
+    std::tm tm{};
     ::localtime_r(&t, &tm);
     return tm;
 }

@@ -18,8 +18,8 @@ namespace sys {
 bool Wide(const std::string& utf8, std::wstring* pWide) {
     pWide->clear();
     if (utf8.empty()) return true;
-    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                        nullptr, 0);
+    const int n =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     if (n <= 0) return false;
     pWide->resize(static_cast<size_t>(n));
     return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
@@ -28,8 +28,8 @@ bool Wide(const std::string& utf8, std::wstring* pWide) {
 
 std::string Narrow(const std::wstring& wide) {
     if (wide.empty()) return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                        nullptr, nullptr);
+    const int n =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     if (n <= 0) return {};
     std::string utf8(static_cast<size_t>(n), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
@@ -126,9 +126,9 @@ bool IsRegularFile(FileHandle file) { return ::GetFileType(HandleOf(file)) == FI
 
 std::optional<uint64_t> RemainingLength(FileHandle file) {
     if (!IsRegularFile(file)) return std::nullopt;
-    LARGE_INTEGER size {};
-    LARGE_INTEGER pos {};
-    const LARGE_INTEGER zero {};
+    LARGE_INTEGER size{};
+    LARGE_INTEGER pos{};
+    const LARGE_INTEGER zero{};
     if (!::GetFileSizeEx(HandleOf(file), &size) || !::SetFilePointerEx(HandleOf(file), zero, &pos, FILE_CURRENT)) {
         return std::nullopt;
     }
@@ -167,17 +167,17 @@ int FactsOf(const std::string& path, FileFacts* pFacts) {
     HANDLE h = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     const bool ok = ::GetFileInformationByHandle(h, &info) != 0;
     const DWORD err = ::GetLastError();
     ::CloseHandle(h);
     if (!ok) return ErrnoOf(err);
     pFacts->kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::folder
-                   : (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0  ? PathKind::other
+        : (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0             ? PathKind::other
                                                                            : PathKind::regular;
     // FILETIME counts 100 ns since 1601-01-01.
-    const int64_t ticks = (static_cast<int64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                          info.ftLastWriteTime.dwLowDateTime;
+    const int64_t ticks =
+        (static_cast<int64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
     pFacts->nModifiedNs = (ticks - 116444736000000000LL) * 100;
     pFacts->nSize = (static_cast<int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     pFacts->nDevice = info.dwVolumeSerialNumber;
@@ -205,14 +205,14 @@ int EachFolderEntry(const OpenFolder& folder, const std::function<void(const cha
     if (!Wide(folder.path, &wide)) return EINVAL;
     if (!wide.empty() && wide.back() != L'\\' && wide.back() != L'/') wide += L'\\';
     wide += L'*';
-    WIN32_FIND_DATAW found {};
+    WIN32_FIND_DATAW found{};
     HANDLE h = ::FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (h == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
     do {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
         const bool bFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                             (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
         onEntry(Narrow(name).c_str(), bFolder);
     } while (::FindNextFileW(h, &found));
     const DWORD err = ::GetLastError();
@@ -247,8 +247,8 @@ int Rename(const std::string& from, const std::string& to) {
     std::wstring wideTo;
     if (!Wide(from, &wideFrom) || !Wide(to, &wideTo)) return EINVAL;
     return ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : ErrnoOf(::GetLastError());
+        ? 0
+        : ErrnoOf(::GetLastError());
 }
 
 std::string UserSettingsPath(const std::string& name) {
@@ -326,7 +326,7 @@ void EndProcessNow(int nStatus) {
 }
 
 std::tm LocalTime(std::time_t t) {
-    std::tm tm {};
+    std::tm tm{};
     (void)::localtime_s(&tm, &t);
     return tm;
 }

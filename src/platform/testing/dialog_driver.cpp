@@ -52,20 +52,62 @@ BOOL CDialogDriver::IsApplyEnabled() const {
     return ps ? ps->IsApplyEnabled() : FALSE;
 }
 
-CDialogDriver& CDialogDriver::Type(int id, const CString& chars) { InputTypeText(Item(id), chars); return *this; }
-CDialogDriver& CDialogDriver::Replace(int id, const CString& text) { InputReplaceText(Item(id), text); return *this; }
-CDialogDriver& CDialogDriver::Paste(int id, const CString& text) { InputPasteText(Item(id), text); return *this; }
-CDialogDriver& CDialogDriver::Delete(int id, int count) { InputDeleteChars(Item(id), count); return *this; }
-CDialogDriver& CDialogDriver::Clear(int id) { InputClearText(Item(id)); return *this; }
-CDialogDriver& CDialogDriver::Focus(int id) { InputSetFocus(Item(id)); return *this; }
-CDialogDriver& CDialogDriver::Leave(int id) { InputKillFocus(Item(id)); return *this; }
-CDialogDriver& CDialogDriver::SpinUp(int spinId) { InputSpinArrow(Item(spinId), TRUE); return *this; }
-CDialogDriver& CDialogDriver::SpinDown(int spinId) { InputSpinArrow(Item(spinId), FALSE); return *this; }
-CDialogDriver& CDialogDriver::ArrowUp(int editId) { InputArrowKey(Item(editId), TRUE); return *this; }
-CDialogDriver& CDialogDriver::ArrowDown(int editId) { InputArrowKey(Item(editId), FALSE); return *this; }
-CDialogDriver& CDialogDriver::Click(int id) { InputClickButton(Item(id)); return *this; }
-CDialogDriver& CDialogDriver::Toggle(int id) { InputToggleCheck(Item(id)); return *this; }
-CDialogDriver& CDialogDriver::Pick(int comboId, int index) { InputPickComboItem(Item(comboId), index); return *this; }
+CDialogDriver& CDialogDriver::Type(int id, const CString& chars) {
+    InputTypeText(Item(id), chars);
+    return *this;
+}
+CDialogDriver& CDialogDriver::Replace(int id, const CString& text) {
+    InputReplaceText(Item(id), text);
+    return *this;
+}
+CDialogDriver& CDialogDriver::Paste(int id, const CString& text) {
+    InputPasteText(Item(id), text);
+    return *this;
+}
+CDialogDriver& CDialogDriver::Delete(int id, int count) {
+    InputDeleteChars(Item(id), count);
+    return *this;
+}
+CDialogDriver& CDialogDriver::Clear(int id) {
+    InputClearText(Item(id));
+    return *this;
+}
+CDialogDriver& CDialogDriver::Focus(int id) {
+    InputSetFocus(Item(id));
+    return *this;
+}
+CDialogDriver& CDialogDriver::Leave(int id) {
+    InputKillFocus(Item(id));
+    return *this;
+}
+CDialogDriver& CDialogDriver::SpinUp(int spinId) {
+    InputSpinArrow(Item(spinId), TRUE);
+    return *this;
+}
+CDialogDriver& CDialogDriver::SpinDown(int spinId) {
+    InputSpinArrow(Item(spinId), FALSE);
+    return *this;
+}
+CDialogDriver& CDialogDriver::ArrowUp(int editId) {
+    InputArrowKey(Item(editId), TRUE);
+    return *this;
+}
+CDialogDriver& CDialogDriver::ArrowDown(int editId) {
+    InputArrowKey(Item(editId), FALSE);
+    return *this;
+}
+CDialogDriver& CDialogDriver::Click(int id) {
+    InputClickButton(Item(id));
+    return *this;
+}
+CDialogDriver& CDialogDriver::Toggle(int id) {
+    InputToggleCheck(Item(id));
+    return *this;
+}
+CDialogDriver& CDialogDriver::Pick(int comboId, int index) {
+    InputPickComboItem(Item(comboId), index);
+    return *this;
+}
 
 CDialogDriver& CDialogDriver::Pick(int comboId, const CString& itemText) {
     HWND combo = Item(comboId);
@@ -75,9 +117,27 @@ CDialogDriver& CDialogDriver::Pick(int comboId, const CString& itemText) {
     return *this;
 }
 
-CDialogDriver& CDialogDriver::EditCombo(int comboId, const CString& text) { InputEditComboText(Item(comboId), text); return *this; }
-CDialogDriver& CDialogDriver::SelectTab(int index) { InputSelectTab(m_hWnd, index); return *this; }
-CDialogDriver& CDialogDriver::SysCommand(UINT nID) { InputSysCommand(m_hWnd, nID); return *this; }
-CDialogDriver& CDialogDriver::Close() { InputClose(m_hWnd); return *this; }
-CDialogDriver& CDialogDriver::Escape() { InputEscape(m_hWnd); return *this; }
-CDialogDriver& CDialogDriver::DropFiles(const std::vector<CString>& paths) { InputDropFiles(m_hWnd, paths); return *this; }
+CDialogDriver& CDialogDriver::EditCombo(int comboId, const CString& text) {
+    InputEditComboText(Item(comboId), text);
+    return *this;
+}
+CDialogDriver& CDialogDriver::SelectTab(int index) {
+    InputSelectTab(m_hWnd, index);
+    return *this;
+}
+CDialogDriver& CDialogDriver::SysCommand(UINT nID) {
+    InputSysCommand(m_hWnd, nID);
+    return *this;
+}
+CDialogDriver& CDialogDriver::Close() {
+    InputClose(m_hWnd);
+    return *this;
+}
+CDialogDriver& CDialogDriver::Escape() {
+    InputEscape(m_hWnd);
+    return *this;
+}
+CDialogDriver& CDialogDriver::DropFiles(const std::vector<CString>& paths) {
+    InputDropFiles(m_hWnd, paths);
+    return *this;
+}

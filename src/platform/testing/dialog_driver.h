@@ -29,7 +29,7 @@ public:
     int Check(int id) const;
     int SpinPos(int id) const;  // the stored position (does not take the buddy's text)
     int CurSel(int id) const;
-    int ActiveTab() const;      // sheet
+    int ActiveTab() const;  // sheet
     BOOL IsApplyEnabled() const;
 
     CDialogDriver& Type(int id, const CString& chars);
@@ -53,7 +53,7 @@ public:
     CDialogDriver& Ok() { return Click(IDOK); }
     CDialogDriver& Cancel() { return Click(IDCANCEL); }
     CDialogDriver& Apply() { return Click(ID_APPLY_NOW); }
-    CDialogDriver& Close();   // the close box
+    CDialogDriver& Close();  // the close box
     CDialogDriver& Escape();
     CDialogDriver& DropFiles(const std::vector<CString>& paths);
 

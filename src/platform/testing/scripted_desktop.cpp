@@ -38,15 +38,21 @@ CScriptedDesktop::~CScriptedDesktop() {
 
 void CScriptedDesktop::Fail(const std::string& message) const { throw CScriptFailure("scripted desktop: " + message); }
 
-void CScriptedDesktop::QueueModal(Step step, std::string label) { m_steps.push_back({0, 0, std::move(step), std::move(label)}); }
+void CScriptedDesktop::QueueModal(Step step, std::string label) {
+    m_steps.push_back({0, 0, std::move(step), std::move(label)});
+}
 
 void CScriptedDesktop::QueueModal(UINT templateId, Step step, std::string label) {
     m_steps.push_back({templateId, 0, std::move(step), std::move(label)});
 }
 
-void CScriptedDesktop::QueueSheet(Step step, std::string label) { m_steps.push_back({0, 1, std::move(step), std::move(label)}); }
+void CScriptedDesktop::QueueSheet(Step step, std::string label) {
+    m_steps.push_back({0, 1, std::move(step), std::move(label)});
+}
 
-void CScriptedDesktop::QueueMessageBox(int answer, CString textPart) { m_boxAnswers.push_back({answer, std::move(textPart)}); }
+void CScriptedDesktop::QueueMessageBox(int answer, CString textPart) {
+    m_boxAnswers.push_back({answer, std::move(textPart)});
+}
 
 void CScriptedDesktop::QueueOpenFile(CString path) { m_fileAnswers.push_back({1, IDOK, std::move(path)}); }
 
@@ -66,8 +72,15 @@ void CScriptedDesktop::ExpectDone() const {
         if (!s.label.empty()) msg += " " + Quote(s.label);
         msg += ";";
     }
-    for (const BoxAnswer& b : m_boxAnswers) msg += std::string(" the message box answer ") + AnswerName(b.answer) + (b.textPart.empty() ? "" : " for " + Quote(b.textPart)) + ";";
-    for (const FileAnswer& f : m_fileAnswers) msg += std::string(" a ") + (f.kind == 1 ? "open" : f.kind == 2 ? "save" : "cancelled") + " file dialog " + Quote(f.path) + ";";
+    for (const BoxAnswer& b : m_boxAnswers)
+        msg += std::string(" the message box answer ") + AnswerName(b.answer) +
+            (b.textPart.empty() ? "" : " for " + Quote(b.textPart)) + ";";
+    for (const FileAnswer& f : m_fileAnswers)
+        msg += std::string(" a ") +
+            (f.kind == 1       ? "open"
+                 : f.kind == 2 ? "save"
+                               : "cancelled") +
+            " file dialog " + Quote(f.path) + ";";
     Fail(msg);
 }
 
@@ -116,7 +129,8 @@ int CScriptedDesktop::MessageBox(HWND, const CString& text, const CString& capti
     }
     std::vector<int> buttons = AfxMessageBoxButtons(nType);
     if (std::find(buttons.begin(), buttons.end(), a.answer) == buttons.end()) {
-        Fail(std::string("the scripted answer ") + AnswerName(a.answer) + " is not a button of the message box " + Quote(text));
+        Fail(std::string("the scripted answer ") + AnswerName(a.answer) + " is not a button of the message box " +
+             Quote(text));
     }
     m_boxes.push_back({text, caption, nType, a.answer});
     return a.answer;
@@ -155,7 +169,8 @@ void CScriptedDesktop::GetWindowRect(HWND hwnd, RECT* rc) {
     auto it = m_rects.find(hwnd->Serial());
     if (it == m_rects.end()) {
         SIZE size = AfxPreferredWindowSize(hwnd);
-        it = m_rects.emplace(hwnd->Serial(), RECT{m_origin.x, m_origin.y, m_origin.x + size.cx, m_origin.y + size.cy}).first;
+        it = m_rects.emplace(hwnd->Serial(), RECT{m_origin.x, m_origin.y, m_origin.x + size.cx, m_origin.y + size.cy})
+                 .first;
     }
     *rc = it->second;
 }

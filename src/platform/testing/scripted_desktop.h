@@ -51,8 +51,8 @@ public:
     struct ModalCall {
         UINT templateId = 0;  // 0 for a sheet
         WindowKind kind = WindowKind::Dialog;
-        CString caption;      // when the run started
-        int result = 0;       // EndDialog's result
+        CString caption;  // when the run started
+        int result = 0;  // EndDialog's result
     };
     const std::vector<MessageBoxCall>& MessageBoxes() const { return m_boxes; }
     const std::vector<FileDialogCall>& FileDialogs() const { return m_files; }

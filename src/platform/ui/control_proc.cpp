@@ -12,9 +12,7 @@ using folkrin_detail::WindowState;
 
 namespace {
 
-bool IsEditLike(const WindowObject* h) {
-    return h->Kind() == WindowKind::Edit || h->Kind() == WindowKind::ComboBox;
-}
+bool IsEditLike(const WindowObject* h) { return h->Kind() == WindowKind::Edit || h->Kind() == WindowKind::ComboBox; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -267,20 +265,16 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETTEXT:
             SetTextByProgram(h, lParam ? CString(reinterpret_cast<const char*>(lParam)) : CString());
             return TRUE;
-        case WM_GETTEXT:
-            return CopyText(s.text, wParam, lParam);
-        case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(s.text.size());
+        case WM_GETTEXT: return CopyText(s.text, wParam, lParam);
+        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s.text.size());
         case WM_SETICON: {
             HICON old = s.iconBig;
             s.iconBig = reinterpret_cast<HICON>(lParam);
             NotifyChanged(h, WindowChange::Icon);
             return reinterpret_cast<LRESULT>(old);
         }
-        case WM_GETICON:
-            return reinterpret_cast<LRESULT>(s.iconBig);
-        default:
-            break;
+        case WM_GETICON: return reinterpret_cast<LRESULT>(s.iconBig);
+        default: break;
     }
     switch (h->Kind()) {
         case WindowKind::Edit:
@@ -289,22 +283,19 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
                     s.limit = static_cast<int>(wParam);
                     NotifyChanged(h, WindowChange::Limit);
                     return 0;
-                case EM_GETLIMITTEXT:
-                    return s.limit > 0 ? s.limit : 0x7FFFFFFE;
+                case EM_GETLIMITTEXT: return s.limit > 0 ? s.limit : 0x7FFFFFFE;
                 case EM_SETREADONLY:
                     s.readOnly = wParam != 0;
                     NotifyChanged(h, WindowChange::ReadOnly);
                     return TRUE;
-                default:
-                    return 0;
+                default: return 0;
             }
         case WindowKind::CheckBox:
         case WindowKind::RadioButton:
         case WindowKind::PushButton:
         case WindowKind::GroupBox:
             switch (message) {
-                case BM_GETCHECK:
-                    return s.check;
+                case BM_GETCHECK: return s.check;
                 case BM_SETCHECK:
                     if (h->Kind() == WindowKind::CheckBox || h->Kind() == WindowKind::RadioButton) {
                         ButtonSetCheck(h, static_cast<int>(wParam));
@@ -315,13 +306,13 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
                     if (h->Kind() == WindowKind::CheckBox && (s.style & BS_AUTOCHECKBOX)) ButtonSetCheck(h, !s.check);
                     NotifyParent(h, BN_CLICKED);
                     return 0;
-                default:
-                    return 0;
+                default: return 0;
             }
         case WindowKind::ComboBox:
             switch (message) {
                 case CB_ADDSTRING:
-                    return ComboAdd(h, -1, lParam ? reinterpret_cast<const char*>(lParam) : "", (s.style & CBS_SORT) != 0);
+                    return ComboAdd(h, -1, lParam ? reinterpret_cast<const char*>(lParam) : "",
+                                    (s.style & CBS_SORT) != 0);
                 case CB_INSERTSTRING: {
                     int at = static_cast<int>(static_cast<intptr_t>(wParam));
                     return ComboAdd(h, at, lParam ? reinterpret_cast<const char*>(lParam) : "", false);
@@ -330,8 +321,10 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
                     int i = static_cast<int>(static_cast<intptr_t>(wParam));
                     if (i < 0 || i >= static_cast<int>(s.items.size())) return CB_ERR;
                     s.items.erase(s.items.begin() + i);
-                    if (s.curSel == i) s.curSel = -1;
-                    else if (s.curSel > i) --s.curSel;
+                    if (s.curSel == i)
+                        s.curSel = -1;
+                    else if (s.curSel > i)
+                        --s.curSel;
                     NotifyChanged(h, WindowChange::Items);
                     return static_cast<LRESULT>(s.items.size());
                 }
@@ -340,8 +333,7 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
                     s.curSel = -1;
                     NotifyChanged(h, WindowChange::Items);
                     return 0;
-                case CB_GETCOUNT:
-                    return static_cast<LRESULT>(s.items.size());
+                case CB_GETCOUNT: return static_cast<LRESULT>(s.items.size());
                 case CB_FINDSTRINGEXACT:
                     return ComboFindExact(h, static_cast<int>(static_cast<intptr_t>(wParam)),
                                           lParam ? reinterpret_cast<const char*>(lParam) : "");
@@ -358,10 +350,8 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
                     }
                     return CB_ERR;
                 }
-                case CB_SETCURSEL:
-                    return ComboSetCurSel(h, static_cast<int>(static_cast<intptr_t>(wParam)));
-                case CB_GETCURSEL:
-                    return s.curSel;
+                case CB_SETCURSEL: return ComboSetCurSel(h, static_cast<int>(static_cast<intptr_t>(wParam)));
+                case CB_GETCURSEL: return s.curSel;
                 case CB_GETLBTEXT: {
                     int i = static_cast<int>(static_cast<intptr_t>(wParam));
                     if (i < 0 || i >= static_cast<int>(s.items.size())) return CB_ERR;
@@ -380,8 +370,7 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
                     s.limit = static_cast<int>(wParam);
                     NotifyChanged(h, WindowChange::Limit);
                     return TRUE;
-                default:
-                    return 0;
+                default: return 0;
             }
         case WindowKind::Spin:
             switch (message) {
@@ -391,24 +380,19 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
                     NotifyChanged(h, WindowChange::Range);
                     return 0;
                 case UDM_GETRANGE:
-                    return static_cast<LRESULT>(
-                        MAKELONG(static_cast<WORD>(static_cast<SHORT>(s.upper)), static_cast<WORD>(static_cast<SHORT>(s.lower))));
-                case UDM_SETPOS:
-                    return SpinSetPos(h, lParam);
-                case UDM_GETPOS:
-                    return SpinGetPos(h);
+                    return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(static_cast<SHORT>(s.upper)),
+                                                         static_cast<WORD>(static_cast<SHORT>(s.lower))));
+                case UDM_SETPOS: return SpinSetPos(h, lParam);
+                case UDM_GETPOS: return SpinGetPos(h);
                 case UDM_SETBUDDY: {
                     HWND old = s.buddy;
                     s.buddy = reinterpret_cast<HWND>(wParam);
                     return reinterpret_cast<LRESULT>(old);
                 }
-                case UDM_GETBUDDY:
-                    return reinterpret_cast<LRESULT>(s.buddy);
-                default:
-                    return 0;
+                case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(s.buddy);
+                default: return 0;
             }
-        default:
-            return 0;
+        default: return 0;
     }
 }
 

@@ -54,7 +54,7 @@ CWnd* CSpinButtonCtrl::GetBuddy() const { return FromHandle(reinterpret_cast<HWN
 
 bool CButton::CanAttachTo(WindowKind kind) const {
     return kind == WindowKind::PushButton || kind == WindowKind::CheckBox || kind == WindowKind::RadioButton ||
-           kind == WindowKind::GroupBox;
+        kind == WindowKind::GroupBox;
 }
 
 int CButton::GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
@@ -130,7 +130,8 @@ bool CStatic::CanAttachTo(WindowKind kind) const {
 }
 
 HICON CStatic::SetIcon(HICON hIcon) {
-    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, static_cast<WPARAM>(ICON_BIG), reinterpret_cast<LPARAM>(hIcon)));
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, static_cast<WPARAM>(ICON_BIG), reinterpret_cast<LPARAM>(hIcon)));
 }
 
 HICON CStatic::GetIcon() const { return m_hWnd ? m_hWnd->Icon(true) : nullptr; }

@@ -49,8 +49,8 @@ public:
     CButton() = default;
     bool CanAttachTo(WindowKind kind) const override;
 
-    int GetCheck() const;          // BM_GETCHECK: 0 or 1
-    void SetCheck(int nCheck);     // BM_SETCHECK: any non-zero checks; no BN_CLICKED
+    int GetCheck() const;  // BM_GETCHECK: 0 or 1
+    void SetCheck(int nCheck);  // BM_SETCHECK: any non-zero checks; no BN_CLICKED
 };
 
 // Combo box; the program's is simple (always-shown list with an edit field) and sorted.
@@ -63,7 +63,7 @@ public:
     int AddString(LPCTSTR lpszString);  // sorted boxes insert in case-insensitive order; returns index
     int AddString(const CString& str) { return AddString(str.c_str()); }
     int InsertString(int nIndex, LPCTSTR lpszString);  // -1: at the end
-    int DeleteString(int nIndex);                      // returns the remaining count or CB_ERR
+    int DeleteString(int nIndex);  // returns the remaining count or CB_ERR
     void ResetContent();
     int GetCount() const;
     // CB_FINDSTRINGEXACT: the first item equal to the text without regard to case, searching from the

@@ -48,24 +48,13 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message) const {
 
 LRESULT CCmdTarget::CallEntry(const AFX_MSGMAP_ENTRY& entry, UINT nID, WPARAM wParam, LPARAM lParam) {
     switch (entry.nSig) {
-        case AfxSig_vv:
-            (this->*entry.pfn.vv)();
-            return 0;
-        case AfxSig_vw:
-            (this->*entry.pfn.vw)(nID);
-            return 0;
-        case AfxSig_vwl:
-            (this->*entry.pfn.vwl)(static_cast<UINT>(wParam), lParam);
-            return 0;
-        case AfxSig_hv:
-            return reinterpret_cast<LRESULT>((this->*entry.pfn.hv)());
-        case AfxSig_vD:
-            (this->*entry.pfn.vD)(reinterpret_cast<HDROP>(wParam));
-            return 0;
-        case AfxSig_lwl:
-            return (this->*entry.pfn.lwl)(wParam, lParam);
-        default:
-            return 0;
+        case AfxSig_vv: (this->*entry.pfn.vv)(); return 0;
+        case AfxSig_vw: (this->*entry.pfn.vw)(nID); return 0;
+        case AfxSig_vwl: (this->*entry.pfn.vwl)(static_cast<UINT>(wParam), lParam); return 0;
+        case AfxSig_hv: return reinterpret_cast<LRESULT>((this->*entry.pfn.hv)());
+        case AfxSig_vD: (this->*entry.pfn.vD)(reinterpret_cast<HDROP>(wParam)); return 0;
+        case AfxSig_lwl: return (this->*entry.pfn.lwl)(wParam, lParam);
+        default: return 0;
     }
 }
 
@@ -296,8 +285,8 @@ void CWnd::Invalidate(BOOL) {}
 void CWnd::UpdateWindow() {}
 
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
-    return reinterpret_cast<HICON>(
-        SendMessage(WM_SETICON, static_cast<WPARAM>(bBigIcon ? ICON_BIG : ICON_SMALL), reinterpret_cast<LPARAM>(hIcon)));
+    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, static_cast<WPARAM>(bBigIcon ? ICON_BIG : ICON_SMALL),
+                                               reinterpret_cast<LPARAM>(hIcon)));
 }
 
 HICON CWnd::GetIcon(BOOL bBigIcon) const { return m_hWnd ? m_hWnd->Icon(bBigIcon != 0) : nullptr; }

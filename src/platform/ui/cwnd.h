@@ -22,12 +22,12 @@ using LPCRECT = const RECT*;
 // Message maps: a static table of entries per class, chained to the base class's table.
 enum AfxSig {
     AfxSig_end = 0,
-    AfxSig_vv,    // void ()
-    AfxSig_vw,    // void (UINT id)              ON_CONTROL_RANGE, ON_COMMAND_RANGE
-    AfxSig_vwl,   // void (UINT nID, LPARAM)     ON_WM_SYSCOMMAND
-    AfxSig_hv,    // HCURSOR ()                  ON_WM_QUERYDRAGICON
-    AfxSig_vD,    // void (HDROP)                ON_WM_DROPFILES
-    AfxSig_lwl,   // LRESULT (WPARAM, LPARAM)    ON_MESSAGE
+    AfxSig_vv,  // void ()
+    AfxSig_vw,  // void (UINT id)              ON_CONTROL_RANGE, ON_COMMAND_RANGE
+    AfxSig_vwl,  // void (UINT nID, LPARAM)     ON_WM_SYSCOMMAND
+    AfxSig_hv,  // HCURSOR ()                  ON_WM_QUERYDRAGICON
+    AfxSig_vD,  // void (HDROP)                ON_WM_DROPFILES
+    AfxSig_lwl,  // LRESULT (WPARAM, LPARAM)    ON_MESSAGE
 };
 
 // Handler signatures.
@@ -54,10 +54,10 @@ union AFX_PMSG_ANY {
 
 struct AFX_MSGMAP_ENTRY {
     UINT nMessage;  // WM_COMMAND for control notifications and commands
-    UINT nCode;     // notification code (WM_COMMAND only)
-    int nID;        // first control or command id (WM_COMMAND only)
-    int nLastID;    // last id of a range (== nID otherwise)
-    int nSig;       // AfxSig: which member of pfn is set
+    UINT nCode;  // notification code (WM_COMMAND only)
+    int nID;  // first control or command id (WM_COMMAND only)
+    int nLastID;  // last id of a range (== nID otherwise)
+    int nSig;  // AfxSig: which member of pfn is set
     AFX_PMSG_ANY pfn;
 };
 
@@ -67,35 +67,39 @@ struct AFX_MSGMAP {
 };
 
 // In the class body (leaves the access at protected).
-#define DECLARE_MESSAGE_MAP()                      \
-protected:                                         \
-    static const AFX_MSGMAP* GetThisMessageMap();  \
+#define DECLARE_MESSAGE_MAP()                     \
+protected:                                        \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                          \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }   \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                   \
-        using ThisClass [[maybe_unused]] = theClass;                                    \
-        using TheBaseClass [[maybe_unused]] = baseClass;                                \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+        using ThisClass [[maybe_unused]] = theClass;                                  \
+        using TheBaseClass [[maybe_unused]] = baseClass;                              \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-
 #define END_MESSAGE_MAP()                                                                         \
-        {0, 0, 0, 0, AfxSig_end, {nullptr}}};                                                       \
-        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-        return &messageMap;                                                                       \
+    {                                                                                             \
+        0, 0, 0, 0, AfxSig_end, { nullptr }                                                       \
+    }                                                                                             \
+    }                                                                                             \
+    ;                                                                                             \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+    return &messageMap;                                                                           \
     }
 
-#define FOLKRIN_PMSG(sig, memberFxn)                                        \
-    {.sig = static_cast<AfxMemberFn<CCmdTarget, AfxFn_##sig>>(                \
-         static_cast<AfxMemberFn<ThisClass, AfxFn_##sig>>(&ThisClass::memberFxn))}
+#define FOLKRIN_PMSG(sig, memberFxn)                                                 \
+    {                                                                                \
+        .sig = static_cast<AfxMemberFn<CCmdTarget, AfxFn_##sig>>(                    \
+            static_cast<AfxMemberFn<ThisClass, AfxFn_##sig>>(&ThisClass::memberFxn)) \
+    }
 
 // Control notifications: the handler is a member function without arguments.
 #define ON_CONTROL(code, id, memberFxn) \
     {WM_COMMAND, static_cast<UINT>(code), (id), (id), AfxSig_vv, FOLKRIN_PMSG(vv, memberFxn)},
 // A range of control ids: the handler takes the id of the control that notified (void f(UINT id)).
-#define ON_CONTROL_RANGE(code, idFirst, idLast, memberFxn)                          \
-    {WM_COMMAND, static_cast<UINT>(code), (idFirst), (idLast), AfxSig_vw,           \
-     FOLKRIN_PMSG(vw, memberFxn)},
+#define ON_CONTROL_RANGE(code, idFirst, idLast, memberFxn) \
+    {WM_COMMAND, static_cast<UINT>(code), (idFirst), (idLast), AfxSig_vw, FOLKRIN_PMSG(vw, memberFxn)},
 #define ON_COMMAND(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_COMMAND_RANGE(idFirst, idLast, memberFxn) ON_CONTROL_RANGE(BN_CLICKED, idFirst, idLast, memberFxn)
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
@@ -118,8 +122,7 @@ protected:                                         \
     {WM_DROPFILES, 0, 0, 0, AfxSig_vD, FOLKRIN_PMSG(vD, OnDropFiles)},
 #define ON_WM_CLOSE() /* void OnClose() */ {WM_CLOSE, 0, 0, 0, AfxSig_vv, FOLKRIN_PMSG(vv, OnClose)},
 // Any message: LRESULT f(WPARAM, LPARAM).
-#define ON_MESSAGE(message, memberFxn) \
-    {(message), 0, 0, 0, AfxSig_lwl, FOLKRIN_PMSG(lwl, memberFxn)},
+#define ON_MESSAGE(message, memberFxn) {(message), 0, 0, 0, AfxSig_lwl, FOLKRIN_PMSG(lwl, memberFxn)},
 
 // ---------------------------------------------------------------------------------------------------
 class CCmdTarget : public CObject {
@@ -242,7 +245,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CString m_strWholeText;   // a text given with a NUL byte, whole (empty: none)
+    CString m_strWholeText;  // a text given with a NUL byte, whole (empty: none)
     CString m_strWholeShown;  // what the window held of it once it was given
 };
 

@@ -152,7 +152,7 @@ SIZE AfxPreferredWindowSize(HWND hwnd) {
                 }
             }
         }
-        cx += 14;       // margins round the tab strip
+        cx += 14;  // margins round the tab strip
         cy += 21 + 28;  // tabs above, buttons below
     }
     const LONG frame = 3;

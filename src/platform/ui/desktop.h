@@ -36,31 +36,31 @@ std::vector<int> AfxMessageBoxButtons(UINT nType);
 // File dialog options.
 constexpr DWORD OFN_READONLY = 0x00000001;
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;  // save: ask before replacing an existing file
-constexpr DWORD OFN_HIDEREADONLY = 0x00000004;     // no read-only check box
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;  // no read-only check box
 constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
-constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;    // open: only an existing file
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;  // open: only an existing file
 constexpr DWORD OFN_CREATEPROMPT = 0x00002000;
 constexpr DWORD OFN_NOREADONLYRETURN = 0x00008000;
 constexpr DWORD OFN_EXPLORER = 0x00080000;
 constexpr DWORD OFN_LONGNAMES = 0x00200000;
 
 struct FileFilter {
-    CString label;                  // "NPC Files (*.npc)"
+    CString label;  // "NPC Files (*.npc)"
     std::vector<CString> patterns;  // {"*.npc"}
 };
 // "NPC Files (*.npc)|*.npc||" -> one filter; patterns are separated by ';'.
 std::vector<FileFilter> AfxParseFileFilter(const CString& filter);
 
 struct FileDialogRequest {
-    BOOL bOpen = TRUE;         // open or save dialog
-    CString defExt;            // without the dot; appended to a chosen name without extension
-    CPath initialName;         // may hold a folder part
-    DWORD flags = 0;           // OFN_ options
-    CString filterText;        // as the program gave it
+    BOOL bOpen = TRUE;  // open or save dialog
+    CString defExt;  // without the dot; appended to a chosen name without extension
+    CPath initialName;  // may hold a folder part
+    DWORD flags = 0;  // OFN_ options
+    CString filterText;  // as the program gave it
     std::vector<FileFilter> filters;
     HWND owner = nullptr;
-    CPath currentFolder;       // the current folder when the dialog opens (where it starts)
+    CPath currentFolder;  // the current folder when the dialog opens (where it starts)
 };
 
 // Where a file dialog opens and the name it proposes, both in the system's bytes: the folder part of

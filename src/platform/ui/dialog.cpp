@@ -181,14 +181,12 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            return OnInitDialog();
+        case WM_INITDIALOG: return OnInitDialog();
         case WM_CLOSE:
             if (m_hWnd && m_hWnd->IsTopLevel()) {
                 ::SendMessage(m_hWnd, WM_COMMAND, MAKELONG(static_cast<WORD>(IDCANCEL), BN_CLICKED), 0);
             }
             return 0;
-        default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
+        default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }

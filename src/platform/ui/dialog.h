@@ -36,8 +36,8 @@ public:
     void EndDialog(int nResult);
 
     virtual BOOL OnInitDialog();  // base: UpdateData(FALSE); returns TRUE
-    virtual void OnOK();          // base: UpdateData(TRUE), then EndDialog(IDOK)
-    virtual void OnCancel();      // base: EndDialog(IDCANCEL)
+    virtual void OnOK();  // base: UpdateData(TRUE), then EndDialog(IDOK)
+    virtual void OnCancel();  // base: EndDialog(IDCANCEL)
     virtual void DoDataExchange(CDataExchange* pDX);
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 

@@ -17,9 +17,9 @@ public:
     virtual int DoModal();
 
     CPath GetPathName() const { return m_path; }  // the full chosen path
-    CPath GetFileName() const;                    // the name without folder
-    CPath GetFileExt() const;                     // without the dot
-    CPath GetFileTitle() const;                   // the name without extension
+    CPath GetFileName() const;  // the name without folder
+    CPath GetFileExt() const;  // without the dot
+    CPath GetFileTitle() const;  // the name without extension
 
     FileDialogRequest m_request;
 

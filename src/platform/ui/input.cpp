@@ -132,7 +132,9 @@ BOOL InputClickButton(HWND button) {
         size_t at = 0;
         while (at < siblings.size() && siblings[at] != button) ++at;
         size_t first = at;
-        while (first > 0 && !(siblings[first]->Style() & WS_GROUP) && siblings[first - 1]->Kind() == WindowKind::RadioButton) --first;
+        while (first > 0 && !(siblings[first]->Style() & WS_GROUP) &&
+               siblings[first - 1]->Kind() == WindowKind::RadioButton)
+            --first;
         for (size_t i = first; i < siblings.size(); ++i) {
             if (i > first && (siblings[i]->Style() & WS_GROUP)) break;
             if (siblings[i]->Kind() != WindowKind::RadioButton) break;

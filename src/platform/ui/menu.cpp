@@ -12,7 +12,7 @@ using folkrin_detail::NotifyChanged;
 struct HMENU__ {
     std::vector<MenuItem> items;
     HMENU parent = nullptr;  // the menu whose entry opens this one
-    HWND window = nullptr;   // a menu bar: the window it is set on
+    HWND window = nullptr;  // a menu bar: the window it is set on
     std::unique_ptr<CMenu> object;  // handed out by CMenu::FromHandle
 };
 
@@ -66,9 +66,7 @@ void BuildItems(HMENU menu, const std::vector<MenuTemplateItem>& items) {
                 item.popup->parent = menu;
                 BuildItems(item.popup, t.items);
                 break;
-            case MenuTemplateItem::Command:
-                item.id = t.id;
-                break;
+            case MenuTemplateItem::Command: item.id = t.id; break;
         }
         menu->items.push_back(std::move(item));
     }
@@ -199,7 +197,8 @@ bool CommandUsable(HWND hwnd, UINT nID, bool& bInMenu) {
     MenuItem* item = IsMenu(bar) ? FindByCommand(bar->items, nID, true, &path) : nullptr;
     bInMenu = item != nullptr;
     if (!item || (item->flags & MF_POPUP)) return false;
-    return std::none_of(path.begin(), path.end(), [](const MenuItem* m) { return (m->flags & (MF_GRAYED | MF_DISABLED)) != 0; });
+    return std::none_of(path.begin(), path.end(),
+                        [](const MenuItem* m) { return (m->flags & (MF_GRAYED | MF_DISABLED)) != 0; });
 }
 
 }  // namespace
@@ -252,7 +251,8 @@ std::vector<MenuItem> AfxStandardSystemMenu() {
 
 CMenu::~CMenu() {
     // A menu that became a window's bar or another menu's pop-up lives on with its owner.
-    if (IsMenu(m_hMenu) && !m_hMenu->window && !m_hMenu->parent && m_hMenu->object.get() != this) ::DestroyMenu(m_hMenu);
+    if (IsMenu(m_hMenu) && !m_hMenu->window && !m_hMenu->parent && m_hMenu->object.get() != this)
+        ::DestroyMenu(m_hMenu);
 }
 
 BOOL CMenu::LoadMenu(UINT nIDResource) { return Attach(::LoadMenuA(nIDResource)); }
@@ -310,7 +310,8 @@ MenuItem* CMenu::Find(UINT nID, UINT nFlags) const {
 
 BOOL CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, LPCTSTR lpszNewItem) {
     std::vector<MenuItem>* items = Items();
-    return items ? InsertMenu(static_cast<UINT>(items->size()), nFlags | MF_BYPOSITION, nIDNewItem, lpszNewItem) : FALSE;
+    return items ? InsertMenu(static_cast<UINT>(items->size()), nFlags | MF_BYPOSITION, nIDNewItem, lpszNewItem)
+                 : FALSE;
 }
 
 BOOL CMenu::InsertMenu(UINT nPosition, UINT nFlags, UINT nIDNewItem, LPCTSTR lpszNewItem) {

@@ -204,12 +204,39 @@ BOOL CPropertySheet::CreateSheetWindow(CWnd* pParentWnd) {
     const short right = static_cast<short>(cx + 14);
     m_buttonTemplates.clear();
     m_buttonTemplates.reserve(3);
-    m_buttonTemplates.push_back(ControlTemplate{IDOK, WindowKind::PushButton, "OK", static_cast<short>(right - 3 * 54 - 7 + 4), by, 50, 14,
-                                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {}, 0});
-    m_buttonTemplates.push_back(ControlTemplate{IDCANCEL, WindowKind::PushButton, "Cancel", static_cast<short>(right - 2 * 54 - 7 + 4), by, 50, 14,
-                                                WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, {}, 0});
-    m_buttonTemplates.push_back(ControlTemplate{ID_APPLY_NOW, WindowKind::PushButton, "&Apply", static_cast<short>(right - 54 - 7 + 4), by, 50, 14,
-                                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED, 0, {}, 0});
+    m_buttonTemplates.push_back(ControlTemplate{IDOK,
+                                                WindowKind::PushButton,
+                                                "OK",
+                                                static_cast<short>(right - 3 * 54 - 7 + 4),
+                                                by,
+                                                50,
+                                                14,
+                                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                                                0,
+                                                {},
+                                                0});
+    m_buttonTemplates.push_back(ControlTemplate{IDCANCEL,
+                                                WindowKind::PushButton,
+                                                "Cancel",
+                                                static_cast<short>(right - 2 * 54 - 7 + 4),
+                                                by,
+                                                50,
+                                                14,
+                                                WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                                0,
+                                                {},
+                                                0});
+    m_buttonTemplates.push_back(ControlTemplate{ID_APPLY_NOW,
+                                                WindowKind::PushButton,
+                                                "&Apply",
+                                                static_cast<short>(right - 54 - 7 + 4),
+                                                by,
+                                                50,
+                                                14,
+                                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED,
+                                                0,
+                                                {},
+                                                0});
     for (const ControlTemplate& b : m_buttonTemplates) {
         folkrin_detail::CreateControl(h, b.kind, b.id, b.style, b.text, &b);
     }
@@ -323,8 +350,7 @@ BOOL CPropertySheet::PressButton(int nButton) {
             EndDialog(IDCANCEL);
             return TRUE;
         }
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 
@@ -347,7 +373,8 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     UINT nID = LOWORD(static_cast<DWORD>(wParam));
     UINT nCode = HIWORD(static_cast<DWORD>(wParam));
     if (nCode != BN_CLICKED) return FALSE;
-    if (nID == static_cast<UINT>(IDOK) || nID == static_cast<UINT>(IDCANCEL) || nID == static_cast<UINT>(ID_APPLY_NOW)) {
+    if (nID == static_cast<UINT>(IDOK) || nID == static_cast<UINT>(IDCANCEL) ||
+        nID == static_cast<UINT>(ID_APPLY_NOW)) {
         PressButton(static_cast<int>(nID));
         return TRUE;
     }
@@ -357,12 +384,8 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CPropertySheet::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            return OnInitDialog();
-        case WM_CLOSE:
-            PressButton(IDCANCEL);
-            return 0;
-        default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
+        case WM_INITDIALOG: return OnInitDialog();
+        case WM_CLOSE: PressButton(IDCANCEL); return 0;
+        default: return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }

@@ -30,13 +30,13 @@ public:
     CPropertySheet* GetSheet() const { return m_pSheet; }
     CString GetTabCaption() const;  // the tab's label
 
-    virtual BOOL OnSetActive();   // the page is shown; TRUE
+    virtual BOOL OnSetActive();  // the page is shown; TRUE
     virtual BOOL OnKillActive();  // another tab is chosen or OK/Apply: UpdateData(TRUE); FALSE keeps it
-    virtual BOOL OnApply();       // OK or Apply: OnOK(), then TRUE; FALSE keeps the sheet open here
-    virtual void OnReset();       // Cancel: OnCancel()
-    virtual BOOL OnQueryCancel(); // TRUE lets Cancel go on
-    void OnOK() override;         // nothing (a page does not end the sheet)
-    void OnCancel() override;     // nothing
+    virtual BOOL OnApply();  // OK or Apply: OnOK(), then TRUE; FALSE keeps the sheet open here
+    virtual void OnReset();  // Cancel: OnCancel()
+    virtual BOOL OnQueryCancel();  // TRUE lets Cancel go on
+    void OnOK() override;  // nothing (a page does not end the sheet)
+    void OnCancel() override;  // nothing
 
     int DoModal() override;  // a page runs only inside its sheet: throws std::logic_error
 

@@ -42,8 +42,7 @@ void CheckMenuItems(const MenuTemplate& menu, const std::vector<MenuTemplateItem
     char buf[200];
     for (const MenuTemplateItem& item : items) {
         switch (item.kind) {
-            case MenuTemplateItem::Separator:
-                break;
+            case MenuTemplateItem::Separator: break;
             case MenuTemplateItem::Popup:
                 if (item.id != 0 && !ids.insert(item.id).second) {
                     std::snprintf(buf, sizeof buf, "menu %u: the pop-up \"%s\" has a repeated id %u", menu.id,
@@ -51,15 +50,16 @@ void CheckMenuItems(const MenuTemplate& menu, const std::vector<MenuTemplateItem
                     throw std::logic_error(buf);
                 }
                 if (item.items.empty()) {
-                    std::snprintf(buf, sizeof buf, "menu %u: the pop-up \"%s\" has no entries", menu.id, item.text.c_str());
+                    std::snprintf(buf, sizeof buf, "menu %u: the pop-up \"%s\" has no entries", menu.id,
+                                  item.text.c_str());
                     throw std::logic_error(buf);
                 }
                 CheckMenuItems(menu, item.items, ids);
                 break;
             case MenuTemplateItem::Command:
                 if (item.id == 0 || !ids.insert(item.id).second) {
-                    std::snprintf(buf, sizeof buf, "menu %u: the command \"%s\" has %s id %u", menu.id, item.text.c_str(),
-                                  item.id == 0 ? "no" : "a repeated", item.id);
+                    std::snprintf(buf, sizeof buf, "menu %u: the command \"%s\" has %s id %u", menu.id,
+                                  item.text.c_str(), item.id == 0 ? "no" : "a repeated", item.id);
                     throw std::logic_error(buf);
                 }
                 break;
@@ -135,7 +135,8 @@ void AfxAddResourceTable(const ResourceTable* table) {
     CheckUniqueIds(table->strings, "string");
     CheckUniqueIds(table->icons, "icon");
     for (const IconResource& i : table->icons) {
-        if (i.width < 0 || i.height < 0 || i.argb.size() != static_cast<size_t>(i.width) * static_cast<size_t>(i.height)) {
+        if (i.width < 0 || i.height < 0 ||
+            i.argb.size() != static_cast<size_t>(i.width) * static_cast<size_t>(i.height)) {
             char buf[160];
             std::snprintf(buf, sizeof buf, "resource table: icon %u has %zu pixels for %d x %d", i.id, i.argb.size(),
                           i.width, i.height);
@@ -175,8 +176,8 @@ void AfxCheckAccelerators(const AcceleratorTable& table) {
         const BYTE modifiers = static_cast<BYTE>(e.fVirt & (FSHIFT | FCONTROL | FALT));
         if (!keys.insert({modifiers, e.key}).second) {
             char buf[120];
-            std::snprintf(buf, sizeof buf, "accelerator table %u: the key %u with modifiers %u is bound twice", table.id,
-                          static_cast<unsigned>(e.key), static_cast<unsigned>(modifiers));
+            std::snprintf(buf, sizeof buf, "accelerator table %u: the key %u with modifiers %u is bound twice",
+                          table.id, static_cast<unsigned>(e.key), static_cast<unsigned>(modifiers));
             throw std::logic_error(buf);
         }
     }

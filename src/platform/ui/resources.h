@@ -12,18 +12,18 @@
 // ---------------------------------------------------------------------------------------------------
 // Window kinds. A control's kind is given by its template; the style flags below refine it.
 enum class WindowKind {
-    Dialog,         // a top-level dialog window made from a template
+    Dialog,  // a top-level dialog window made from a template
     PropertySheet,  // a top-level property sheet (tabs, OK, Cancel, Apply)
-    PropertyPage,   // a page of a sheet: a child dialog made from a template
-    PushButton,     // BS_DEFPUSHBUTTON marks the default button
-    CheckBox,       // BS_AUTOCHECKBOX makes a click toggle the box
+    PropertyPage,  // a page of a sheet: a child dialog made from a template
+    PushButton,  // BS_DEFPUSHBUTTON marks the default button
+    CheckBox,  // BS_AUTOCHECKBOX makes a click toggle the box
     RadioButton,
     GroupBox,
-    Static,         // static text
-    Icon,           // static icon (ControlTemplate::iconId)
+    Static,  // static text
+    Icon,  // static icon (ControlTemplate::iconId)
     Edit,
     ComboBox,
-    Spin,           // up-down control
+    Spin,  // up-down control
 };
 
 const char* WindowKindName(WindowKind kind);  // "edit", "spin", ... for messages
@@ -58,12 +58,12 @@ constexpr DWORD DS_CONTROL = 0x0010u;
 constexpr DWORD ES_LEFT = 0x0000u;
 constexpr DWORD ES_CENTER = 0x0001u;
 constexpr DWORD ES_RIGHT = 0x0002u;
-constexpr DWORD ES_MULTILINE = 0x0004u;   // SetWindowText sends no notification; CR LF line ends
+constexpr DWORD ES_MULTILINE = 0x0004u;  // SetWindowText sends no notification; CR LF line ends
 constexpr DWORD ES_AUTOVSCROLL = 0x0008u;
 constexpr DWORD ES_AUTOHSCROLL = 0x0010u;
-constexpr DWORD ES_READONLY = 0x0020u;    // refuses typed and pasted text; the program may still set it
+constexpr DWORD ES_READONLY = 0x0020u;  // refuses typed and pasted text; the program may still set it
 constexpr DWORD ES_WANTRETURN = 0x0040u;  // Enter makes a line break in a multi-line edit
-constexpr DWORD ES_NUMBER = 0x0080u;      // digits only: typed non-digits are refused (paste is not checked)
+constexpr DWORD ES_NUMBER = 0x0080u;  // digits only: typed non-digits are refused (paste is not checked)
 
 // Buttons (the kind says push button, check box, radio button or group box).
 constexpr DWORD BS_PUSHBUTTON = 0x0000u;
@@ -97,8 +97,8 @@ constexpr DWORD UDS_WRAP = 0x0001u;
 constexpr DWORD UDS_SETBUDDYINT = 0x0002u;  // the position is written into the buddy as text
 constexpr DWORD UDS_ALIGNRIGHT = 0x0004u;
 constexpr DWORD UDS_ALIGNLEFT = 0x0008u;
-constexpr DWORD UDS_AUTOBUDDY = 0x0010u;    // the buddy is the control just before it in the template
-constexpr DWORD UDS_ARROWKEYS = 0x0020u;    // the Up and Down keys in the buddy step the position
+constexpr DWORD UDS_AUTOBUDDY = 0x0010u;  // the buddy is the control just before it in the template
+constexpr DWORD UDS_ARROWKEYS = 0x0020u;  // the Up and Down keys in the buddy step the position
 constexpr DWORD UDS_HORZ = 0x0040u;
 constexpr DWORD UDS_NOTHOUSANDS = 0x0080u;  // no thousands separators in the buddy's text
 
@@ -113,7 +113,7 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 constexpr int IDHELP = 9;
 constexpr int ID_APPLY_NOW = 0x3021;  // the property sheet's Apply button
-constexpr UINT ID_HELP = 0xE146;      // the Help command
+constexpr UINT ID_HELP = 0xE146;  // the Help command
 
 // ---------------------------------------------------------------------------------------------------
 // Templates. Positions and sizes are in dialog units of the template's font.
@@ -128,7 +128,7 @@ struct ControlTemplate {
     DWORD style = WS_CHILD | WS_VISIBLE;  // WS_VISIBLE and WS_DISABLED give the initial state
     DWORD exStyle = 0;
     std::vector<std::string> items;  // combo box: list items added in this order when it is created
-    UINT iconId = 0;                 // icon control: the icon resource it shows
+    UINT iconId = 0;  // icon control: the icon resource it shows
 };
 
 struct DialogTemplate {
@@ -161,10 +161,10 @@ struct IconResource {
 // text may show its key after a tab ("&Save\tCtrl+S"); the key itself is bound by an accelerator table.
 struct MenuTemplateItem {
     enum Kind { Command, Separator, Popup } kind = Command;
-    UINT id = 0;                           // command id (commands only)
+    UINT id = 0;  // command id (commands only)
     std::string text;
-    bool grayed = false;                   // shown but cannot be picked
-    std::vector<MenuTemplateItem> items;   // a pop-up's entries
+    bool grayed = false;  // shown but cannot be picked
+    std::vector<MenuTemplateItem> items;  // a pop-up's entries
 };
 
 struct MenuTemplate {

@@ -16,8 +16,7 @@ CWinApp* g_app = nullptr;
 char g_emptyCmdLine[1] = {0};
 }  // namespace
 
-CWinApp::CWinApp(LPCTSTR lpszAppName)
-    : m_lpCmdLine(g_emptyCmdLine), m_strAppName(lpszAppName ? lpszAppName : "") {
+CWinApp::CWinApp(LPCTSTR lpszAppName) : m_lpCmdLine(g_emptyCmdLine), m_strAppName(lpszAppName ? lpszAppName : "") {
     m_pszAppName = m_strAppName.c_str();
     m_pszExeName = m_strExeName.c_str();
     g_app = this;

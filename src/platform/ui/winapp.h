@@ -19,10 +19,10 @@ public:
     ~CWinApp() override;
 
     virtual BOOL InitInstance();  // base: TRUE
-    virtual int Run();            // base: no message loop of its own; returns ExitInstance()
-    virtual int ExitInstance();   // base: 0
+    virtual int Run();  // base: no message loop of its own; returns ExitInstance()
+    virtual int ExitInstance();  // base: 0
 
-    BOOL Enable3dControls();      // the three-dimensional look is the only look: TRUE
+    BOOL Enable3dControls();  // the three-dimensional look is the only look: TRUE
     HICON LoadIcon(UINT nIDResource) const;
 
     // Sets the command line (what follows the program name) and the application's name, as the runner
@@ -30,12 +30,12 @@ public:
     void SetCommandLine(const CString& cmdLine);
     void SetAppName(const CString& name);
 
-    LPTSTR m_lpCmdLine;           // never null
+    LPTSTR m_lpCmdLine;  // never null
     CWnd* m_pMainWnd = nullptr;
-    LPCTSTR m_pszAppName;         // never null
+    LPCTSTR m_pszAppName;  // never null
     LPCTSTR m_pszExeName;
 
-    afx_msg void OnHelp();        // no help file: does nothing
+    afx_msg void OnHelp();  // no help file: does nothing
 
     DECLARE_MESSAGE_MAP()
 
@@ -46,9 +46,9 @@ private:
     CString m_strExeName;
 };
 
-CWinApp* AfxGetApp();      // the one application object, or null
-CWnd* AfxGetMainWnd();     // its m_pMainWnd, or null
-LPCTSTR AfxGetAppName();   // the application's name ("" without an application object)
+CWinApp* AfxGetApp();  // the one application object, or null
+CWnd* AfxGetMainWnd();  // its m_pMainWnd, or null
+LPCTSTR AfxGetAppName();  // the application's name ("" without an application object)
 
 int AfxWinMain(int argc, char** argv);
 

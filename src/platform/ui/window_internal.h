@@ -41,8 +41,7 @@ HWND CreateFromTemplate(CWnd* pObject, const DialogTemplate& tmpl, WindowKind ki
 // window (unless self is it), or the innermost modal window.
 HWND OwnerFor(CWnd* pParent, const CWnd* self);
 // A control child not made from a template (the sheet's buttons).
-HWND CreateControl(HWND parent, WindowKind kind, int id, DWORD style, const CString& text,
-                   const ControlTemplate* tmpl);
+HWND CreateControl(HWND parent, WindowKind kind, int id, DWORD style, const CString& text, const ControlTemplate* tmpl);
 
 // WM_COMMAND with that notification from a control to its parent.
 void NotifyParent(HWND control, UINT code);

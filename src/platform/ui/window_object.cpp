@@ -50,7 +50,7 @@ uint64_t g_nextSerial = 1;
 
 bool WindowObject::IsDialogLike() const {
     return m_s.kind == WindowKind::Dialog || m_s.kind == WindowKind::PropertySheet ||
-           m_s.kind == WindowKind::PropertyPage;
+        m_s.kind == WindowKind::PropertyPage;
 }
 
 bool WindowObject::IsMultiLine() const { return m_s.kind == WindowKind::Edit && (m_s.style & ES_MULTILINE) != 0; }
@@ -92,8 +92,7 @@ std::string WindowObject::Describe() const {
             out = buf;
             out += " \"" + (m_s.dlgTemplate ? m_s.dlgTemplate->caption : m_s.text) + "\"";
             return out;
-        case WindowKind::PropertySheet:
-            return "property sheet \"" + m_s.text + "\"";
+        case WindowKind::PropertySheet: return "property sheet \"" + m_s.text + "\"";
         default:
             std::snprintf(buf, sizeof buf, "%s %d", WindowKindName(m_s.kind), m_s.id);
             out = buf;
@@ -149,12 +148,9 @@ HWND AfxGetModalWindow() {
 int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXICON:
-        case SM_CYICON:
-            return 32;
-        case SM_CYMENU:
-            return 19;
-        default:
-            return 0;
+        case SM_CYICON: return 32;
+        case SM_CYMENU: return 19;
+        default: return 0;
     }
 }
 
@@ -390,10 +386,8 @@ LRESULT DefaultWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETTEXT:
             SetTextByProgram(h, lParam ? CString(reinterpret_cast<const char*>(lParam)) : CString());
             return TRUE;
-        case WM_GETTEXT:
-            return CopyText(s.text, wParam, lParam);
-        case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(s.text.size());
+        case WM_GETTEXT: return CopyText(s.text, wParam, lParam);
+        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s.text.size());
         case WM_SETICON: {
             HICON& slot = wParam == static_cast<WPARAM>(ICON_BIG) ? s.iconBig : s.iconSmall;
             HICON old = slot;
@@ -405,17 +399,10 @@ LRESULT DefaultWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             return reinterpret_cast<LRESULT>(wParam == static_cast<WPARAM>(ICON_BIG) ? s.iconBig : s.iconSmall);
         case WM_SYSCOMMAND:
             switch (static_cast<UINT>(wParam) & 0xFFF0u) {
-                case SC_CLOSE:
-                    SendMessage(h, WM_CLOSE);
-                    return 0;
-                case SC_MINIMIZE:
-                    ShowTopLevel(h, SW_MINIMIZE);
-                    return 0;
-                case SC_RESTORE:
-                    ShowTopLevel(h, SW_RESTORE);
-                    return 0;
-                default:
-                    return 0;  // moving, sizing and maximising are the desktop's
+                case SC_CLOSE: SendMessage(h, WM_CLOSE); return 0;
+                case SC_MINIMIZE: ShowTopLevel(h, SW_MINIMIZE); return 0;
+                case SC_RESTORE: ShowTopLevel(h, SW_RESTORE); return 0;
+                default: return 0;  // moving, sizing and maximising are the desktop's
             }
         case WM_ICONERASEBKGND: {
             PaintOp op;
@@ -423,10 +410,8 @@ LRESULT DefaultWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             s.paintOps.push_back(op);
             return TRUE;
         }
-        case WM_QUERYDRAGICON:
-            return reinterpret_cast<LRESULT>(s.iconBig);
-        default:
-            return 0;
+        case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(s.iconBig);
+        default: return 0;
     }
 }
 

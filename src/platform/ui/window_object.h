@@ -41,50 +41,50 @@ struct SIZE {
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_SETTEXT = 0x0003;       // lParam: const char* text
-constexpr UINT WM_GETTEXT = 0x0004;       // wParam: buffer size, lParam: char* buffer; returns length
+constexpr UINT WM_SETTEXT = 0x0003;  // lParam: const char* text
+constexpr UINT WM_GETTEXT = 0x0004;  // wParam: buffer size, lParam: char* buffer; returns length
 constexpr UINT WM_GETTEXTLENGTH = 0x0005;
 constexpr UINT WM_ENABLE = 0x0006;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_PAINT = 0x0009;
 constexpr UINT WM_CLOSE = 0x000A;
-constexpr UINT WM_SETICON = 0x000B;        // wParam: ICON_BIG or ICON_SMALL, lParam: HICON
+constexpr UINT WM_SETICON = 0x000B;  // wParam: ICON_BIG or ICON_SMALL, lParam: HICON
 constexpr UINT WM_GETICON = 0x000C;
-constexpr UINT WM_ICONERASEBKGND = 0x000D; // wParam: HDC
+constexpr UINT WM_ICONERASEBKGND = 0x000D;  // wParam: HDC
 constexpr UINT WM_QUERYDRAGICON = 0x000E;
 constexpr UINT WM_INITDIALOG = 0x000F;
-constexpr UINT WM_COMMAND = 0x0010;       // wParam: MAKELONG(control id, notification), lParam: HWND
-constexpr UINT WM_SYSCOMMAND = 0x0011;    // wParam: SC_ command
-constexpr UINT WM_DROPFILES = 0x0012;     // wParam: HDROP
+constexpr UINT WM_COMMAND = 0x0010;  // wParam: MAKELONG(control id, notification), lParam: HWND
+constexpr UINT WM_SYSCOMMAND = 0x0011;  // wParam: SC_ command
+constexpr UINT WM_DROPFILES = 0x0012;  // wParam: HDROP
 
 // Edit messages.
-constexpr UINT EM_LIMITTEXT = 0x0101;     // wParam: limit in bytes, 0 for no limit
+constexpr UINT EM_LIMITTEXT = 0x0101;  // wParam: limit in bytes, 0 for no limit
 constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
 constexpr UINT EM_GETLIMITTEXT = 0x0102;
-constexpr UINT EM_SETREADONLY = 0x0103;   // wParam: TRUE or FALSE
+constexpr UINT EM_SETREADONLY = 0x0103;  // wParam: TRUE or FALSE
 // Button messages.
-constexpr UINT BM_GETCHECK = 0x0111;      // returns 0 or 1
-constexpr UINT BM_SETCHECK = 0x0112;      // wParam: state; any non-zero checks; no click notification
-constexpr UINT BM_CLICK = 0x0113;         // as if the person clicked
+constexpr UINT BM_GETCHECK = 0x0111;  // returns 0 or 1
+constexpr UINT BM_SETCHECK = 0x0112;  // wParam: state; any non-zero checks; no click notification
+constexpr UINT BM_CLICK = 0x0113;  // as if the person clicked
 // Combo box messages.
-constexpr UINT CB_ADDSTRING = 0x0121;     // lParam: text; returns the index
+constexpr UINT CB_ADDSTRING = 0x0121;  // lParam: text; returns the index
 constexpr UINT CB_INSERTSTRING = 0x0122;  // wParam: index (-1 at the end), lParam: text
 constexpr UINT CB_DELETESTRING = 0x0123;
 constexpr UINT CB_RESETCONTENT = 0x0124;
 constexpr UINT CB_GETCOUNT = 0x0125;
 constexpr UINT CB_FINDSTRINGEXACT = 0x0126;  // wParam: index to start after (-1 all), lParam: text
-constexpr UINT CB_FINDSTRING = 0x0127;       // prefix search, same arguments
-constexpr UINT CB_SETCURSEL = 0x0128;        // wParam: index, -1 clears; returns index or CB_ERR
+constexpr UINT CB_FINDSTRING = 0x0127;  // prefix search, same arguments
+constexpr UINT CB_SETCURSEL = 0x0128;  // wParam: index, -1 clears; returns index or CB_ERR
 constexpr UINT CB_GETCURSEL = 0x0129;
-constexpr UINT CB_GETLBTEXT = 0x012A;        // wParam: index, lParam: char* buffer (length + 1 bytes)
+constexpr UINT CB_GETLBTEXT = 0x012A;  // wParam: index, lParam: char* buffer (length + 1 bytes)
 constexpr UINT CB_GETLBTEXTLEN = 0x012B;
-constexpr UINT CB_LIMITTEXT = 0x012C;        // wParam: limit of typed text, 0 for no limit
+constexpr UINT CB_LIMITTEXT = 0x012C;  // wParam: limit of typed text, 0 for no limit
 // Up-down messages.
 constexpr UINT UDM_SETRANGE = 0x0141;  // lParam: MAKELONG(upper, lower), both signed 16-bit
 constexpr UINT UDM_GETRANGE = 0x0142;  // returns MAKELONG(upper, lower)
-constexpr UINT UDM_SETPOS = 0x0143;    // lParam: low 16 bits, read as signed; returns the old position
-constexpr UINT UDM_GETPOS = 0x0144;    // returns MAKELONG(position, 0 if the buddy's text was taken else 1)
+constexpr UINT UDM_SETPOS = 0x0143;  // lParam: low 16 bits, read as signed; returns the old position
+constexpr UINT UDM_GETPOS = 0x0144;  // returns MAKELONG(position, 0 if the buddy's text was taken else 1)
 constexpr UINT UDM_SETBUDDY = 0x0145;  // wParam: HWND; returns the old buddy
 constexpr UINT UDM_GETBUDDY = 0x0146;
 
@@ -100,8 +100,8 @@ constexpr int ICON_BIG = 1;
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT EN_SETFOCUS = 0x0100;
 constexpr UINT EN_KILLFOCUS = 0x0200;
-constexpr UINT EN_CHANGE = 0x0300;   // after the new text is in place
-constexpr UINT EN_UPDATE = 0x0400;   // before EN_CHANGE, same moment
+constexpr UINT EN_CHANGE = 0x0300;  // after the new text is in place
+constexpr UINT EN_UPDATE = 0x0400;  // before EN_CHANGE, same moment
 constexpr UINT EN_MAXTEXT = 0x0500;  // typed text refused by the limit
 constexpr UINT CBN_SELCHANGE = 0x0601;
 constexpr UINT CBN_EDITCHANGE = 0x0602;
@@ -143,7 +143,7 @@ int GetSystemMetrics(int index);  // icons are 32 x 32; a menu bar is 19 pixels 
 // ---------------------------------------------------------------------------------------------------
 // Icons, drops, paint.
 struct HICON__ {
-    UINT id;                   // resource id
+    UINT id;  // resource id
     const IconResource* data;  // pixels; null when the id has no installed icon data
 };
 // The icon with that resource id; null when no installed table has it. Handles stay valid for the
@@ -171,36 +171,36 @@ struct PaintOp {
 // An entry of a system menu or of a menu (menu.h).
 struct MenuItem {
     UINT flags = MF_STRING;  // MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_POPUP
-    UINT id = 0;             // command id; a pop-up entry may have one to be found by
+    UINT id = 0;  // command id; a pop-up entry may have one to be found by
     CString text;
-    HMENU popup = nullptr;   // MF_POPUP: the menu it opens
-    CString statusTip;       // shown while the entry is highlighted
+    HMENU popup = nullptr;  // MF_POPUP: the menu it opens
+    CString statusTip;  // shown while the entry is highlighted
 };
 
 // ---------------------------------------------------------------------------------------------------
 // Window changes reported to observers.
 enum class WindowChange {
-    Text,        // text of a control, or caption of a dialog or sheet
+    Text,  // text of a control, or caption of a dialog or sheet
     Enabled,
     Visible,
     Check,
-    Range,       // spin range
-    Position,    // spin position
-    Items,       // combo box list
-    Selection,   // combo box selection
-    Limit,       // edit or combo box text limit
+    Range,  // spin range
+    Position,  // spin position
+    Items,  // combo box list
+    Selection,  // combo box selection
+    Limit,  // edit or combo box text limit
     ReadOnly,
-    Focus,       // focus moved inside a top-level window (sent for the top-level window)
+    Focus,  // focus moved inside a top-level window (sent for the top-level window)
     Icon,
     SystemMenu,
     AcceptFiles,
-    Rect,        // MoveWindow on a top-level window
-    Iconic,      // minimised or restored
-    Paint,       // a WM_PAINT has drawn (see PaintOps)
+    Rect,  // MoveWindow on a top-level window
+    Iconic,  // minimised or restored
+    Paint,  // a WM_PAINT has drawn (see PaintOps)
     ActivePage,  // property sheet: another tab is active (sent for the sheet)
-    Pages,       // property sheet: a page was added
+    Pages,  // property sheet: a page was added
     ModalEnded,  // EndDialog was called for a top-level window
-    Menu,        // the window's menu bar was set, taken off, or changed (entries, texts, states)
+    Menu,  // the window's menu bar was set, taken off, or changed (entries, texts, states)
 };
 
 const char* WindowChangeName(WindowChange change);
@@ -242,11 +242,11 @@ struct WindowState {
     std::vector<WindowObject*> children;
     const ControlTemplate* ctrlTemplate = nullptr;
     const DialogTemplate* dlgTemplate = nullptr;
-    CWnd* permanent = nullptr;        // the C++ object attached (dialog object, or a DDX_Control member)
-    CWnd* temporary = nullptr;        // object handed out by GetDlgItem when none is attached
-    std::vector<CWnd*> handles;       // every CWnd whose m_hWnd is this window
+    CWnd* permanent = nullptr;  // the C++ object attached (dialog object, or a DDX_Control member)
+    CWnd* temporary = nullptr;  // object handed out by GetDlgItem when none is attached
+    std::vector<CWnd*> handles;  // every CWnd whose m_hWnd is this window
     // edit and combo edit field
-    int limit = 0;                    // 0: no limit
+    int limit = 0;  // 0: no limit
     bool readOnly = false;
     // buttons
     int check = 0;
@@ -263,8 +263,8 @@ struct WindowState {
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
     std::vector<MenuItem> sysMenu;
-    CMenu* sysMenuObject = nullptr;   // handed out by CWnd::GetSystemMenu, freed with the window
-    HMENU menu = nullptr;             // the menu bar (menu.h), freed with the window
+    CMenu* sysMenuObject = nullptr;  // handed out by CWnd::GetSystemMenu, freed with the window
+    HMENU menu = nullptr;  // the menu bar (menu.h), freed with the window
     const AcceleratorTable* accelerators = nullptr;
     bool acceptFiles = false;
     bool modalRunning = false;
@@ -295,7 +295,7 @@ public:
     // followed by the windows of the pages created so far.
     const std::vector<HWND>& Children() const { return m_s.children; }
     HWND FindChild(int id) const;  // direct child with that id, or null
-    HWND TopLevel() const;         // the dialog or sheet this window is in (itself when top-level)
+    HWND TopLevel() const;  // the dialog or sheet this window is in (itself when top-level)
 
     // Made from a template: the control's entry (controls), the dialog's template (dialogs, pages).
     const ControlTemplate* Template() const { return m_s.ctrlTemplate; }

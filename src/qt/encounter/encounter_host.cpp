@@ -77,18 +77,18 @@ bool QtEncounterHost::OfferRecovery() {
     try {
         state = ReadEncounterRecovery(&strSaved, &warnings);
     } catch (const CException& e) {
-        AfxMessageBox(SystemNameToCp1252("An encounter left open when Folkrin last ended cannot be restored: " +
-                                         e.GetErrorMessage() + "\nThe recovery file stays at " +
-                                         EncounterRecoveryPath() + "."),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            SystemNameToCp1252("An encounter left open when Folkrin last ended cannot be restored: " +
+                               e.GetErrorMessage() + "\nThe recovery file stays at " + EncounterRecoveryPath() + "."),
+            MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     const std::string name = strSaved.empty() ? std::string("an encounter never saved") : strSaved;
-    const int nAnswer = AfxMessageBox(
-        SystemNameToCp1252("Folkrin ended while an encounter was open (" + name + ", " +
-                           std::to_string(state.combatants.size()) +
-                           " combatants).\n\nRestore it as it was? No discards what was not saved."),
-        MB_YESNO | MB_ICONQUESTION);
+    const int nAnswer =
+        AfxMessageBox(SystemNameToCp1252("Folkrin ended while an encounter was open (" + name + ", " +
+                                         std::to_string(state.combatants.size()) +
+                                         " combatants).\n\nRestore it as it was? No discards what was not saved."),
+                      MB_YESNO | MB_ICONQUESTION);
     if (nAnswer != IDYES) {
         RemoveEncounterRecovery();
         return false;

@@ -56,32 +56,32 @@ QVariant EncounterTableModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::TextAlignmentRole) {
         switch (index.column()) {
-        case Reaction:
-        case Dice:
-        case Overflow:
-        case Wound: return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        default: return {};
+            case Reaction:
+            case Dice:
+            case Overflow:
+            case Wound: return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+            default: return {};
         }
     }
     if (role == Qt::ToolTipRole && c.kind == CombatantKind::file) return QString::fromUtf8(c.strFile.c_str());
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
-    case Marker: return bMarked ? QStringLiteral("\u25B6") : QString();
-    case Name: {
-        QString name = QString::fromUtf8(c.strName.c_str());
-        if (c.kind == CombatantKind::player) name += QStringLiteral(" (player)");
-        if (c.bMissing) name += QStringLiteral(" (file missing)");
-        return name;
-    }
-    case Score: return QString::fromUtf8(InitiativeText(c).c_str());
-    case Reaction: return c.nReaction;
-    case Dice: return c.nDice;
-    case Stun: return MonitorBoxes(c.Damage(damageStun));
-    case Physical: return MonitorBoxes(c.Damage(damagePhysical));
-    case Overflow: return c.Damage(damageOverflow) != 0 ? QVariant(c.Damage(damageOverflow)) : QVariant(QString());
-    case Wound: return c.GetWoundLevel();
-    case Condition: return QString::fromUtf8(ConditionText(c.GetCondition()));
-    default: return {};
+        case Marker: return bMarked ? QStringLiteral("\u25B6") : QString();
+        case Name: {
+            QString name = QString::fromUtf8(c.strName.c_str());
+            if (c.kind == CombatantKind::player) name += QStringLiteral(" (player)");
+            if (c.bMissing) name += QStringLiteral(" (file missing)");
+            return name;
+        }
+        case Score: return QString::fromUtf8(InitiativeText(c).c_str());
+        case Reaction: return c.nReaction;
+        case Dice: return c.nDice;
+        case Stun: return MonitorBoxes(c.Damage(damageStun));
+        case Physical: return MonitorBoxes(c.Damage(damagePhysical));
+        case Overflow: return c.Damage(damageOverflow) != 0 ? QVariant(c.Damage(damageOverflow)) : QVariant(QString());
+        case Wound: return c.GetWoundLevel();
+        case Condition: return QString::fromUtf8(ConditionText(c.GetCondition()));
+        default: return {};
     }
 }
 

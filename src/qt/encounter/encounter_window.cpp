@@ -77,7 +77,8 @@ EncounterWindow::EncounterWindow(std::unique_ptr<IDice> pDice)
     auto* entryLabel = new QLabel(QStringLiteral("&Damage or score:"), central);
     m_pEntry = new QLineEdit(central);
     m_pEntry->setObjectName(QStringLiteral("entry"));
-    m_pEntry->setPlaceholderText(QStringLiteral("s3 = 3 stun, p2 = 2 physical, -p1 = heal 1 physical, 12 = score; Enter"));
+    m_pEntry->setPlaceholderText(
+        QStringLiteral("s3 = 3 stun, p2 = 2 physical, -p1 = heal 1 physical, 12 = score; Enter"));
     m_pEntry->setMaxLength(8);
     entryLabel->setBuddy(m_pEntry);
     entryRow->addWidget(entryLabel);
@@ -91,7 +92,7 @@ EncounterWindow::EncounterWindow(std::unique_ptr<IDice> pDice)
     connect(m_pTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         for (const char* name : std::initializer_list<const char*>{"stun1", "physical1", "healStun1", "healPhysical1",
-                                                                     nullptr, "typeScore", "addCopies", "remove"}) {
+                                                                   nullptr, "typeScore", "addCopies", "remove"}) {
             if (!name) {
                 menu.addSeparator();
             } else if (QAction* action = Action(name)) {
@@ -112,9 +113,7 @@ EncounterWindow::~EncounterWindow() {
     m_pModel = nullptr;
 }
 
-QAction* EncounterWindow::Action(const char* pszName) const {
-    return findChild<QAction*>(QString::fromUtf8(pszName));
-}
+QAction* EncounterWindow::Action(const char* pszName) const { return findChild<QAction*>(QString::fromUtf8(pszName)); }
 
 void EncounterWindow::BuildMenus() {
     auto add = [this](QMenu* menu, const char* name, const char* text, const QList<QKeySequence>& keys,
@@ -161,7 +160,8 @@ void EncounterWindow::BuildMenus() {
     add(people, "addCharacter", "Add &Character...", {K(Qt::Key_Insert)}, [this] { AddCharacterFile(); });
     add(people, "addCopies", "Add Co&pies of Selection...", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
         [this] { AddCopiesOfSelection(); });
-    add(people, "addPlayer", "Add P&layer Character...", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}, [this] { AddPlayer(); });
+    add(people, "addPlayer", "Add P&layer Character...", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+        [this] { AddPlayer(); });
 
     QMenu* combat = menuBar()->addMenu(QStringLiteral("&Combat"));
     add(combat, "roll", "&Roll Initiative", {K(Qt::CTRL | Qt::Key_R)}, [this] {
@@ -266,13 +266,15 @@ void EncounterWindow::Changed() {
     m_pStatus->setText(StatusText());
     if (QAction* undo = Action("undo")) {
         undo->setEnabled(m_encounter.CanUndo());
-        undo->setText(m_encounter.CanUndo() ? QStringLiteral("&Undo %1").arg(QString::fromUtf8(m_encounter.UndoText().c_str()))
-                                            : QStringLiteral("&Undo"));
+        undo->setText(m_encounter.CanUndo()
+                          ? QStringLiteral("&Undo %1").arg(QString::fromUtf8(m_encounter.UndoText().c_str()))
+                          : QStringLiteral("&Undo"));
     }
     if (QAction* redo = Action("redo")) {
         redo->setEnabled(m_encounter.CanRedo());
-        redo->setText(m_encounter.CanRedo() ? QStringLiteral("&Redo %1").arg(QString::fromUtf8(m_encounter.RedoText().c_str()))
-                                            : QStringLiteral("&Redo"));
+        redo->setText(m_encounter.CanRedo()
+                          ? QStringLiteral("&Redo %1").arg(QString::fromUtf8(m_encounter.RedoText().c_str()))
+                          : QStringLiteral("&Redo"));
     }
     // Every change is in the recovery file at once; a failure there is shown, never in the way.
     if (!m_bClosing && m_encounter.Revision() != m_nRecoveryRevision) {
@@ -300,20 +302,20 @@ bool EncounterWindow::eventFilter(QObject* watched, QEvent* event) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const bool bTyping = !m_pEntry->text().isEmpty();
     switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!bTyping) return false;
-        ApplyEntry();
-        return true;
-    case Qt::Key_Escape:
-        if (!bTyping) return false;
-        m_pEntry->clear();
-        return true;
-    case Qt::Key_Backspace:
-        if (!bTyping) return false;
-        m_pEntry->backspace();
-        return true;
-    default: break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!bTyping) return false;
+            ApplyEntry();
+            return true;
+        case Qt::Key_Escape:
+            if (!bTyping) return false;
+            m_pEntry->clear();
+            return true;
+        case Qt::Key_Backspace:
+            if (!bTyping) return false;
+            m_pEntry->backspace();
+            return true;
+        default: break;
     }
     const QString text = key->text();
     if (text.size() == 1 && QStringLiteral("sSpP+-0123456789").contains(text[0])) {
@@ -344,8 +346,9 @@ bool EncounterWindow::ApplyEntry() {
         }
         m_encounter.SetScore(ids.front(), std::stoi(text));
     } else {
-        Ask("\"" + text + "\" is neither damage nor a score. Type s3 for 3 stun, p2 for 2 physical, -p1 to heal 1 "
-            "physical, or a score such as 12; then Enter.",
+        Ask("\"" + text +
+                "\" is neither damage nor a score. Type s3 for 3 stun, p2 for 2 physical, -p1 to heal 1 "
+                "physical, or a score such as 12; then Enter.",
             MB_OK | MB_ICONINFORMATION);
         return false;
     }
@@ -371,9 +374,10 @@ void EncounterWindow::TypeScore() {
     if (ids.size() != 1) return;
     const Combatant* c = m_encounter.Find(ids.front());
     bool bOk = false;
-    const int nScore = QInputDialog::getInt(this, QStringLiteral("Type Score"),
-                                            QStringLiteral("Initiative of %1:").arg(QString::fromUtf8(c->strName.c_str())),
-                                            c->init.nScore, 0, 999, 1, &bOk);
+    const int nScore =
+        QInputDialog::getInt(this, QStringLiteral("Type Score"),
+                             QStringLiteral("Initiative of %1:").arg(QString::fromUtf8(c->strName.c_str())),
+                             c->init.nScore, 0, 999, 1, &bOk);
     if (!bOk) return;
     m_encounter.SetScore(ids.front(), nScore);
     Changed();
@@ -511,7 +515,8 @@ void EncounterWindow::LoadSettings() {
     int nWidth = 0;
     int nHeight = 0;
     if (settings.ReadPoint(kEncounterGeometryName, pt) && settings.ReadInt(kEncounterWidthName, nWidth) &&
-        settings.ReadInt(kEncounterHeightName, nHeight) && nWidth > kEncounterMinimumSide && nHeight > kEncounterMinimumSide) {
+        settings.ReadInt(kEncounterHeightName, nHeight) && nWidth > kEncounterMinimumSide &&
+        nHeight > kEncounterMinimumSide) {
         resize(nWidth, nHeight);
         move(pt.x, pt.y);
     } else {

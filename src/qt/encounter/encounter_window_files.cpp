@@ -69,7 +69,8 @@ bool EncounterWindow::AskFile(bool bOpen, const char* pszExt, const char* pszNam
 
 bool EncounterWindow::AskToSave() {
     if (!IsModified() || m_encounter.Combatants().empty()) return true;
-    const QString name = m_strPath.empty() ? QStringLiteral("this encounter") : PathFromPlatform(sys::NameOf(m_strPath));
+    const QString name =
+        m_strPath.empty() ? QStringLiteral("this encounter") : PathFromPlatform(sys::NameOf(m_strPath));
     const int nAnswer = Ask("Do you want to save " + name.toStdString() + "?", MB_YESNOCANCEL | MB_ICONQUESTION);
     if (nAnswer == IDCANCEL) return false;
     if (nAnswer == IDYES) return Save();
@@ -113,7 +114,8 @@ bool EncounterWindow::OpenFile(const CString& strPath) {
     Changed();
     if (!warnings.empty()) {
         Ask("These characters' files could not be read; they stay in the encounter with their saved damage and "
-            "score:" + Joined(warnings),
+            "score:" +
+                Joined(warnings),
             MB_OK | MB_ICONEXCLAMATION);
     }
     return true;

@@ -71,7 +71,8 @@ void LibraryWindow::BuildCommandMenus(QMenu* file) {
     menu->setObjectName(QStringLiteral("editMenu"));
     menu->addAction(add("&Copy", "copy", QKeySequence(Qt::CTRL | Qt::Key_C), &LibraryWindow::CopySelection));
     menu->addSeparator();
-    m_pDuplicateAction = add("&Duplicate...", "duplicate", QKeySequence(Qt::CTRL | Qt::Key_D), &LibraryWindow::DuplicateSelection);
+    m_pDuplicateAction =
+        add("&Duplicate...", "duplicate", QKeySequence(Qt::CTRL | Qt::Key_D), &LibraryWindow::DuplicateSelection);
     m_pRenameAction = add("&Rename...", "rename", QKeySequence(Qt::Key_F2), &LibraryWindow::RenameCurrent);
     m_pDeleteAction = add("De&lete...", "delete", QKeySequence(QKeySequence::Delete), &LibraryWindow::DeleteSelection);
     menu->addActions({m_pDuplicateAction, m_pRenameAction, m_pDeleteAction});
@@ -162,18 +163,22 @@ void LibraryWindow::DuplicateSelection() {
         AfxCallHandler([&] {
             NameTaken taken = TakenNames();
             std::set<std::string> given;
-            const NameTaken takenOrGiven = [&](const CString& name) { return given.count(FoldText(name)) != 0 || taken(name); };
+            const NameTaken takenOrGiven = [&](const CString& name) {
+                return given.count(FoldText(name)) != 0 || taken(name);
+            };
             for (const auto& [path, rel] : files) {
                 for (const CString& copy : DuplicateCharacter(path, nCount, takenOrGiven)) {
                     written.push_back(copy);
-                    if (const auto npc = ReadNpcFile(CPath::FromSystem(copy))) given.insert(FoldText(npc->GetStreetName()));
+                    if (const auto npc = ReadNpcFile(CPath::FromSystem(copy)))
+                        given.insert(FoldText(npc->GetStreetName()));
                 }
             }
         });
     });
     if (written.empty()) return;
     SelectWhenShown(written);
-    statusBar()->showMessage(written.size() == 1 ? QStringLiteral("1 copy written") : QStringLiteral("%1 copies written").arg(written.size()),
+    statusBar()->showMessage(written.size() == 1 ? QStringLiteral("1 copy written")
+                                                 : QStringLiteral("%1 copies written").arg(written.size()),
                              10000);
 }
 
@@ -182,7 +187,8 @@ void LibraryWindow::RenameCurrent() {
     if (!current.isValid()) return;
     const LibraryRow& row = m_model.RowAt(current.row());
     if (row.IsDamaged()) {
-        Guarded([] { AfxMessageBox("A file that cannot be read cannot be renamed here.", MB_OK | MB_ICONINFORMATION); });
+        Guarded(
+            [] { AfxMessageBox("A file that cannot be read cannot be renamed here.", MB_OK | MB_ICONINFORMATION); });
         return;
     }
     const CString path = row.strPath;
@@ -227,15 +233,17 @@ void LibraryWindow::DeleteSelection() {
         for (const CString& path : paths) {
             const CString rel = path.substr(m_model.GetFolder().size() + 1);
             const LibraryRow* row = m_model.FindFile(rel);
-            list += "\n" + (row && !row->IsDamaged() ? row->strStreetName + " (" + SystemNameToCp1252(rel) + ")" : SystemNameToCp1252(rel));
+            list += "\n" +
+                (row && !row->IsDamaged() ? row->strStreetName + " (" + SystemNameToCp1252(rel) + ")"
+                                          : SystemNameToCp1252(rel));
         }
         return list;
     };
     std::vector<CString> paths;
     for (const auto& file : files) paths.push_back(file.first);
     const CString question = paths.size() <= kNamedFiles
-                                 ? "Move to the trash?" + named(paths)
-                                 : "Move the " + std::to_string(paths.size()) + " characters chosen to the trash?";
+        ? "Move to the trash?" + named(paths)
+        : "Move the " + std::to_string(paths.size()) + " characters chosen to the trash?";
     int nAnswer = IDNO;
     Guarded([&] { nAnswer = AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION); });
     if (nAnswer != IDYES) return;
@@ -253,9 +261,9 @@ void LibraryWindow::DeleteSelection() {
     if (!kept.empty()) {
         // No trash for them (none on this desktop or on their disk): only for good, if the person says so.
         const CString again = (kept.size() <= kNamedFiles ? "There is no trash to move these to:" + named(kept)
-                                                          : "There is no trash to move the " + std::to_string(kept.size()) +
-                                                                " characters to.") +
-                              "\n\nDelete them for good? This cannot be undone.";
+                                                          : "There is no trash to move the " +
+                                       std::to_string(kept.size()) + " characters to.") +
+            "\n\nDelete them for good? This cannot be undone.";
         Guarded([&] { nAnswer = AfxMessageBox(again, MB_YESNO | MB_ICONEXCLAMATION); });
         if (nAnswer == IDYES) {
             CString failed;
@@ -267,12 +275,15 @@ void LibraryWindow::DeleteSelection() {
                     failed += "\n" + SystemNameToCp1252(path) + ": " + file.errorString().toStdString();
                 }
             }
-            if (!failed.empty()) Guarded([&] { AfxMessageBox("These could not be deleted:" + failed, MB_OK | MB_ICONEXCLAMATION); });
+            if (!failed.empty())
+                Guarded([&] { AfxMessageBox("These could not be deleted:" + failed, MB_OK | MB_ICONEXCLAMATION); });
         }
     }
     ScheduleRescan();
     if (nGone > 0)
-        statusBar()->showMessage(nGone == 1 ? QStringLiteral("1 character deleted") : QStringLiteral("%1 characters deleted").arg(nGone), 10000);
+        statusBar()->showMessage(
+            nGone == 1 ? QStringLiteral("1 character deleted") : QStringLiteral("%1 characters deleted").arg(nGone),
+            10000);
 }
 
 void LibraryWindow::CopySelection() {
@@ -291,9 +302,13 @@ void LibraryWindow::CopySelection() {
         }
     }
     if (nCopied > 0) QApplication::clipboard()->setText(QString::fromStdString(text));
-    statusBar()->showMessage(nCopied == 1 ? QStringLiteral("1 character copied") : QStringLiteral("%1 characters copied").arg(nCopied), 10000);
+    statusBar()->showMessage(
+        nCopied == 1 ? QStringLiteral("1 character copied") : QStringLiteral("%1 characters copied").arg(nCopied),
+        10000);
     if (!skipped.empty())
-        Guarded([&] { AfxMessageBox("These could not be read and are not copied:" + skipped, MB_OK | MB_ICONEXCLAMATION); });
+        Guarded([&] {
+            AfxMessageBox("These could not be read and are not copied:" + skipped, MB_OK | MB_ICONEXCLAMATION);
+        });
 }
 
 void LibraryWindow::EditRow(int nRow) {

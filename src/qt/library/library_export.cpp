@@ -57,7 +57,8 @@ void LibraryWindow::ExportSelection() {
             CFile file(CPath::FromSystem(target), CFile::modeCreate | CFile::modeWrite);
             file.Write(lines.data(), static_cast<UINT>(lines.size()));
             file.Close();
-            statusBar()->showMessage(QStringLiteral("%1 characters exported to %2").arg(nWritten).arg(PathFromPlatform(target)), 10000);
+            statusBar()->showMessage(
+                QStringLiteral("%1 characters exported to %2").arg(nWritten).arg(PathFromPlatform(target)), 10000);
             if (!skipped.empty())
                 AfxMessageBox("Exported " + std::to_string(nWritten) + " characters to " + SystemNameToCp1252(target) +
                                   "; these could not be read and are not in it:" + skipped,
@@ -83,8 +84,9 @@ std::vector<std::unique_ptr<CNPC>> ReadForPrint(const std::vector<std::pair<CStr
         }
     }
     if (!skipped.empty()) {
-        AfxMessageBox((records.empty() ? "No character could be read:" : "These could not be read and are left out:") + skipped,
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            (records.empty() ? "No character could be read:" : "These could not be read and are left out:") + skipped,
+            MB_OK | MB_ICONEXCLAMATION);
     }
     return records;
 }
@@ -120,9 +122,9 @@ void LibraryWindow::ExportSelectionPdf(PrintLayoutKind layout) {
     if (!pHost) return;
     const std::vector<std::pair<CString, CString>> files = ChosenFiles("export");
     if (files.empty()) return;
-    const char* name = layout == PrintLayoutKind::Roster  ? "roster.pdf"
-                       : layout == PrintLayoutKind::Cards ? "cards.pdf"
-                                                          : "sheets.pdf";
+    const char* name = layout == PrintLayoutKind::Roster ? "roster.pdf"
+        : layout == PrintLayoutKind::Cards               ? "cards.pdf"
+                                                         : "sheets.pdf";
     CString target;
     if (!AskSaveFile("pdf", name, "PDF Files (*.pdf)|*.pdf||", target)) return;
     Guarded([&] {

@@ -38,7 +38,8 @@ void QtLibraryHost::ShowLibrary(CNPCMainFrame* pMainWindow, const CPath& request
                 QTimer::singleShot(300, m_pWindow, [this] {
                     if (!m_pWindow || m_strScreenshot.isEmpty()) return;
                     if (!m_pWindow->grab().save(m_strScreenshot))
-                        std::fprintf(stderr, "folkrin: cannot save the screenshot to %s\n", qPrintable(m_strScreenshot));
+                        std::fprintf(stderr, "folkrin: cannot save the screenshot to %s\n",
+                                     qPrintable(m_strScreenshot));
                     m_strScreenshot.clear();
                 });
             });
@@ -56,9 +57,10 @@ void QtLibraryHost::ShowLibrary(CNPCMainFrame* pMainWindow, const CPath& request
     m_pWindow->raise();
     m_pWindow->activateWindow();
     // Nothing to show yet: the person chooses a folder (once the command that asked is over).
-    if (m_pWindow->Folder().empty()) QTimer::singleShot(0, m_pWindow, [w = m_pWindow] {
-        if (w) w->ChooseFolder();
-    });
+    if (m_pWindow->Folder().empty())
+        QTimer::singleShot(0, m_pWindow, [w = m_pWindow] {
+            if (w) w->ChooseFolder();
+        });
 }
 
 CPath QtLibraryHost::LibraryFolder() const {

@@ -69,7 +69,13 @@ void LibraryLoader::Read(const CString& strFolder) {
     // The worker owns copies of what it needs; the loader only hears of finished rows.
     QThread* worker = QThread::create([self, nGeneration, folder, stop] {
         auto post = [&](auto fn) {
-            if (!stop->load()) QMetaObject::invokeMethod(qApp, [self, fn] { if (self) fn(self.data()); }, Qt::QueuedConnection);
+            if (!stop->load())
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self, fn] {
+                        if (self) fn(self.data());
+                    },
+                    Qt::QueuedConnection);
         };
         const FolderId id = IdOf(folder);
         post([id, nGeneration](LibraryLoader* l) {
@@ -103,7 +109,9 @@ void LibraryLoader::Read(const CString& strFolder) {
             }
             ++nRead;
             if (batch->size() >= kBatchRows || sinceLast.elapsed() >= kBatchMs) {
-                post([nGeneration, batch, nRead, nTotal](LibraryLoader* l) { l->TakeBatch(nGeneration, batch, nRead, nTotal); });
+                post([nGeneration, batch, nRead, nTotal](LibraryLoader* l) {
+                    l->TakeBatch(nGeneration, batch, nRead, nTotal);
+                });
                 batch = std::make_shared<std::vector<LibraryRow>>();
                 sinceLast.restart();
             }
@@ -166,7 +174,10 @@ void LibraryLoader::Rescan(const std::vector<NpcFileEntry>& known) {
         }
         if (stop->load()) return;
         QMetaObject::invokeMethod(
-            qApp, [self, nGeneration, updates, state, message] { if (self) self->TakeChanges(nGeneration, updates, state, message); },
+            qApp,
+            [self, nGeneration, updates, state, message] {
+                if (self) self->TakeChanges(nGeneration, updates, state, message);
+            },
             Qt::QueuedConnection);
     });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
@@ -187,9 +198,7 @@ void LibraryLoader::TakeChanges(quint64 nGeneration, LibraryUpdates updates, Fol
             m_bRescanAgain = false;
             emit folderReplaced();
             return;
-        case FolderState::same:
-            emit changed(updates);
-            break;
+        case FolderState::same: emit changed(updates); break;
     }
     Idle();
 }

@@ -11,7 +11,8 @@
 
 namespace folkrin_qt {
 
-LibraryTableModel::LibraryTableModel(CLibraryModel& model, QObject* parent) : QAbstractTableModel(parent), m_model(model) {
+LibraryTableModel::LibraryTableModel(CLibraryModel& model, QObject* parent)
+    : QAbstractTableModel(parent), m_model(model) {
     m_model.SetObserver(this);
 }
 
@@ -28,8 +29,7 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
     const ColumnId id = m_model.GetColumns()[static_cast<size_t>(index.column())];
     const LibraryRow& row = m_model.RowAt(index.row());
     switch (role) {
-        case Qt::DisplayRole:
-            return QString::fromUtf8(m_model.CellText(index.row(), index.column()));
+        case Qt::DisplayRole: return QString::fromUtf8(m_model.CellText(index.row(), index.column()));
         case Qt::TextAlignmentRole:
             return GetColumnInfo(id).kind == ColumnKind::number ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                                 : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
@@ -42,13 +42,13 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
         case kMonitorBoxesRole:
             if (row.IsDamaged() || (id != ColumnId::physical && id != ColumnId::stun)) return {};
             return static_cast<int>(std::clamp(LibrarySortValue(row, id), int64_t{0}, int64_t{kTrackBoxes}));
-        default:
-            return {};
+        default: return {};
     }
 }
 
 QVariant LibraryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return QAbstractTableModel::headerData(section, orientation, role);
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
     if (section < 0 || section >= columnCount()) return {};
     return QString::fromUtf8(GetColumnInfo(m_model.GetColumns()[static_cast<size_t>(section)]).pszTitle);
 }
@@ -79,7 +79,8 @@ QSize MonitorBoxesDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return size;
 }
 
-void MonitorBoxesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void MonitorBoxesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
     const QVariant boxes = index.data(LibraryTableModel::kMonitorBoxesRole);
     if (!boxes.isValid()) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -96,7 +97,8 @@ void MonitorBoxesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QRect cell = option.rect.adjusted(4, 0, -4, 0);
     const int top = cell.top() + (cell.height() - side) / 2;
     const bool bSelected = option.state & QStyle::State_Selected;
-    const QColor ink = bSelected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text);
+    const QColor ink =
+        bSelected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text);
     painter->save();
     painter->setClipRect(option.rect);
     painter->setRenderHint(QPainter::Antialiasing, false);

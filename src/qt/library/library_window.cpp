@@ -167,21 +167,24 @@ void LibraryWindow::BuildMenus() {
         if (current.isValid()) OpenRow(current.row());
     });
     character->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    QAction* exportLines = file->addAction(QStringLiteral("&Export Selection..."), this, &LibraryWindow::ExportSelection);
+    QAction* exportLines =
+        file->addAction(QStringLiteral("&Export Selection..."), this, &LibraryWindow::ExportSelection);
     exportLines->setObjectName(QStringLiteral("export"));
     exportLines->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     // Printing the selection, when the front end prints: the dialogs offer the layout (a roster first).
     QAction* print = file->addAction(QStringLiteral("&Print Selection..."), this, [this] { PrintSelection(false); });
     print->setObjectName(QStringLiteral("print"));
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    QAction* preview = file->addAction(QStringLiteral("Print Pre&view of Selection..."), this, [this] { PrintSelection(true); });
+    QAction* preview =
+        file->addAction(QStringLiteral("Print Pre&view of Selection..."), this, [this] { PrintSelection(true); });
     preview->setObjectName(QStringLiteral("printPreview"));
     QMenu* pdf = file->addMenu(QStringLiteral("Export Selection as P&DF"));
     const std::pair<const char*, PrintLayoutKind> layouts[] = {{"&Roster...", PrintLayoutKind::Roster},
                                                                {"&Cards...", PrintLayoutKind::Cards},
                                                                {"&Sheet per Character...", PrintLayoutKind::Sheet}};
     for (const auto& [text, kind] : layouts) {
-        QAction* action = pdf->addAction(QString::fromUtf8(text), this, [this, kind = kind] { ExportSelectionPdf(kind); });
+        QAction* action =
+            pdf->addAction(QString::fromUtf8(text), this, [this, kind = kind] { ExportSelectionPdf(kind); });
         action->setObjectName(QStringLiteral("exportPdf%1").arg(static_cast<int>(kind)));
     }
     for (QAction* action : {print, preview, pdf->menuAction()}) action->setEnabled(AfxGetPrintHost() != nullptr);
@@ -237,10 +240,12 @@ void LibraryWindow::BuildMenus() {
         }
         Guarded([&] { pHost->AddToEncounter(files, nCopies); });
     };
-    QAction* addSelection = encounter->addAction(QStringLiteral("&Add Selection"), this, [addToEncounter] { addToEncounter(false); });
+    QAction* addSelection =
+        encounter->addAction(QStringLiteral("&Add Selection"), this, [addToEncounter] { addToEncounter(false); });
     addSelection->setObjectName(QStringLiteral("encounterAdd"));
     addSelection->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
-    QAction* addCopies = encounter->addAction(QStringLiteral("Add &Copies..."), this, [addToEncounter] { addToEncounter(true); });
+    QAction* addCopies =
+        encounter->addAction(QStringLiteral("Add &Copies..."), this, [addToEncounter] { addToEncounter(true); });
     addCopies->setObjectName(QStringLiteral("encounterCopies"));
     for (QAction* action : {addSelection, addCopies}) action->setEnabled(AfxGetEncounterHost() != nullptr);
 }
@@ -253,12 +258,18 @@ void LibraryWindow::FitColumns() {
     for (size_t i = 0; i < shown.size(); ++i) {
         const ColumnInfo& info = GetColumnInfo(shown[i]);
         int width = fm.horizontalAdvance(QString::fromUtf8(info.pszTitle)) + 28;
-        if (info.id == ColumnId::physical || info.id == ColumnId::stun) width = std::max(width, MonitorBoxesDelegate::CellWidth(fm));
-        else if (info.kind == ColumnKind::number) width = std::max(width, fm.horizontalAdvance(QStringLiteral("0000")) + 20);
-        else if (info.id == ColumnId::file) width = std::max(width, fm.horizontalAdvance(QStringLiteral("m")) * 22);
-        else if (info.id == ColumnId::modified) width = std::max(width, fm.horizontalAdvance(QStringLiteral("2026-12-22 10:00:00")) + 16);
-        else if (info.id == ColumnId::archetype || info.id == ColumnId::race) width = std::max(width, fm.horizontalAdvance(QStringLiteral("m")) * 6);
-        else width = std::max(width, fm.horizontalAdvance(QStringLiteral("m")) * 11);
+        if (info.id == ColumnId::physical || info.id == ColumnId::stun)
+            width = std::max(width, MonitorBoxesDelegate::CellWidth(fm));
+        else if (info.kind == ColumnKind::number)
+            width = std::max(width, fm.horizontalAdvance(QStringLiteral("0000")) + 20);
+        else if (info.id == ColumnId::file)
+            width = std::max(width, fm.horizontalAdvance(QStringLiteral("m")) * 22);
+        else if (info.id == ColumnId::modified)
+            width = std::max(width, fm.horizontalAdvance(QStringLiteral("2026-12-22 10:00:00")) + 16);
+        else if (info.id == ColumnId::archetype || info.id == ColumnId::race)
+            width = std::max(width, fm.horizontalAdvance(QStringLiteral("m")) * 6);
+        else
+            width = std::max(width, fm.horizontalAdvance(QStringLiteral("m")) * 11);
         m_pTable->setColumnWidth(static_cast<int>(i), width);
     }
 }
@@ -270,7 +281,8 @@ void LibraryWindow::SetColumnShown(ColumnId id, bool bShown) {
         // In the order of the table of columns.
         std::vector<ColumnId> ordered;
         for (const ColumnInfo& info : LibraryColumns())
-            if (info.id == id || std::find(columns.begin(), columns.end(), info.id) != columns.end()) ordered.push_back(info.id);
+            if (info.id == id || std::find(columns.begin(), columns.end(), info.id) != columns.end())
+                ordered.push_back(info.id);
         columns = ordered;
     } else if (!bShown && it != columns.end() && columns.size() > 1) {
         columns.erase(it);
@@ -284,8 +296,9 @@ void LibraryWindow::SetColumnShown(ColumnId id, bool bShown) {
     const auto sortAt = std::find(shown.begin(), shown.end(), m_model.GetSortColumn());
     const QSignalBlocker blocker(m_pTable->horizontalHeader());
     if (sortAt != shown.end())
-        m_pTable->horizontalHeader()->setSortIndicator(static_cast<int>(sortAt - shown.begin()),
-                                                       m_model.IsSortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+        m_pTable->horizontalHeader()->setSortIndicator(
+            static_cast<int>(sortAt - shown.begin()),
+            m_model.IsSortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
     else
         m_pTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     SaveSettings();
@@ -350,7 +363,8 @@ void LibraryWindow::RestoreSelection() {
     if (m_keepSelected.empty() && m_keepCurrent.empty()) return;
     QItemSelection selection;
     for (const CString& rel : m_keepSelected)
-        if (const int row = m_model.FindRow(rel); row >= 0) selection.select(m_pTableModel->index(row, 0), m_pTableModel->index(row, 0));
+        if (const int row = m_model.FindRow(rel); row >= 0)
+            selection.select(m_pTableModel->index(row, 0), m_pTableModel->index(row, 0));
     if (const int row = m_keepCurrent.empty() ? -1 : m_model.FindRow(m_keepCurrent); row >= 0)
         m_pTable->selectionModel()->setCurrentIndex(m_pTableModel->index(row, 0), QItemSelectionModel::NoUpdate);
     m_pTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -381,7 +395,8 @@ void LibraryWindow::WatchFolders() {
     if (m_model.GetFolder().empty()) return;
     QStringList folders;
     try {
-        for (const CPath& folder : ListFolders(CPath::FromSystem(m_model.GetFolder()))) folders << PathFromPlatform(folder.Native());
+        for (const CPath& folder : ListFolders(CPath::FromSystem(m_model.GetFolder())))
+            folders << PathFromPlatform(folder.Native());
     } catch (const CException&) {
         return;
     }
@@ -414,13 +429,15 @@ void LibraryWindow::UpdateStatus() {
     } else if (!m_strReadError.isEmpty()) {
         text = m_strReadError;
     } else if (m_loader.IsReading()) {
-        text = m_nTotal > 0 ? QStringLiteral("Reading %1 of %2 characters...").arg(locale.toString(m_nRead), locale.toString(m_nTotal))
-                            : QStringLiteral("Looking for characters...");
+        text = m_nTotal > 0
+            ? QStringLiteral("Reading %1 of %2 characters...").arg(locale.toString(m_nRead), locale.toString(m_nTotal))
+            : QStringLiteral("Looking for characters...");
     } else if (m_model.RowCount() == m_model.TotalCount()) {
         // Files that cannot be read are no characters: they are counted apart.
         const int nDamaged = m_model.DamagedCount();
         const int nCharacters = m_model.TotalCount() - nDamaged;
-        text = nCharacters == 1 ? QStringLiteral("1 character") : QStringLiteral("%1 characters").arg(locale.toString(nCharacters));
+        text = nCharacters == 1 ? QStringLiteral("1 character")
+                                : QStringLiteral("%1 characters").arg(locale.toString(nCharacters));
         if (nDamaged > 0) text += QStringLiteral(", %1 unreadable").arg(locale.toString(nDamaged));
     } else {
         text = QStringLiteral("%1 of %2 characters match the filter")
@@ -490,13 +507,15 @@ void LibraryWindow::LoadSettings() {
         if (const auto id = FindColumn(sort)) m_model.SortBy(*id, nDescending == 0);
     const auto& shown = m_model.GetColumns();
     const auto sortAt = std::find(shown.begin(), shown.end(), m_model.GetSortColumn());
-    m_pTable->horizontalHeader()->setSortIndicator(sortAt == shown.end() ? -1 : static_cast<int>(sortAt - shown.begin()),
-                                                   m_model.IsSortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_pTable->horizontalHeader()->setSortIndicator(
+        sortAt == shown.end() ? -1 : static_cast<int>(sortAt - shown.begin()),
+        m_model.IsSortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
     POINT pt;
     int nWidth = 0;
     int nHeight = 0;
-    if (settings.ReadPoint(kLibraryGeometryName, pt) && settings.ReadInt(kLibraryWidthName, nWidth) && settings.ReadInt(kLibraryHeightName, nHeight) &&
-        nWidth > kLibraryMinimumSide && nHeight > kLibraryMinimumSide) {
+    if (settings.ReadPoint(kLibraryGeometryName, pt) && settings.ReadInt(kLibraryWidthName, nWidth) &&
+        settings.ReadInt(kLibraryHeightName, nHeight) && nWidth > kLibraryMinimumSide &&
+        nHeight > kLibraryMinimumSide) {
         resize(nWidth, nHeight);
         move(pt.x, pt.y);
     } else {

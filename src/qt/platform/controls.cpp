@@ -320,7 +320,8 @@ void SpinView::resizeEvent(QResizeEvent* event) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-CheckBoxView::CheckBoxView(QtDesktop* pDesktop, HWND hWnd, QWidget* parent) : QCheckBox(parent), ControlView(pDesktop, hWnd) {
+CheckBoxView::CheckBoxView(QtDesktop* pDesktop, HWND hWnd, QWidget* parent)
+    : QCheckBox(parent), ControlView(pDesktop, hWnd) {
     setObjectName(ControlObjectName(hWnd->Id()));
     m_bLeftText = (hWnd->Style() & BS_LEFTTEXT) != 0;
     setFocusPolicy((hWnd->Style() & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
@@ -457,7 +458,7 @@ protected:
 private:
     struct Item {
         QPointer<QAbstractButton> button;  // a click, or
-        std::unique_ptr<QEvent> key;       // a held key
+        std::unique_ptr<QEvent> key;  // a held key
     };
 
     MnemonicClicks() : QObject(qApp) {}
@@ -505,7 +506,8 @@ void PushButtonView::focusOutEvent(QFocusEvent* event) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-GroupBoxView::GroupBoxView(QtDesktop* pDesktop, HWND hWnd, QWidget* parent) : QGroupBox(parent), ControlView(pDesktop, hWnd) {
+GroupBoxView::GroupBoxView(QtDesktop* pDesktop, HWND hWnd, QWidget* parent)
+    : QGroupBox(parent), ControlView(pDesktop, hWnd) {
     setObjectName(ControlObjectName(hWnd->Id()));
     setFocusPolicy(Qt::NoFocus);
 }
@@ -632,7 +634,8 @@ void ComboView::ShowItems() {
         const std::vector<CString>& shorter = bAdded ? m_shown : items;
         size_t at = 0;
         while (at < shorter.size() && shorter[at] == longer[at]) ++at;
-        if (std::equal(shorter.begin() + static_cast<ptrdiff_t>(at), shorter.end(), longer.begin() + static_cast<ptrdiff_t>(at) + 1)) {
+        if (std::equal(shorter.begin() + static_cast<ptrdiff_t>(at), shorter.end(),
+                       longer.begin() + static_cast<ptrdiff_t>(at) + 1)) {
             if (bAdded) {
                 m_pList->insertItem(static_cast<int>(at), FromCodePage(items[at]));
                 m_shown.insert(m_shown.begin() + static_cast<ptrdiff_t>(at), items[at]);
@@ -719,22 +722,15 @@ ControlView* CreateControlView(QtDesktop* pDesktop, HWND hWnd, QWidget* parent) 
         case WindowKind::Edit:
             if (hWnd->IsMultiLine()) return new MultiEditView(pDesktop, hWnd, parent);
             return new EditView(pDesktop, hWnd, parent);
-        case WindowKind::Spin:
-            return new SpinView(pDesktop, hWnd, parent);
+        case WindowKind::Spin: return new SpinView(pDesktop, hWnd, parent);
         case WindowKind::CheckBox:
-        case WindowKind::RadioButton:
-            return new CheckBoxView(pDesktop, hWnd, parent);
-        case WindowKind::PushButton:
-            return new PushButtonView(pDesktop, hWnd, parent);
-        case WindowKind::GroupBox:
-            return new GroupBoxView(pDesktop, hWnd, parent);
+        case WindowKind::RadioButton: return new CheckBoxView(pDesktop, hWnd, parent);
+        case WindowKind::PushButton: return new PushButtonView(pDesktop, hWnd, parent);
+        case WindowKind::GroupBox: return new GroupBoxView(pDesktop, hWnd, parent);
         case WindowKind::Static:
-        case WindowKind::Icon:
-            return new StaticView(pDesktop, hWnd, parent);
-        case WindowKind::ComboBox:
-            return new ComboView(pDesktop, hWnd, parent);
-        default:
-            return nullptr;
+        case WindowKind::Icon: return new StaticView(pDesktop, hWnd, parent);
+        case WindowKind::ComboBox: return new ComboView(pDesktop, hWnd, parent);
+        default: return nullptr;
     }
 }
 

@@ -122,8 +122,7 @@ QIcon QtDesktop::IconOf(HICON hIcon) {
     const IconResource& res = *hIcon->data;
     QImage image(res.width, res.height, QImage::Format_ARGB32);
     for (int y = 0; y < res.height; ++y)
-        for (int x = 0; x < res.width; ++x)
-            image.setPixel(x, y, res.argb[static_cast<size_t>(y * res.width + x)]);
+        for (int x = 0; x < res.width; ++x) image.setPixel(x, y, res.argb[static_cast<size_t>(y * res.width + x)]);
     QIcon icon(QPixmap::fromImage(image));
     m_icons[hIcon->id] = icon;
     return icon;
@@ -154,8 +153,7 @@ void QtDesktop::OnWindowCreated(HWND hwnd) {
             if (auto* window = qobject_cast<SheetWindow*>(WindowOf(sheet))) window->AddPageWindow(hwnd);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -384,7 +382,7 @@ void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     dialog.setObjectName(QStringLiteral("fileDialog"));
     dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.bOpen && (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                             : QFileDialog::AnyFile);
+                                                                            : QFileDialog::AnyFile);
     if (!request.bOpen && !(request.flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters;
     for (const FileFilter& filter : request.filters) {
@@ -418,7 +416,8 @@ int QtDesktop::FileDialog(const FileDialogRequest& request, CPath& pathOut) {
     }
     if (m_bScriptedOnly) {
         m_files.push_back(call);
-        ReportFailure(std::string("a file dialog that no answer was queued for (") + (request.bOpen ? "open" : "save") + ")");
+        ReportFailure(std::string("a file dialog that no answer was queued for (") + (request.bOpen ? "open" : "save") +
+                      ")");
         return IDCANCEL;
     }
     QFileDialog dialog(m_pDialogHost ? m_pDialogHost.data() : DialogParent(request.owner));

@@ -119,7 +119,7 @@ private:
 
     std::map<HWND, QPointer<TopWindow>> m_windows;  // dialogs and sheets
     std::map<HWND, ControlView*> m_controls;
-    std::map<HWND, HWND> m_pages;                   // page -> its sheet
+    std::map<HWND, HWND> m_pages;  // page -> its sheet
     struct ModalLoop {
         HWND hwnd;
         QEventLoop* loop;

@@ -8,9 +8,7 @@
 
 namespace folkrin_qt {
 
-QString FromCodePage(const CString& text) {
-    return QString::fromStdString(Cp1252ToUtf8(text));
-}
+QString FromCodePage(const CString& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 std::optional<CString> ToCodePage(const QString& text) {
     const QByteArray utf8 = text.toUtf8();

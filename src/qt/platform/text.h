@@ -35,11 +35,11 @@ ShownText ShowEditText(const CString& text, bool bMultiLine);
 // A person's edit of a field, worked out from what the field showed before and shows now: the part
 // they removed and the part they put in its place, as one splice of the control's text.
 struct EditSplice {
-    int shownStart = 0;        // where the change begins, in shown characters
-    int shownRemoved = 0;      // shown characters removed there
-    QString inserted;          // shown characters put there
-    CString newText;           // the control's whole text after the edit
-    bool bRefused = false;     // the inserted part holds a character the code page cannot hold
+    int shownStart = 0;  // where the change begins, in shown characters
+    int shownRemoved = 0;  // shown characters removed there
+    QString inserted;  // shown characters put there
+    CString newText;  // the control's whole text after the edit
+    bool bRefused = false;  // the inserted part holds a character the code page cannot hold
 };
 EditSplice ComputeEditSplice(const CString& oldText, const QString& shownNow, bool bMultiLine);
 

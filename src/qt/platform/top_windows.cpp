@@ -102,17 +102,10 @@ void TopWindow::Sync(WindowChange change) {
             if (!icon.isNull()) setWindowIcon(icon);
             break;
         }
-        case WindowChange::AcceptFiles:
-            setAcceptDrops(m_hWnd->AcceptsFiles());
-            break;
-        case WindowChange::Enabled:
-            setEnabled(m_hWnd->IsEnabled());
-            break;
-        case WindowChange::Menu:
-            SyncMenu();
-            break;
-        default:
-            break;
+        case WindowChange::AcceptFiles: setAcceptDrops(m_hWnd->AcceptsFiles()); break;
+        case WindowChange::Enabled: setEnabled(m_hWnd->IsEnabled()); break;
+        case WindowChange::Menu: SyncMenu(); break;
+        default: break;
     }
 }
 
@@ -216,7 +209,8 @@ bool TopWindow::HasSystemMenu() const {
     const std::vector<MenuItem> standard = AfxStandardSystemMenu();
     for (const MenuItem& item : m_hWnd->SystemMenu()) {
         if (item.flags & MF_SEPARATOR) continue;
-        const bool bStandard = std::any_of(standard.begin(), standard.end(), [&](const MenuItem& s) { return s.id == item.id; });
+        const bool bStandard =
+            std::any_of(standard.begin(), standard.end(), [&](const MenuItem& s) { return s.id == item.id; });
         if (!bStandard) return true;
     }
     return false;
@@ -314,9 +308,7 @@ void TopWindow::closeEvent(QCloseEvent* event) {
 void TopWindow::ShowState(int nCmdShow) {
     ++m_nPlatformStateChange;
     switch (nCmdShow) {
-        case SW_HIDE:
-            hide();
-            break;
+        case SW_HIDE: hide(); break;
         case SW_MINIMIZE:
             if (!isMinimized()) showMinimized();
             break;
@@ -450,14 +442,10 @@ int SheetWindow::PageStepOf(const QKeyEvent* event) {
             if (mods == Qt::ControlModifier) return 1;
             if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) return -1;
             return 0;
-        case Qt::Key_Backtab:
-            return mods == (Qt::ControlModifier | Qt::ShiftModifier) ? -1 : 0;
-        case Qt::Key_PageDown:
-            return mods == Qt::ControlModifier ? 1 : 0;
-        case Qt::Key_PageUp:
-            return mods == Qt::ControlModifier ? -1 : 0;
-        default:
-            return 0;
+        case Qt::Key_Backtab: return mods == (Qt::ControlModifier | Qt::ShiftModifier) ? -1 : 0;
+        case Qt::Key_PageDown: return mods == Qt::ControlModifier ? 1 : 0;
+        case Qt::Key_PageUp: return mods == Qt::ControlModifier ? -1 : 0;
+        default: return 0;
     }
 }
 
@@ -493,7 +481,8 @@ void SheetWindow::SwitchPage(int step) {
     if (!m_hWnd) return;
     if (m_pTabs->currentIndex() != index) {
         // Kept: its field has the focus back, unless the page itself put it elsewhere.
-        if (bInPage && QApplication::focusWidget() == strip && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
+        if (bInPage && QApplication::focusWidget() == strip && focus->isVisible())
+            focus->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (bInPage || !focus || !focus->isVisible()) {

@@ -86,14 +86,14 @@ TEST_P(ArchiveTextPrefix, WritesPrefixAndReadsBack) {
     EXPECT_EQ(after, 0x5A);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boundaries, ArchiveTextPrefix,
-    ::testing::Values(PrefixCase{0, Bytes({0x00})}, PrefixCase{1, Bytes({0x01})}, PrefixCase{254, Bytes({0xFE})},
-                      PrefixCase{255, Bytes({0xFF, 0xFF, 0x00})}, PrefixCase{300, Bytes({0xFF, 0x2C, 0x01})},
-                      PrefixCase{65533, Bytes({0xFF, 0xFD, 0xFF})},
-                      PrefixCase{65534, Bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00})},
-                      PrefixCase{65535, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},
-                      PrefixCase{70000, Bytes({0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00})}));
+INSTANTIATE_TEST_SUITE_P(Boundaries, ArchiveTextPrefix,
+                         ::testing::Values(PrefixCase{0, Bytes({0x00})}, PrefixCase{1, Bytes({0x01})},
+                                           PrefixCase{254, Bytes({0xFE})}, PrefixCase{255, Bytes({0xFF, 0xFF, 0x00})},
+                                           PrefixCase{300, Bytes({0xFF, 0x2C, 0x01})},
+                                           PrefixCase{65533, Bytes({0xFF, 0xFD, 0xFF})},
+                                           PrefixCase{65534, Bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00})},
+                                           PrefixCase{65535, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},
+                                           PrefixCase{70000, Bytes({0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00})}));
 
 TEST(Archive, ReadsLongerPrefixFormsOfShortTexts) {
     // A reader takes any prefix form, also one longer than a writer would choose, and a 16-bit
@@ -245,7 +245,8 @@ TEST(Archive, ManyBuffersRoundTripThroughAFile) {
     {
         CFile file(CPath::FromUtf8(path), CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store);
-        for (int i = 0; i < 5000; ++i) ar << static_cast<SHORT>(i) << static_cast<LONG>(i * 1000) << CString(i % 300, 'x');
+        for (int i = 0; i < 5000; ++i)
+            ar << static_cast<SHORT>(i) << static_cast<LONG>(i * 1000) << CString(i % 300, 'x');
         ar.Close();
         file.Close();
     }

@@ -73,9 +73,9 @@ TEST(FolderWalk, NamesInNaturalOrderFolderByFolder) {
     }
     std::filesystem::create_directory(dir.File("empty"));
     const std::vector<Seen> seen = WalkOf(dir.Path());
-    EXPECT_EQ(Files(seen), (std::vector<std::string>{"a.npc", "a/Brick 9.npc", "a/Brick 10.npc", "a/z.npc", "a1.npc",
-                                                     "b/c/d.npc", "echo 1.npc", "Echo 2.npc", "Echo 10.npc",
-                                                     "x.npc/in.npc"}));
+    EXPECT_EQ(Files(seen),
+              (std::vector<std::string>{"a.npc", "a/Brick 9.npc", "a/Brick 10.npc", "a/z.npc", "a1.npc", "b/c/d.npc",
+                                        "echo 1.npc", "Echo 2.npc", "Echo 10.npc", "x.npc/in.npc"}));
     // A folder comes before what it holds, the walked one first; a folder named like a file is walked.
     EXPECT_EQ(Folders(seen), (std::vector<std::string>{"", "a", "b", "b/c", "empty", "x.npc"}));
     for (const Seen& s : seen) EXPECT_NE(s.kind, WalkEntry::Kind::problem) << s.rel << ": " << s.problem;
@@ -111,7 +111,7 @@ TEST(FolderWalk, AChainDeeperThanTheBoundIsNamedNotWalked) {
 TEST(FolderWalk, EveryEntryThatIsNoFileIsNamedWithItsCauseAndNeverOpened) {
     TempFolder dir;
     WriteBytes(dir.File("good.npc"), "x");
-    ASSERT_EQ(::symlink("good.npc", dir.File("link.npc").c_str()), 0);        // a link to a file is the file
+    ASSERT_EQ(::symlink("good.npc", dir.File("link.npc").c_str()), 0);  // a link to a file is the file
     ASSERT_EQ(::symlink("nowhere", dir.File("dangling.npc").c_str()), 0);
     ASSERT_EQ(::symlink("loop.npc", dir.File("loop.npc").c_str()), 0);
     ASSERT_EQ(::mkfifo(dir.File("fifo.npc").c_str(), 0600), 0);
@@ -119,8 +119,8 @@ TEST(FolderWalk, EveryEntryThatIsNoFileIsNamedWithItsCauseAndNeverOpened) {
     ASSERT_EQ(::symlink("fifo.npc", dir.File("to-fifo.npc").c_str()), 0);
     std::filesystem::create_directory(dir.File("sub"));
     ASSERT_EQ(::symlink("sub", dir.File("folder.npc").c_str()), 0);
-    ASSERT_EQ(::symlink("..", dir.File("sub/up").c_str()), 0);                 // a loop through a folder link
-    ASSERT_EQ(::symlink("nowhere", dir.File("dangling.txt").c_str()), 0);      // not asked for
+    ASSERT_EQ(::symlink("..", dir.File("sub/up").c_str()), 0);  // a loop through a folder link
+    ASSERT_EQ(::symlink("nowhere", dir.File("dangling.txt").c_str()), 0);  // not asked for
     const std::vector<Seen> seen = WalkOf(dir.Path());
     EXPECT_EQ(Files(seen), (std::vector<std::string>{"good.npc", "link.npc"}));
     EXPECT_EQ(Folders(seen), (std::vector<std::string>{"", "sub"}));

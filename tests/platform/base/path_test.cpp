@@ -40,10 +40,14 @@ TEST_P(PathShown, AsUtf8AndAsRecordText) {
 INSTANTIATE_TEST_SUITE_P(Table, PathShown,
                          ::testing::Values(Shown{"plain.npc", "plain.npc", "plain.npc"},
                                            Shown{"caf\xC3\xA9.npc", "caf\xC3\xA9.npc", "caf\xE9.npc"},
-                                           Shown{"\xE2\x82\xAC", "\xE2\x82\xAC", "\x80"},           // euro sign
-                                           Shown{"\xCE\xA9mega", "\xCE\xA9mega", "?mega"},          // not in the code page
-                                           Shown{"a\xFF" "b", "a\xEF\xBF\xBD" "b", "a?b"},           // not UTF-8
-                                           Shown{"\xC3", "\xEF\xBF\xBD", "?"}));                     // cut short
+                                           Shown{"\xE2\x82\xAC", "\xE2\x82\xAC", "\x80"},  // euro sign
+                                           Shown{"\xCE\xA9mega", "\xCE\xA9mega", "?mega"},  // not in the code page
+                                           Shown{"a\xFF"
+                                                 "b",
+                                                 "a\xEF\xBF\xBD"
+                                                 "b",
+                                                 "a?b"},  // not UTF-8
+                                           Shown{"\xC3", "\xEF\xBF\xBD", "?"}));  // cut short
 
 TEST(Path, ARecordTextBecomesTheSameCharactersInTheSystemsForm) {
     EXPECT_EQ(CPath::FromRecordText("Caf\xE9 \x80").Native(), "Caf\xC3\xA9 \xE2\x82\xAC");
@@ -58,7 +62,8 @@ TEST(Path, FolderNameAndJoin) {
     EXPECT_EQ(CPath::FromUtf8("Troll.npc").Folder(), CPath::FromUtf8("."));
     EXPECT_EQ(CPath::FromUtf8("/Troll.npc").Folder(), CPath::FromUtf8("/"));
 
-    EXPECT_EQ(CPath::FromUtf8("/home/cast") / CPath::FromUtf8("a/Troll.npc"), CPath::FromUtf8("/home/cast/a/Troll.npc"));
+    EXPECT_EQ(CPath::FromUtf8("/home/cast") / CPath::FromUtf8("a/Troll.npc"),
+              CPath::FromUtf8("/home/cast/a/Troll.npc"));
     EXPECT_EQ(CPath::FromUtf8("/home/cast/") / CPath::FromUtf8("Troll.npc"), CPath::FromUtf8("/home/cast/Troll.npc"));
     EXPECT_EQ(CPath() / CPath::FromUtf8("Troll.npc"), CPath::FromUtf8("Troll.npc"));
     EXPECT_EQ(CPath::FromUtf8("/home/cast") / CPath(), CPath::FromUtf8("/home/cast"));

@@ -44,9 +44,7 @@ public:
         if (const char* old = std::getenv(name)) m_old = old;
         test_system::SetEnv(name, value);
     }
-    ~EnvScope() {
-        test_system::SetEnv(m_name.c_str(), m_old ? m_old->c_str() : nullptr);
-    }
+    ~EnvScope() { test_system::SetEnv(m_name.c_str(), m_old ? m_old->c_str() : nullptr); }
 
 private:
     std::string m_name;
@@ -167,7 +165,8 @@ TEST_F(RegistryTest, QueriesReportSizesAndMissingValues) {
     EXPECT_EQ(RegQueryValueExA(h, "Text", &reserved, &type, small, &size), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegQueryValueExA(reinterpret_cast<HKEY>(0x1234), "Text", nullptr, &type, small, &size),
               ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegSetValueExA(h, "bad\nname", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 2), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegSetValueExA(h, "bad\nname", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), 2),
+              ERROR_INVALID_PARAMETER);
     // Replacing keeps one value.
     ASSERT_EQ(SetDWord(h, "Text", 5), ERROR_SUCCESS);
     size = sizeof small;
@@ -308,11 +307,13 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
             ::close(go[1]);
             if (::read(go[0], &c, 1) < 0) ::_exit(3);  // wait until both run
             HKEY mine = nullptr;
-            if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Ostrevan\\Duskwire\\Folkrin", &mine) != ERROR_SUCCESS) ::_exit(2);
+            if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Ostrevan\\Duskwire\\Folkrin", &mine) != ERROR_SUCCESS)
+                ::_exit(2);
             for (int i = 0; i < kEach; ++i) {
                 std::string name = std::string(k == 0 ? "A" : "B") + std::to_string(i);
                 DWORD v = static_cast<DWORD>(i * 10 + k);
-                if (RegSetValueExA(mine, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4) != ERROR_SUCCESS) {
+                if (RegSetValueExA(mine, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4) !=
+                    ERROR_SUCCESS) {
                     ::_exit(1);
                 }
             }
@@ -333,7 +334,8 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
             std::string name = std::string(k == 0 ? "A" : "B") + std::to_string(i);
             DWORD v = 0;
             DWORD size = 4;
-            ASSERT_EQ(RegQueryValueExA(h, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS)
+            ASSERT_EQ(RegQueryValueExA(h, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+                      ERROR_SUCCESS)
                 << name;
             EXPECT_EQ(v, static_cast<DWORD>(i * 10 + k));
         }
@@ -352,7 +354,8 @@ TEST_F(RegistryTest, AWriterWaitingForTheLockGetsItFromOneThatWritesWithoutAPaus
     HKEY h = Create();
     // A large value makes each write long beside the moment between one write's lock and the next.
     std::vector<BYTE> ballast(1024 * 1024, 0x5a);
-    ASSERT_EQ(RegSetValueExA(h, "Ballast", 0, REG_BINARY, ballast.data(), static_cast<DWORD>(ballast.size())), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(h, "Ballast", 0, REG_BINARY, ballast.data(), static_cast<DWORD>(ballast.size())),
+              ERROR_SUCCESS);
     RegCloseKey(h);
     cpu_set_t allowed;
     ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
@@ -375,11 +378,13 @@ TEST_F(RegistryTest, AWriterWaitingForTheLockGetsItFromOneThatWritesWithoutAPaus
         ::close(done[1]);
         if (!pinToOne()) ::_exit(4);
         HKEY mine = nullptr;
-        if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Ostrevan\\Duskwire\\Folkrin", &mine) != ERROR_SUCCESS) ::_exit(2);
+        if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Ostrevan\\Duskwire\\Folkrin", &mine) != ERROR_SUCCESS)
+            ::_exit(2);
         for (DWORD i = 0;; ++i) {
-            if (RegSetValueExA(mine, "Busy", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != ERROR_SUCCESS) ::_exit(1);
+            if (RegSetValueExA(mine, "Busy", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != ERROR_SUCCESS)
+                ::_exit(1);
             if (i == 0 && ::write(started[1], "s", 1) != 1) ::_exit(3);
-            pollfd stop {done[0], POLLIN, 0};
+            pollfd stop{done[0], POLLIN, 0};
             if (::poll(&stop, 1, 0) != 0) ::_exit(0);  // the patient writer has finished
         }
     }
@@ -393,10 +398,12 @@ TEST_F(RegistryTest, AWriterWaitingForTheLockGetsItFromOneThatWritesWithoutAPaus
     if (patient == 0) {
         if (!pinToOne()) ::_exit(4);
         HKEY mine = nullptr;
-        if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Ostrevan\\Duskwire\\Folkrin", &mine) != ERROR_SUCCESS) ::_exit(2);
+        if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Ostrevan\\Duskwire\\Folkrin", &mine) != ERROR_SUCCESS)
+            ::_exit(2);
         for (DWORD i = 0; i < kPatient; ++i) {
             std::string name = "Patient" + std::to_string(i);
-            if (RegSetValueExA(mine, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != ERROR_SUCCESS) ::_exit(1);
+            if (RegSetValueExA(mine, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != ERROR_SUCCESS)
+                ::_exit(1);
         }
         ::_exit(0);
     }
@@ -415,7 +422,9 @@ TEST_F(RegistryTest, AWriterWaitingForTheLockGetsItFromOneThatWritesWithoutAPaus
         std::string name = "Patient" + std::to_string(i);
         DWORD v = 0;
         DWORD size = 4;
-        ASSERT_EQ(RegQueryValueExA(h, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS) << name;
+        ASSERT_EQ(RegQueryValueExA(h, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+                  ERROR_SUCCESS)
+            << name;
         EXPECT_EQ(v, i);
     }
     DWORD size = 0;
@@ -430,15 +439,16 @@ TEST_F(RegistryTest, AWriterWaitingForTheLockGetsItFromOneThatWritesWithoutAPaus
 std::string HiveOfShape(const std::string& shape, int n) {
     std::string text = "REGEDIT4\r\n";
     if (shape == "keys") {
-        for (int i = 0; i < n; ++i) text += "\r\n[HKEY_CURRENT_USER\\Software\\K" + std::to_string(i) + "]\r\n\"v\"=dword:00000001\r\n";
+        for (int i = 0; i < n; ++i)
+            text += "\r\n[HKEY_CURRENT_USER\\Software\\K" + std::to_string(i) + "]\r\n\"v\"=dword:00000001\r\n";
     } else if (shape == "values") {
         text += "\r\n[HKEY_CURRENT_USER\\Software\\Many]\r\n";
         for (int i = 0; i < n; ++i) text += "\"Value " + std::to_string(i) + "\"=\"some text\"\r\n";
     } else if (shape == "repeated keys") {
         // The same few keys again and again, in changing letter case.
         for (int i = 0; i < n; ++i) {
-            text += "\r\n[HKEY_CURRENT_USER\\Software\\" + std::string(i % 2 ? "SAME" : "same") + std::to_string(i % 3) +
-                    "]\r\n\"v" + std::to_string(i % 5) + "\"=dword:00000002\r\n";
+            text += "\r\n[HKEY_CURRENT_USER\\Software\\" + std::string(i % 2 ? "SAME" : "same") +
+                std::to_string(i % 3) + "]\r\n\"v" + std::to_string(i % 5) + "\"=dword:00000002\r\n";
         }
     } else if (shape == "continued hex") {
         text += "\r\n[HKEY_CURRENT_USER\\Software\\Blob]\r\n\"b\"=hex:00";

@@ -25,9 +25,7 @@ namespace {
 
 class Replace : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = test_system::MakeTempFolder("folkrin-replace-");
-    }
+    void SetUp() override { dir = test_system::MakeTempFolder("folkrin-replace-"); }
     void TearDown() override {
         std::error_code ec;
         fs::permissions(dir / "ro.txt", fs::perms::owner_all, ec);
@@ -47,7 +45,8 @@ protected:
 
 TEST_F(Replace, BeginRefusesWhatIsNoWritableRegularFileAndLeavesNothingBehind) {
 #ifdef _WIN32
-    GTEST_SKIP() << "FIFOs and symbolic links are POSIX (the same refusals without them: BeginRefusesAFolderAReadOnlyFileAndAMissingFolder)";
+    GTEST_SKIP()
+        << "FIFOs and symbolic links are POSIX (the same refusals without them: BeginRefusesAFolderAReadOnlyFileAndAMissingFolder)";
 #else
     fs::create_directory(dir / "folder");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
@@ -107,7 +106,8 @@ TEST_F(Replace, ACommittedReplacementGoesThroughTheLinkAndAnAbandonedOneChangesN
 
 TEST_F(Replace, ALockThatAnotherProcessHoldsIsNotTakenUntilItIsGiven) {
 #ifdef _WIN32
-    GTEST_SKIP() << "fork is POSIX (the lock between two openings: ALockHeldThroughAnotherOpeningIsNotTakenUntilItIsGiven)";
+    GTEST_SKIP()
+        << "fork is POSIX (the lock between two openings: ALockHeldThroughAnotherOpeningIsNotTakenUntilItIsGiven)";
 #else
     const std::string lockPath = (dir / "x.lock").string();
     int ready[2], release[2];

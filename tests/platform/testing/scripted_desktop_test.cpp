@@ -45,7 +45,8 @@ TEST_F(ScriptedDesktopTest, AWindowLeftOpenAfterItsLastStepFails) {
 
 TEST_F(ScriptedDesktopTest, AStepForAnotherDialogOrASheetFails) {
     CDialog dlg(kControlsDialog);
-    desktop.QueueModal(133, [](CDialogDriver& d) { d.Ok(); }, "description page");
+    desktop.QueueModal(
+        133, [](CDialogDriver& d) { d.Ok(); }, "description page");
     std::string msg = FailureOf([&] { dlg.DoModal(); });
     EXPECT_TRUE(Has(msg, "expects dialog 133")) << msg;
     EXPECT_TRUE(Has(msg, "description page")) << msg;
@@ -78,7 +79,8 @@ TEST_F(ScriptedDesktopTest, FileDialogsMustBeOfTheScriptedKind) {
 TEST_F(ScriptedDesktopTest, LeftoversAreReportedByExpectDone) {
     desktop.QueueMessageBox(IDNO, "save");
     desktop.QueueSaveFile("/a.npc");
-    desktop.QueueModal(130, [](CDialogDriver&) {}, "stats");
+    desktop.QueueModal(
+        130, [](CDialogDriver&) {}, "stats");
     EXPECT_EQ(desktop.PendingCount(), 3u);
     std::string msg = FailureOf([&] { desktop.ExpectDone(); });
     EXPECT_TRUE(Has(msg, "dialog 130")) << msg;
@@ -102,7 +104,7 @@ TEST_F(ScriptedDesktopTest, WindowsStartAtTheDefaultOriginWithTheirTemplatesSize
     dlg.GetWindowRect(&rc);
     EXPECT_EQ(rc.left, 40);
     EXPECT_EQ(rc.top, 30);
-    EXPECT_EQ(RectWidth(rc), 200 * 6 / 4 + 6);   // dialog units of an 8-point font, with the frame
+    EXPECT_EQ(RectWidth(rc), 200 * 6 / 4 + 6);  // dialog units of an 8-point font, with the frame
     EXPECT_EQ(RectHeight(rc), 120 * 13 / 8 + 25);
     desktop.SetWindowRect(dlg.m_hWnd, RECT{5, 6, 105, 206});
     dlg.GetWindowRect(&rc);

@@ -54,9 +54,10 @@ TEST_F(ControlsTest, MultiLineSetWindowTextSendsNothingButTypingDoes) {
     EXPECT_EQ(Edit(kMulti).GetWindowTextString(), "line one\r\nline two");
     ASSERT_TRUE(InputTypeText(H(kMulti), "\nx"));
     EXPECT_EQ(Edit(kMulti).GetWindowTextString(), "line one\r\nline two\r\nx");
-    EXPECT_EQ(dlg.log, (Lines{"setfocus 1003 line one\r\nline two", "update 1003 line one\r\nline two\r\n",
-                            "change 1003 line one\r\nline two\r\n", "update 1003 line one\r\nline two\r\nx",
-                            "change 1003 line one\r\nline two\r\nx"}));
+    EXPECT_EQ(dlg.log,
+              (Lines{"setfocus 1003 line one\r\nline two", "update 1003 line one\r\nline two\r\n",
+                     "change 1003 line one\r\nline two\r\n", "update 1003 line one\r\nline two\r\nx",
+                     "change 1003 line one\r\nline two\r\nx"}));
     // A backspace takes a line break as one character.
     InputDeleteChars(H(kMulti), 2);
     EXPECT_EQ(Edit(kMulti).GetWindowTextString(), "line one\r\nline two");
@@ -101,7 +102,7 @@ TEST_F(ControlsTest, ReadOnlyAndDisabledEditsRefuseThePerson) {
     Edit(kReadOnly).SetWindowText("6.00");
     EXPECT_EQ(H(kReadOnly)->Text(), "6.00");
     EXPECT_EQ(Edit(kPlain).EnableWindow(FALSE), FALSE);  // was enabled
-    EXPECT_EQ(Edit(kPlain).EnableWindow(FALSE), TRUE);   // was disabled
+    EXPECT_EQ(Edit(kPlain).EnableWindow(FALSE), TRUE);  // was disabled
     dlg.Clear();
     EXPECT_FALSE(InputTypeText(H(kPlain), "a"));
     EXPECT_FALSE(InputSetFocus(H(kPlain)));
@@ -186,16 +187,16 @@ TEST_P(SpinSetPosTest, LowWordReadAsSignedIsHeldInRangeAndWrittenAsDigits) {
     EXPECT_EQ(static_cast<short>(LOWORD(static_cast<DWORD>(Spin(kDigitsSpin).GetPos()))), c.position);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, SpinSetPosTest,
-    ::testing::Values(SetPosCase{1, 50, 0, 1, "1"}, SetPosCase{1, 50, 51, 50, "50"},
-                      SetPosCase{1, 50, 0x00010005u, 5, "5"},    // high word ignored
-                      SetPosCase{1, 50, 0x0000FFFFu, 1, "1"},    // -1 is below the lower bound
-                      SetPosCase{0, 99, 0xFFFF0063u, 99, "99"},  // high word ignored
-                      SetPosCase{-10, 10, 0x0000FFF6u, -10, "-10"}, SetPosCase{1, 2000, 1500, 1500, "1500"},
-                      SetPosCase{-32768, 32767, 0x8000u, -32768, "-32768"},
-                      SetPosCase{-32768, 32767, 0x7FFFu, 32767, "32767"},
-                      SetPosCase{0, 20, 0x00018000u, 0, "0"}));  // 0x8000 is -32768: held at 0
+INSTANTIATE_TEST_SUITE_P(Edges, SpinSetPosTest,
+                         ::testing::Values(SetPosCase{1, 50, 0, 1, "1"}, SetPosCase{1, 50, 51, 50, "50"},
+                                           SetPosCase{1, 50, 0x00010005u, 5, "5"},  // high word ignored
+                                           SetPosCase{1, 50, 0x0000FFFFu, 1, "1"},  // -1 is below the lower bound
+                                           SetPosCase{0, 99, 0xFFFF0063u, 99, "99"},  // high word ignored
+                                           SetPosCase{-10, 10, 0x0000FFF6u, -10, "-10"},
+                                           SetPosCase{1, 2000, 1500, 1500, "1500"},
+                                           SetPosCase{-32768, 32767, 0x8000u, -32768, "-32768"},
+                                           SetPosCase{-32768, 32767, 0x7FFFu, 32767, "32767"},
+                                           SetPosCase{0, 20, 0x00018000u, 0, "0"}));  // 0x8000 is -32768: held at 0
 
 TEST_F(ControlsTest, SetPosWritesTheBuddyWithItsNotificationsAndReturnsTheOldPosition) {
     Spin(kDigitsSpin).SetRange(1, 50);
@@ -411,13 +412,14 @@ TEST_F(ControlsTest, ObserversHearEveryChange) {
     Combo().SetCurSel(0);
     AfxRemoveWindowObserver(&rec);
     using P = std::pair<int, WindowChange>;
-    EXPECT_EQ(rec.changes, (std::vector<P>{{kDigitsSpin, WindowChange::Range},
-                                           {kDigitsSpin, WindowChange::Position},
-                                           {kDigits, WindowChange::Text},
-                                           {kPlain, WindowChange::Enabled},
-                                           {kCheck, WindowChange::Check},
-                                           {kCombo, WindowChange::Selection},
-                                           {kCombo, WindowChange::Text}}));
+    EXPECT_EQ(rec.changes,
+              (std::vector<P>{{kDigitsSpin, WindowChange::Range},
+                              {kDigitsSpin, WindowChange::Position},
+                              {kDigits, WindowChange::Text},
+                              {kPlain, WindowChange::Enabled},
+                              {kCheck, WindowChange::Check},
+                              {kCombo, WindowChange::Selection},
+                              {kCombo, WindowChange::Text}}));
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(DialogTest, BindingAMissingControlFailsAtCreationWithAClearMessage) {
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     EXPECT_EQ(counter.created, 1);
     EXPECT_EQ(counter.destroyed, 1);  // nothing is left behind
-    desktop.ExpectDone();             // and no modal run started
+    desktop.ExpectDone();  // and no modal run started
 }
 
 TEST_F(DialogTest, BindingAControlOfTheWrongKindFails) {
@@ -256,17 +256,21 @@ END_MESSAGE_MAP()
 TEST_F(DialogTest, ModalRunsNestAndStepsAreTakenInTheOrderRunsStart) {
     COpenerDlg outer;
     HWND outerWindow = nullptr;
-    desktop.QueueModal([&](CDialogDriver& d) {
-        outerWindow = d.Window();
-        d.Click(kButton);  // the inner run takes the next step
-        EXPECT_EQ(AfxGetModalWindow(), outerWindow);
-        d.Cancel();
-    }, "outer");
-    desktop.QueueModal([&](CDialogDriver& d) {
-        EXPECT_EQ(d.Window()->Owner(), outerWindow);
-        EXPECT_EQ(AfxGetModalWindow(), d.Window());
-        d.Ok();
-    }, "inner");
+    desktop.QueueModal(
+        [&](CDialogDriver& d) {
+            outerWindow = d.Window();
+            d.Click(kButton);  // the inner run takes the next step
+            EXPECT_EQ(AfxGetModalWindow(), outerWindow);
+            d.Cancel();
+        },
+        "outer");
+    desktop.QueueModal(
+        [&](CDialogDriver& d) {
+            EXPECT_EQ(d.Window()->Owner(), outerWindow);
+            EXPECT_EQ(AfxGetModalWindow(), d.Window());
+            d.Ok();
+        },
+        "inner");
     EXPECT_EQ(outer.DoModal(), IDCANCEL);
     EXPECT_EQ(outer.events, (Lines{"open inner", "inner returned 1"}));
     desktop.ExpectDone();
@@ -571,8 +575,8 @@ TEST_F(DialogTest, FileDialogsPassTheRequestAndAddTheDefaultExtension) {
     ASSERT_TRUE(SetCurrentDirectory(CPath::FromUtf8("/chars/")));
     EXPECT_FALSE(SetCurrentDirectory(CPath::FromUtf8("")));
     desktop.QueueSaveFile("/chars/Razor");
-    CFileDialog save(FALSE, "npc", CPath::FromUtf8("/chars/Razor.npc"), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES,
-                     "NPC Files (*.npc)|*.npc||");
+    CFileDialog save(FALSE, "npc", CPath::FromUtf8("/chars/Razor.npc"),
+                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES, "NPC Files (*.npc)|*.npc||");
     ASSERT_EQ(save.DoModal(), IDOK);
     EXPECT_EQ(save.GetPathName().Native(), "/chars/Razor.npc");
     EXPECT_EQ(save.GetFileName().Native(), "Razor.npc");
@@ -612,8 +616,8 @@ TEST(FileDialogStart, TheInitialNamesFolderWhenItExistsElseTheCurrentOneElseTheP
     };
     const Case cases[] = {
         {other + "Zo\xC3\xAB.npc", here, other, "Zo\xC3\xAB.npc"},
-        {here + "gone/Razor.npc", other, other, "Razor.npc"},   // a missing folder: the current one
-        {"Razor.npc", other, other, "Razor.npc"},               // no folder part
+        {here + "gone/Razor.npc", other, other, "Razor.npc"},  // a missing folder: the current one
+        {"Razor.npc", other, other, "Razor.npc"},  // no folder part
         {here + "gone/Razor.npc", here + "gone/", cwd, "Razor.npc"},  // neither: the process's
         {"", "", cwd, ""},
         {other + "x\\Razor.npc", here, here, "Razor.npc"},  // a backslash ends a folder part too
@@ -666,7 +670,8 @@ TEST(NoDesktop, ShowingAnythingWithoutADesktopFailsClearly) {
 TEST(CompareNoCase, FoldsTheCodePagesLetters) {
     EXPECT_EQ(AfxCompareNoCase("troll", "TROLL"), 0);
     EXPECT_EQ(AfxCompareNoCase("\xe9lan", "\xc9LAN"), 0);  // e acute
-    EXPECT_EQ(_mbsicmp(reinterpret_cast<const unsigned char*>("npc"), reinterpret_cast<const unsigned char*>("NPC")), 0);
+    EXPECT_EQ(_mbsicmp(reinterpret_cast<const unsigned char*>("npc"), reinterpret_cast<const unsigned char*>("NPC")),
+              0);
     EXPECT_LT(AfxCompareNoCase("Dwarf", "elf"), 0);
     EXPECT_NE(AfxCompareNoCase("\xf7", "\xd7"), 0);  // division and multiplication signs differ
 }

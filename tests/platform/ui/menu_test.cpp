@@ -15,7 +15,7 @@ constexpr UINT kDeep = 40003;
 constexpr UINT kLocked = 40004;
 constexpr UINT kInLocked = 40005;
 constexpr UINT kNoEntry = 40006;  // has a key but no menu entry
-constexpr UINT kNested = 40010;   // the id of a pop-up entry
+constexpr UINT kNested = 40010;  // the id of a pop-up entry
 constexpr UINT kLockedPopup = 40011;
 
 MenuTemplateItem Cmd(UINT id, const char* text, bool grayed = false) {
@@ -48,8 +48,9 @@ const ResourceTable& MenuResources() {
         MenuTemplate m;
         m.id = kMenu;
         m.items = {
-            Popup("&File", {Cmd(kOpen, "&Open\tCtrl+O"), Sep(), Popup("&More", {Cmd(kDeep, "&Deep")}, kNested),
-                            Cmd(kLocked, "&Locked", true), Popup("L&ocked", {Cmd(kInLocked, "&Inside")}, kLockedPopup, true)}),
+            Popup("&File",
+                  {Cmd(kOpen, "&Open\tCtrl+O"), Sep(), Popup("&More", {Cmd(kDeep, "&Deep")}, kNested),
+                   Cmd(kLocked, "&Locked", true), Popup("L&ocked", {Cmd(kInLocked, "&Inside")}, kLockedPopup, true)}),
             Popup("&Window", {Cmd(kClose, "&Close\tCtrl+Shift+W")}),
         };
         t.menus = {m};
@@ -112,8 +113,8 @@ TEST_F(MenuTest, LoadedMenuHasTheResourceEntriesInOrder) {
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->GetMenuItemCount(), 5);
     EXPECT_EQ(file->GetMenuItemID(0), kOpen);
-    EXPECT_EQ(file->GetMenuItemID(1), 0u);            // separator
-    EXPECT_EQ(file->GetMenuItemID(2), 0xFFFFFFFFu);   // pop-up
+    EXPECT_EQ(file->GetMenuItemID(1), 0u);  // separator
+    EXPECT_EQ(file->GetMenuItemID(2), 0xFFFFFFFFu);  // pop-up
     CString text;
     file->GetMenuString(0, text, MF_BYPOSITION);
     EXPECT_EQ(text, "&Open\tCtrl+O");
@@ -197,12 +198,12 @@ TEST_F(MenuTest, AcceleratorsSendTheirCommandsWithExactlyTheirModifiers) {
     };
     const std::vector<Case> cases = {
         {'O', FCONTROL, TRUE, {kOpen}},
-        {'O', FCONTROL | FSHIFT, FALSE, {}},   // another key
+        {'O', FCONTROL | FSHIFT, FALSE, {}},  // another key
         {'O', 0, FALSE, {}},
         {'W', FCONTROL | FSHIFT, TRUE, {kClose}},
         {'W', FCONTROL, FALSE, {}},
-        {'L', FCONTROL, TRUE, {}},             // the entry is greyed: the key is used, nothing is sent
-        {'X', FALT, TRUE, {kNoEntry}},         // a command without an entry is sent as it is
+        {'L', FCONTROL, TRUE, {}},  // the entry is greyed: the key is used, nothing is sent
+        {'X', FALT, TRUE, {kNoEntry}},  // a command without an entry is sent as it is
     };
     for (const Case& c : cases) {
         dlg.commands.clear();

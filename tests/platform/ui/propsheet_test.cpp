@@ -11,7 +11,8 @@ namespace {
 // A page that writes its edit's text into a "record" when applied and marks itself modified on change.
 class CTestPage : public CPropertyPage {
 public:
-    CTestPage(UINT id, std::string name, Lines& journal) : CPropertyPage(id), m_name(std::move(name)), m_journal(journal) {}
+    CTestPage(UINT id, std::string name, Lines& journal)
+        : CPropertyPage(id), m_name(std::move(name)), m_journal(journal) {}
     CEdit m_edit;
     CString record;  // what OnApply wrote
     BOOL refuseApply = FALSE;
@@ -63,8 +64,10 @@ END_MESSAGE_MAP()
 class CTestSheet : public CPropertySheet {
 public:
     CTestSheet(Lines& journal, UINT start = 0)
-        : CPropertySheet("Test Sheet", nullptr, start), first(kFirstPage, "first", journal),
-          second(kSecondPage, "second", journal), m_journal(journal) {
+        : CPropertySheet("Test Sheet", nullptr, start),
+          first(kFirstPage, "first", journal),
+          second(kSecondPage, "second", journal),
+          m_journal(journal) {
         AddPage(&first);
         AddPage(&second);
     }
@@ -112,9 +115,10 @@ TEST_F(SheetTest, OnlyTheStartPageIsCreatedAndOthersWhenFirstShown) {
         d.Cancel();
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-    EXPECT_EQ(journal, (Lines{"first init", "first set active", "sheet init", "first kill active", "second init",
-                              "second set active", "second kill active", "first set active", "first kill active",
-                              "second set active", "first reset", "second reset", "sheet destroy"}));
+    EXPECT_EQ(journal,
+              (Lines{"first init", "first set active", "sheet init", "first kill active", "second init",
+                     "second set active", "second kill active", "first set active", "first kill active",
+                     "second set active", "first reset", "second reset", "sheet destroy"}));
 }
 
 TEST_F(SheetTest, TheStartPageCanBeAnother) {
@@ -126,8 +130,9 @@ TEST_F(SheetTest, TheStartPageCanBeAnother) {
         d.Ok();
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
-    EXPECT_EQ(journal, (Lines{"second init", "second set active", "sheet init", "second kill active", "second apply",
-                              "sheet destroy"}));
+    EXPECT_EQ(journal,
+              (Lines{"second init", "second set active", "sheet init", "second kill active", "second apply",
+                     "sheet destroy"}));
 }
 
 TEST_F(SheetTest, OkAppliesEveryPageWhoseWindowExistsAndDestroysBeforeReturning) {
@@ -215,7 +220,9 @@ TEST_F(SheetTest, TheFrontEndSeesTheSheetThenItsPagesAndPagesGoFirst) {
     struct Recorder : CWindowObserver {
         Lines events;
         void OnWindowCreated(HWND h) override { events.push_back(std::string("created ") + WindowKindName(h->Kind())); }
-        void OnWindowDestroyed(HWND h) override { events.push_back(std::string("destroyed ") + WindowKindName(h->Kind())); }
+        void OnWindowDestroyed(HWND h) override {
+            events.push_back(std::string("destroyed ") + WindowKindName(h->Kind()));
+        }
         void OnWindowChanged(HWND h, WindowChange c) override {
             if (c == WindowChange::ActivePage) {
                 auto* s = dynamic_cast<CPropertySheet*>(h->Object());
@@ -239,9 +246,10 @@ TEST_F(SheetTest, TheFrontEndSeesTheSheetThenItsPagesAndPagesGoFirst) {
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
     AfxRemoveWindowObserver(&rec);
-    EXPECT_EQ(rec.events, (Lines{"created property sheet", "created property page", "tab 0 First",
-                                 "created property page", "tab 1 Second", "destroyed property page",
-                                 "destroyed property page", "destroyed property sheet"}));
+    EXPECT_EQ(
+        rec.events,
+        (Lines{"created property sheet", "created property page", "tab 0 First", "created property page",
+               "tab 1 Second", "destroyed property page", "destroyed property page", "destroyed property sheet"}));
 }
 
 TEST_F(SheetTest, PagesDeletedBeforeTheSheetAreForgotten) {

@@ -145,7 +145,9 @@ void Run() {
         Do(top, step.section(u':', 1, 1), step.section(u':', 2));
 }
 
-void Schedule() { QTimer::singleShot(0, qApp, [] { Run(); }); }
+void Schedule() {
+    QTimer::singleShot(0, qApp, [] { Run(); });
+}
 
 class ShowWatcher : public QObject {
 protected:
@@ -164,7 +166,8 @@ void Start() {
     const char* steps = std::getenv("FOLKRIN_ROBOT");
     if (!steps || !*steps) return;
     if (const char* report = std::getenv("FOLKRIN_ROBOT_REPORT"); report && *report) g_report = std::fopen(report, "a");
-    for (const QString& step : QString::fromUtf8(steps).split(u';', Qt::SkipEmptyParts)) g_steps.push_back(step.trimmed());
+    for (const QString& step : QString::fromUtf8(steps).split(u';', Qt::SkipEmptyParts))
+        g_steps.push_back(step.trimmed());
     qApp->installEventFilter(new ShowWatcher);
 }
 

@@ -36,7 +36,8 @@ int g_count = 0;
 
 void Save(QWidget* window, const QString& name) {
     QApplication::processEvents();
-    const QString path = QDir(g_folder).filePath(QStringLiteral("%1-%2.png").arg(++g_count, 2, 10, QChar(u'0')).arg(name));
+    const QString path =
+        QDir(g_folder).filePath(QStringLiteral("%1-%2.png").arg(++g_count, 2, 10, QChar(u'0')).arg(name));
     if (!window->grab().save(path)) std::fprintf(stderr, "shots: cannot save %s\n", qPrintable(path));
     std::printf("%s\n", qPrintable(path));
 }
@@ -79,7 +80,8 @@ void SaveWith(QWidget* window, QWidget* over, const QString& name) {
     QPainter painter(&picture);
     painter.drawPixmap(over->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), over->grab());
     painter.end();
-    const QString path = QDir(g_folder).filePath(QStringLiteral("%1-%2.png").arg(++g_count, 2, 10, QChar(u'0')).arg(name));
+    const QString path =
+        QDir(g_folder).filePath(QStringLiteral("%1-%2.png").arg(++g_count, 2, 10, QChar(u'0')).arg(name));
     if (!picture.save(path)) std::fprintf(stderr, "shots: cannot save %s\n", qPrintable(path));
     std::printf("%s\n", qPrintable(path));
 }
@@ -107,7 +109,8 @@ void ShootLibrary(const QString& cast) {
     }
     // The damage columns, drawn as condition monitors.
     for (int c = 0; c < table->model()->columnCount(); ++c)
-        if (table->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Stun")) table->scrollTo(table->model()->index(3, c));
+        if (table->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Stun"))
+            table->scrollTo(table->model()->index(3, c));
     Save(&library, QStringLiteral("library-damage"));
     table->scrollTo(table->model()->index(3, 0));
     // The Duplicate prompt over it.
