@@ -220,19 +220,6 @@ void BM_PlainParse(benchmark::State& state) {
 #endif
 }
 
-double ReportedSeconds(const std::string& outPath, size_t nFiles) {
-    std::ifstream in(outPath);
-    std::string line;
-    while (std::getline(in, line)) {
-        int shown = 0;
-        int read = 0;
-        long long ms = 0;
-        if (std::sscanf(line.c_str(), "library: %d rows shown of %d read in %lld ms", &shown, &read, &ms) == 3)
-            return shown == static_cast<int>(nFiles) && read == shown ? static_cast<double>(ms) / 1000.0 : 0;
-    }
-    return 0;
-}
-
 void BM_Library(benchmark::State& state) {
     const Setup& s = TheSetup();
     if (::access(s.folkrin.c_str(), X_OK) != 0) {
@@ -245,7 +232,7 @@ void BM_Library(benchmark::State& state) {
     long peak = 0;
     for (auto _ : state) {
         const Outcome o = process_bench::Run(argv, s.libraryEnv, out.c_str());
-        const double seconds = ReportedSeconds(out, s.files.size());
+        const double seconds = process_bench::LibraryReportedSeconds(out, s.files.size());
         if (!o.ok || seconds <= 0) {
             state.SkipWithError("the Library did not report every row");
             return;

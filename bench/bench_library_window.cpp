@@ -88,20 +88,6 @@ Setup& TheSetup() {
     return s;
 }
 
-// The time the program reports for its reading, in seconds (0 when it did not report all rows).
-double ReportedSeconds(const std::string& outPath, size_t nFiles) {
-    std::ifstream in(outPath);
-    std::string line;
-    while (std::getline(in, line)) {
-        int shown = 0;
-        int read = 0;
-        long long ms = 0;
-        if (std::sscanf(line.c_str(), "library: %d rows shown of %d read in %lld ms", &shown, &read, &ms) == 3)
-            return shown == static_cast<int>(nFiles) && read == shown ? static_cast<double>(ms) / 1000.0 : 0;
-    }
-    return 0;
-}
-
 void BM_LibraryListing(benchmark::State& state) {
     const Setup& s = TheSetup();
     if (::access(s.folkrin.c_str(), X_OK) != 0) {
@@ -115,7 +101,7 @@ void BM_LibraryListing(benchmark::State& state) {
     double wall = 0;
     for (auto _ : state) {
         const Outcome o = process_bench::Run(argv, s.env, out.c_str());
-        const double seconds = ReportedSeconds(out, s.files.size());
+        const double seconds = process_bench::LibraryReportedSeconds(out, s.files.size());
         if (!o.ok || seconds <= 0) {
             state.SkipWithError("the Library did not report every row");
             break;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -142,6 +143,21 @@ private:
 
 // Starts Google Benchmark with the command line, running the benchmarks in random interleaving unless
 // the command line says how. False (after saying so) when it has an argument Benchmark does not know.
+// The time the Library window reports for its reading (its "library: N rows shown of M read in T ms"
+// line in outPath), in seconds; 0 when it did not report all nFiles rows.
+inline double LibraryReportedSeconds(const std::string& outPath, size_t nFiles) {
+    std::ifstream in(outPath);
+    std::string line;
+    while (std::getline(in, line)) {
+        int shown = 0;
+        int read = 0;
+        long long ms = 0;
+        if (std::sscanf(line.c_str(), "library: %d rows shown of %d read in %lld ms", &shown, &read, &ms) == 3)
+            return shown == static_cast<int>(nFiles) && read == shown ? static_cast<double>(ms) / 1000.0 : 0;
+    }
+    return 0;
+}
+
 inline bool InitializeInterleaved(int argc, char** argv) {
     static std::vector<char*> args;
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
