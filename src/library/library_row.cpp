@@ -48,9 +48,9 @@ void Walk(const CPath& folder, OnFolder onFolder, OnFile onFile) {
         folder, [](std::string_view name) { return HasNpcExtension(name); },
         [&](const WalkEntry& e) {
             if (e.kind == WalkEntry::Kind::folder) {
-                onFolder(CString(e.strRelPath));
+                onFolder(CString(e.strRelPath.Native()));
             } else {
-                onFile(CString(e.strRelPath), e.facts, e.strProblem);
+                onFile(CString(e.strRelPath.Native()), e.facts, e.strProblem);
             }
         });
     if (err != 0) CFileException::ThrowErrno(err, folder.Native());

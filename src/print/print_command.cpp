@@ -191,7 +191,7 @@ std::vector<std::string> NpcFilesBelow(const std::string& folder,
         CPath::FromSystem(folder), [](std::string_view name) { return HasNpcExtension(name); },
         [&](const WalkEntry& e) {
             if (e.kind == WalkEntry::Kind::file) {
-                files.push_back(e.strPath);
+                files.push_back(e.strPath.Native());
             } else if (e.kind == WalkEntry::Kind::problem) {
                 onProblem(e.strProblem);
             }

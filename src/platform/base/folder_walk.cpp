@@ -96,8 +96,8 @@ private:
                 std::string problem) const {
         WalkEntry e;
         e.kind = kind;
-        e.strRelPath = rel;
-        e.strPath = FullPath(rel);
+        e.strRelPath = CPath::FromSystem(rel);
+        e.strPath = CPath::FromSystem(FullPath(rel));
         e.facts = facts;
         e.nError = err;
         e.strProblem = std::move(problem);

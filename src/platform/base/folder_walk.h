@@ -23,8 +23,8 @@ struct WalkEntry {
         problem,  // a wanted entry that is no regular file, or a folder that could not be read
     };
     Kind kind = Kind::file;
-    std::string strRelPath;  // relative to the walked folder, names joined with '/'; "" for itself
-    std::string strPath;  // the walked folder's path joined with strRelPath
+    CPath strRelPath;  // relative to the walked folder, names joined with '/'; empty for itself
+    CPath strPath;  // the walked folder's path joined with strRelPath
     sys::FileFacts facts;  // of the file; of the entry itself, where known, for a problem
     int nError = 0;  // for a problem: the errno of the cause, or 0 when it is no file
     std::string strProblem;  // for a problem: a sentence naming the path and the cause

@@ -34,8 +34,8 @@ struct Seen {
 std::vector<Seen> WalkOf(const std::string& folder, int* pErr = nullptr) {
     std::vector<Seen> seen;
     const int err = WalkFolder(CPath::FromUtf8(folder), EndsInNpc, [&](const WalkEntry& e) {
-        seen.push_back({e.kind, e.strRelPath, e.nError, e.strProblem});
-        EXPECT_EQ(e.strPath, e.strRelPath.empty() ? folder : folder + "/" + e.strRelPath);
+        seen.push_back({e.kind, e.strRelPath.Native(), e.nError, e.strProblem});
+        EXPECT_EQ(e.strPath.Native(), e.strRelPath.empty() ? folder : folder + "/" + e.strRelPath.Native());
     });
     if (pErr != nullptr) *pErr = err;
     return seen;
