@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/columns.h"
+#include "library/row_search.h"
 #include "model/npc.h"
 #include "platform/base/path.h"
 #include "platform/base/system.h"
@@ -46,10 +47,6 @@ CString JoinPath(const CString& strFolder, const CString& strRelPath);
 
 // A row keeps at most this many bytes of each text it shows (street name, real name, race).
 inline constexpr size_t kRowTextBytes = 4096;
-// Texts up to this size are searched as a folded copy; larger ones through a compact index.
-inline constexpr size_t kSearchWholeBytes = 16384;
-// The largest index of distinct words a row keeps.
-inline constexpr size_t kSearchIndexBytes = size_t{256} << 10;
 
 struct LibraryRow {
     NpcFileEntry entry;
@@ -66,6 +63,7 @@ struct LibraryRow {
     // bytes.
     // Past kSearchWholeBytes of texts, each distinct word of them once; when even those pass
     // kSearchIndexBytes, bSearchFile is set and the filter reads the file (LibraryFileMatches).
+    // row_search.h builds and searches it.
     std::string strSearch;
     size_t nSearchPathSize = 0;
     bool bSearchFile = false;
@@ -80,9 +78,6 @@ enum class RowFor { library, table };
 // The row of a record read from the entry's file.
 LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFileEntry& entry,
                           RowFor use = RowFor::library);
-// For a row whose texts are searched in its file (bSearchFile): true when every filter word (folded)
-// is in the row's search text or in a text of the file. A file that cannot be read matches nothing.
-bool LibraryFileMatches(const LibraryRow& row, const std::vector<std::string>& words);
 // The row of a file that could not be read: the error text names the file and the cause.
 LibraryRow MakeDamagedRow(const CString& strFolder, const NpcFileEntry& entry, const std::string& strError);
 // Reads the entry's file into a row. A file that cannot be read, and an entry with a problem (which is
@@ -105,10 +100,3 @@ void MoveLibraryRow(LibraryRow& row, const CString& strFolder, const NpcFileEntr
 
 // Reads a character file into a new record (LoadNpcFile). Throws CFileException or CArchiveException.
 std::unique_ptr<CNPC> ReadNpcFile(const CPath& path);
-
-// Folding to lower case for the filter, in the code page: the ASCII letters and the code page's own
-// letters ("\xCB" (E with diaeresis) becomes "\xEB").
-char FoldChar(char ch);
-std::string FoldText(std::string_view cp1252);
-// Compares two code-page texts without regard to letter case: -1, 0 or 1.
-int CompareNoCase(std::string_view a, std::string_view b);

@@ -9,6 +9,7 @@
 #include "library/columns.h"
 #include "library/library_fixture.h"
 #include "library/library_row.h"
+#include "library/row_search.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "library/library_fixture.h"
 #include "library/library_model.h"
 #include "library/library_row.h"
+#include "library/row_search.h"
 
 namespace {
 
