@@ -17,7 +17,6 @@
 #include "library/file_names.h"
 #include "library/library_row.h"
 #include "model/npc_file.h"
-#include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
 #include "platform/base/system.h"
@@ -403,8 +402,6 @@ private:
 };
 
 }  // namespace
-
-CString ProposedFileName(const CString& strStreetName) { return Cp1252ToSystemName(strStreetName) + ".npc"; }
 
 bool IsCastCommand(const std::vector<std::string>& args) {
     if (args.empty()) return false;

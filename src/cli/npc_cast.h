@@ -23,6 +23,3 @@ std::vector<CString> ExpandCastOperands(const std::vector<std::string>& operands
 
 // The usage lines of these commands.
 std::string CastUsage();
-
-// The file name Save As proposes for a character: its street name as a file name, then ".npc".
-CString ProposedFileName(const CString& strStreetName);

@@ -151,7 +151,6 @@ TEST(NpcCast, ImportOfTheLinesGivesBackTheSameFiles) {
     // troll.npc holds "Grinder".
     EXPECT_EQ(ReadBytes(dir.File("out/Grinder.npc")), ReadBytes(kData + "/troll.npc"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 3);
-    EXPECT_EQ(ProposedFileName("Gr\xEFnder"), "Gr\xC3\xAFnder.npc");
 }
 
 TEST(NpcCast, ImportRefusesALineNamingItsNumberAndKeyAndWritesTheOthers) {
