@@ -101,6 +101,7 @@ private slots:
     void aFolderGoneOrReplacedShowsWithinTwoSeconds();
     void altFOpensTheFileMenuAndTheFilterHasItsOwnLetter();
     void oneCharacterIsCountedInTheSingular();
+    void theFilterCountsUnreadableFilesApart();
     void theDamageColumnsDrawTheConditionMonitorAsBoxes();
 };
 
@@ -142,7 +143,7 @@ void LibraryWindowTest::rowsFilterAndSort() {
     QCOMPARE(Shown(w), (QStringList{Q("Razor"), Q("Viper")}));
     QTest::keyClicks(w.Filter(), Q("ator kat"));
     QCOMPARE(Shown(w), QStringList{Q("Razor")});
-    QCOMPARE(w.StatusText(), Q("1 of 4 characters match the filter"));
+    QCOMPARE(w.StatusText(), Q("1 of 3 characters match the filter"));
     w.Filter()->clear();
     QCOMPARE(w.Table()->model()->rowCount(), 4);
 
@@ -484,6 +485,41 @@ void LibraryWindowTest::oneCharacterIsCountedInTheSingular() {
     w.show();
     QVERIFY(done.wait(5000));
     QCOMPARE(w.StatusText(), Q("1 character"));
+}
+
+void LibraryWindowTest::theFilterCountsUnreadableFilesApart() {
+    FrontEnd front;
+    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Halden Predator\r\n");
+    WriteCharacter(front.Path(Q("ghost.npc")), "Ghost", "Knife\r\n");
+    WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Brannock Predator\r\n");
+    for (const QString& name : {Q("broken.npc"), Q("cracked.npc")}) {
+        QFile damaged(QDir(front.Folder()).filePath(name));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("\x05\x00", 2);
+    }
+    LibraryWindow w;
+    QSignalSpy done(&w, &LibraryWindow::readingDone);
+    w.OpenFolder(front.Path(Q("")));
+    w.show();
+    QVERIFY(done.wait(5000));
+    // The characters are counted as without a filter ("3 characters, 2 unreadable"); the damaged
+    // files a filter keeps are counted apart.
+    const struct {
+        const char* filter;
+        int nRows;
+        const char* status;
+    } cases[] = {
+        {"", 5, "3 characters, 2 unreadable"},
+        {"pred", 2, "2 of 3 characters match the filter"},
+        {"nobody", 0, "0 of 3 characters match the filter"},
+        {"cracked", 1, "0 of 3 characters and 1 of 2 unreadable files match the filter"},
+        {"npc", 5, "3 characters, 2 unreadable"},  // every row kept: counted as without a filter
+    };
+    for (const auto& c : cases) {
+        w.Filter()->setText(QString::fromUtf8(c.filter));
+        QCOMPARE(w.Table()->model()->rowCount(), c.nRows);
+        QCOMPARE(w.StatusText(), QString::fromUtf8(c.status));
+    }
 }
 
 // The dark pixels of a cell as the table draws it.

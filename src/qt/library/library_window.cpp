@@ -432,16 +432,25 @@ void LibraryWindow::UpdateStatus() {
         text = m_nTotal > 0
             ? QStringLiteral("Reading %1 of %2 characters...").arg(locale.toString(m_nRead), locale.toString(m_nTotal))
             : QStringLiteral("Looking for characters...");
-    } else if (m_model.RowCount() == m_model.TotalCount()) {
-        // Files that cannot be read are no characters: they are counted apart.
+    } else {
+        // Files that cannot be read are no characters: they are counted apart, with a filter too.
         const int nDamaged = m_model.DamagedCount();
         const int nCharacters = m_model.TotalCount() - nDamaged;
-        text = nCharacters == 1 ? QStringLiteral("1 character")
-                                : QStringLiteral("%1 characters").arg(locale.toString(nCharacters));
-        if (nDamaged > 0) text += QStringLiteral(", %1 unreadable").arg(locale.toString(nDamaged));
-    } else {
-        text = QStringLiteral("%1 of %2 characters match the filter")
-                   .arg(locale.toString(m_model.RowCount()), locale.toString(m_model.TotalCount()));
+        if (m_model.RowCount() == m_model.TotalCount()) {
+            text = nCharacters == 1 ? QStringLiteral("1 character")
+                                    : QStringLiteral("%1 characters").arg(locale.toString(nCharacters));
+            if (nDamaged > 0) text += QStringLiteral(", %1 unreadable").arg(locale.toString(nDamaged));
+        } else {
+            int nDamagedShown = 0;
+            for (int i = 0; i < m_model.RowCount(); ++i) nDamagedShown += m_model.RowAt(i).IsDamaged() ? 1 : 0;
+            const int nCharactersShown = m_model.RowCount() - nDamagedShown;
+            text = nDamagedShown == 0
+                ? QStringLiteral("%1 of %2 characters match the filter")
+                      .arg(locale.toString(nCharactersShown), locale.toString(nCharacters))
+                : QStringLiteral("%1 of %2 characters and %3 of %4 unreadable files match the filter")
+                      .arg(locale.toString(nCharactersShown), locale.toString(nCharacters),
+                           locale.toString(nDamagedShown), locale.toString(nDamaged));
+        }
     }
     m_pStatus->setText(text);
 }
