@@ -203,6 +203,10 @@ void CNPCMainDlg::OnNew() {
     delete m_pNPC;
     m_pNPC = nullptr;
     m_pNPC = new CNPC;
+    EditNewCharacter();
+}
+
+void CNPCMainDlg::EditNewCharacter() {
     {
         CNPCCreatePS sheet(kSheetCaption, m_pNPC, m_pSettings, nullptr, 0);
         sheet.DoModal();

@@ -49,6 +49,9 @@ protected:
     virtual void SaveNPC(const CPath& path);
     // Asks whether to save unsaved changes. FALSE: the command that asked must not go on.
     virtual BOOL SaveModified();
+    // What New does once the new record is the current one: the Edit sheet on it, then no file name
+    // (the folder is kept), marked modified, the names and buttons updated.
+    void EditNewCharacter();
 
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnPaint();

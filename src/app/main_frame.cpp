@@ -11,7 +11,6 @@
 #include "settings/settings_keys.h"
 #include "library/archetypes.h"
 #include "library/library_row.h"
-#include "editor/npc_sheet.h"
 #include "model/npc.h"
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
@@ -276,14 +275,7 @@ void CNPCMainFrame::OnNewFromArchetype() {
     // From here on as New does: the sheet on the new character, no file name, marked modified.
     delete m_pNPC;
     m_pNPC = pNew.release();
-    {
-        CNPCCreatePS sheet(kSheetCaption, m_pNPC, m_pSettings, nullptr, 0);
-        sheet.DoModal();
-    }
-    m_fileName = CPath();
-    SetModifiedFlag();
-    UpdateNameFields();
-    EnableButtons();
+    EditNewCharacter();
 }
 
 // ---------------------------------------------------------------------------------------------------
