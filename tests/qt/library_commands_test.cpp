@@ -1,7 +1,8 @@
 // The Library's commands on the cast, typed into the real window: New (Ctrl+N) with its Edit sheet,
-// Duplicate (Ctrl+D) three times from its prompt, Rename (F2) and its refusal of a taken name, Delete
-// (Del) to a trash under a test XDG_DATA_HOME and for good where there is no trash, Copy (Ctrl+C) as
-// the text `folkrin-npc show` prints, the rows' context menu, and the dialogs opening over the Library.
+// Duplicate (Ctrl+D) three times from its prompt, of one row and of two rows chosen together, Rename
+// (F2) and its refusal of a taken name, Delete (Del) to a trash under a test XDG_DATA_HOME and for
+// good where there is no trash, Copy (Ctrl+C) as the text `folkrin-npc show` prints, the rows'
+// context menu, and the dialogs opening over the Library.
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -121,6 +123,7 @@ class LibraryCommandsTest : public QObject {
 private slots:
     void newWritesNewThenNew2AndOpensTheEditSheet();
     void duplicateAsksHowManyAndNumbersTheCopies();
+    void duplicateOfSeveralChosenRowsNumbersTheCopiesOfEach();
     void renameChangesBothNamesAndRefusesATakenOne();
     void deleteAsksThenMovesToTheTrash();
     void deleteWithoutATrashAsksToDeleteForGood();
@@ -205,6 +208,87 @@ void LibraryCommandsTest::duplicateAsksHowManyAndNumbersTheCopies() {
     QVERIFY(bPrompt);
     QTest::qWait(300);
     QCOMPARE(QDir(front.Folder()).entryList({Q("*.npc")}).size(), 7);
+}
+
+void LibraryCommandsTest::duplicateOfSeveralChosenRowsNumbersTheCopiesOfEach() {
+    struct Original {
+        const char* file;
+        const char* street;
+        BOOL archetype;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Original> cast;
+        QStringList chosen;
+        // Each copy's street name, and the real name of the original it was made from.
+        std::vector<std::pair<const char*, const char*>> copies;
+    };
+    const std::vector<Case> cases = {
+        {"two characters",
+         {{"guard.npc", "Guard", TRUE}, {"razor.npc", "Razor", FALSE}, {"ghost.npc", "Ghost", FALSE}},
+         {Q("Guard"), Q("Razor")},
+         {{"Guard 2", "Guard Real"},
+          {"Guard 3", "Guard Real"},
+          {"Guard 4", "Guard Real"},
+          {"Razor 2", "Razor Real"},
+          {"Razor 3", "Razor Real"},
+          {"Razor 4", "Razor Real"}}},
+        // The second original's numbers go on past the ones the first one's copies took.
+        {"numbered on from each other",
+         {{"guard.npc", "Guard", TRUE}, {"guard-two.npc", "Guard 2", TRUE}},
+         {Q("Guard"), Q("Guard 2")},
+         {{"Guard 3", "Guard Real"},
+          {"Guard 4", "Guard Real"},
+          {"Guard 5", "Guard Real"},
+          {"Guard 6", "Guard 2 Real"},
+          {"Guard 7", "Guard 2 Real"},
+          {"Guard 8", "Guard 2 Real"}}},
+    };
+    for (const Case& c : cases) {
+        qInfo("case: %s", c.name);
+        FrontEnd front;
+        for (const Original& o : c.cast) WriteCharacter(front.Path(Q(o.file)), o.street, o.archetype);
+        LibraryWindow w;
+        QSignalSpy done(&w, &LibraryWindow::readingDone);
+        w.OpenFolder(front.Path(Q("")));
+        w.show();
+        QVERIFY(done.wait(5000));
+        // The first row chosen, the next one added with Shift+Down.
+        Choose(w, c.chosen.front());
+        Press(w, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(SelectedNames(w), c.chosen);
+        bool bPrompt = false;
+        WhenModal(
+            Q("duplicatePrompt"),
+            [](QWidget* prompt) {
+                QVERIFY(prompt->findChild<QLabel*>()->text().contains(Q("each of the 2 characters")));
+                Answer(prompt, Q("3"));
+            },
+            &bPrompt);
+        Press(w, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(bPrompt);
+        QStringList expected;
+        for (const auto& [street, real] : c.copies) {
+            const CString file = front.Path(Q(street) + Q(".npc"));
+            QVERIFY2(QFile::exists(QString::fromStdString(file)), street);
+            const auto copy = Read(file);
+            QCOMPARE(copy->GetStreetName(), CString(street));
+            QCOMPARE(copy->GetRealName(), CString(real));
+            QVERIFY2(!copy->GetArchetype(), street);
+            expected << Q(street);
+        }
+        QCOMPARE(QDir(front.Folder()).entryList({Q("*.npc")}).size(), static_cast<qsizetype>(c.cast.size() + 6));
+        // The originals are as they were.
+        for (const Original& o : c.cast) {
+            const auto original = Read(front.Path(Q(o.file)));
+            QCOMPARE(original->GetStreetName(), CString(o.street));
+            QCOMPARE(original->GetArchetype(), o.archetype);
+        }
+        // The rows come from the folder, the six copies chosen.
+        QTRY_COMPARE(SelectedNames(w), expected);
+        QCOMPARE(w.Model().TotalCount(), static_cast<int>(c.cast.size() + 6));
+        QCOMPARE(w.statusBar()->currentMessage(), Q("6 copies written"));
+    }
 }
 
 void LibraryCommandsTest::renameChangesBothNamesAndRefusesATakenOne() {
