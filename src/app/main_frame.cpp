@@ -117,8 +117,7 @@ public:
 
 void CNPCMainFrame::LoadNPC(const CPath& path) {
     sys::PathKind kind = sys::PathKind::missing;
-    if (sys::KindOf(path.Native(), &kind) == 0 && kind == sys::PathKind::other)
-        throw CNotRegularFileException(path.Native());
+    if (sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::other) throw CNotRegularFileException(path.Native());
     CNPCMainDlg::LoadNPC(path);
     NoteRecentFile(path);
 }

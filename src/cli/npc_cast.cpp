@@ -41,7 +41,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool IsFolder(const std::string& path) {
     sys::PathKind kind = sys::PathKind::missing;
-    return sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::folder;
+    return sys::KindOf(CPath::FromSystem(path), &kind) == 0 && kind == sys::PathKind::folder;
 }
 
 // The options of a command (arguments starting with "--") apart from its operands.
@@ -377,10 +377,10 @@ private:
                               [&](const std::string& n) { return m_written.count(AsciiLower(n)) != 0; });
         const CString target = JoinPath(m_folder, name);
         const std::string key = "key \"streetName\": ";
-        if (sys::SameFile(target, m_linesPath)) {
+        if (sys::SameFile(CPath::FromSystem(target), CPath::FromSystem(m_linesPath))) {
             return Refuse(nLine, key + Quoted(target) + " is the file of lines being read; it is not replaced");
         }
-        if (!m_bForce && sys::AnythingAt(target)) {
+        if (!m_bForce && sys::AnythingAt(CPath::FromSystem(target))) {
             return Refuse(nLine, key + Quoted(target) + " already exists; only --force replaces it");
         }
         try {

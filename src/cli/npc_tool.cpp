@@ -42,7 +42,7 @@ int Emit(std::ostream& out, std::ostream& err, const std::string& text) {
 }
 
 int CmdNew(const std::string& path, std::ostream& err) {
-    if (sys::AnythingAt(path)) {
+    if (sys::AnythingAt(CPath::FromSystem(path))) {
         return FileError(err, "\"" + path + "\" already exists; new does not replace an existing file.");
     }
     CNPC npc;
@@ -94,7 +94,8 @@ int ShowFolder(const std::string& folder, std::ostream& out, std::ostream& err) 
 
 int CmdShow(const std::string& path, std::ostream& out, std::ostream& err) {
     sys::PathKind kind = sys::PathKind::missing;
-    if (sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::folder) return ShowFolder(path, out, err);
+    if (sys::KindOf(CPath::FromSystem(path), &kind) == 0 && kind == sys::PathKind::folder)
+        return ShowFolder(path, out, err);
     CNPC npc;
     LoadNpcFile(CPath::FromSystem(path), npc);
     WriteNpcSheet(out, npc);
@@ -109,7 +110,7 @@ int CmdExport(const std::string& path, std::ostream& out, std::ostream& err) {
 }
 
 int CmdImport(const std::string& jsonPath, const std::string& path, std::ostream& err) {
-    if (sys::SameFile(jsonPath, path)) {
+    if (sys::SameFile(CPath::FromSystem(jsonPath), CPath::FromSystem(path))) {
         err << kProgram << ": the output \"" << path << "\" is the input \"" << jsonPath
             << "\"; importing over it would destroy it, so nothing was written.\n";
         return kExitUsage;

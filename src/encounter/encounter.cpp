@@ -89,7 +89,7 @@ std::optional<DamageOrder> ParseDamageText(std::string_view text) {
 std::string CombatantName(const CNPC& npc, const CString& strFile) {
     std::string name = Cp1252ToUtf8(npc.GetStreetName());
     if (!name.empty() || strFile.empty()) return name.empty() ? std::string("Character") : name;
-    name = Cp1252ToUtf8(SystemNameToCp1252(sys::NameOf(strFile)));
+    name = Cp1252ToUtf8(SystemNameToCp1252(CPath::FromSystem(strFile).Name().Native()));
     if (name.size() > 4) {
         std::string tail = name.substr(name.size() - 4);
         std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -101,7 +101,7 @@ std::string CombatantName(const CNPC& npc, const CString& strFile) {
 FileStamp StampOf(const CString& strPath) {
     FileStamp stamp;
     sys::FileFacts facts;
-    if (sys::FactsOf(strPath, &facts) != 0 || facts.kind != sys::PathKind::regular) return stamp;
+    if (sys::FactsOf(CPath::FromSystem(strPath), &facts) != 0 || facts.kind != sys::PathKind::regular) return stamp;
     return FileStamp{sys::VersionOf(facts), true};
 }
 

@@ -353,14 +353,14 @@ bool EncounterFromJson(std::string_view json, const CString& strBaseFolder, Enco
 }
 
 void SaveEncounterFile(const CString& strPath, const EncounterState& state) {
-    WriteWholeFile(strPath, EncounterToJson(state, sys::FolderOf(strPath)));
+    WriteWholeFile(strPath, EncounterToJson(state, CPath::FromSystem(strPath).Folder().Native()));
 }
 
 EncounterState LoadEncounterFile(const CString& strPath, std::vector<std::string>* pWarnings, std::string* pError) {
     const CString text = ReadFileBounded(strPath);
     EncounterState state;
     std::string error;
-    if (!EncounterFromJson(text, sys::FolderOf(strPath), &state, &error, pWarnings)) {
+    if (!EncounterFromJson(text, CPath::FromSystem(strPath).Folder().Native(), &state, &error, pWarnings)) {
         if (pError) *pError = "\"" + strPath + "\": " + error;
         throw CFileException(CFileException::invalidFile, strPath);
     }
@@ -368,7 +368,7 @@ EncounterState LoadEncounterFile(const CString& strPath, std::vector<std::string
 }
 
 CString EncounterRecoveryPath() {
-    return sys::FolderOf(AfxGetRegistryPath()) + sys::kPathSeparator + "encounter.recovery";
+    return AfxGetRegistryPath().Folder().Native() + sys::kPathSeparator + "encounter.recovery";
 }
 
 void WriteEncounterRecovery(const EncounterState& state, const CString& strSavedPath) {
@@ -379,12 +379,12 @@ void WriteEncounterRecovery(const EncounterState& state, const CString& strSaved
         j["savedAsBytes"] = ToHex(strSavedPath);
     }
     const CString path = EncounterRecoveryPath();
-    const CString folder = sys::FolderOf(path);
+    const CPath folder = CPath::FromSystem(path).Folder();
     if (!sys::AnythingAt(folder)) sys::MakeFolder(folder);
     WriteWholeFile(path, j.dump(1) + "\n");
 }
 
-bool HasEncounterRecovery() { return sys::AnythingAt(EncounterRecoveryPath()); }
+bool HasEncounterRecovery() { return sys::AnythingAt(CPath::FromSystem(EncounterRecoveryPath())); }
 
 EncounterState ReadEncounterRecovery(CString* pSavedPath, std::vector<std::string>* pWarnings) {
     const CString path = EncounterRecoveryPath();
@@ -427,7 +427,7 @@ std::vector<std::string> WriteDamageBack(CEncounter& encounter, const std::vecto
         if (!c || c->kind != CombatantKind::file) continue;
         try {
             std::unique_ptr<CNPC> pNow;
-            if (sys::AnythingAt(c->strFile)) {
+            if (sys::AnythingAt(CPath::FromSystem(c->strFile))) {
                 pNow = std::make_unique<CNPC>();
                 LoadNpcFile(CPath::FromSystem(c->strFile), *pNow);
             } else if (c->bMissing) {

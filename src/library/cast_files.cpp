@@ -37,7 +37,7 @@ CString FreeName(const CString& strBase, unsigned long long nFrom, const CString
 
 bool PathTaken(const CString& strPath) {
     sys::FileFacts facts;
-    return sys::FactsOf(strPath, &facts) != ENOENT;
+    return sys::FactsOf(CPath::FromSystem(strPath), &facts) != ENOENT;
 }
 
 namespace {
@@ -57,7 +57,9 @@ bool TakenByAnother(const CString& strNewPath, const CString& strPath) {
         return true;
     sys::FileFacts now;
     sys::FileFacts renamed;
-    if (sys::FactsOf(strNewPath, &now) != 0 || sys::FactsOf(strPath, &renamed) != 0) return true;
+    if (sys::FactsOf(CPath::FromSystem(strNewPath), &now) != 0 ||
+        sys::FactsOf(CPath::FromSystem(strPath), &renamed) != 0)
+        return true;
     return now.nDevice != renamed.nDevice || now.nInode != renamed.nInode;
 }
 
@@ -75,7 +77,7 @@ CString WriteNewCharacter(const CString& strFolder, const NameTaken& nameTaken) 
 std::vector<CString> DuplicateCharacter(const CString& strPath, int nCount, const NameTaken& nameTaken) {
     auto original = std::make_unique<CNPC>();
     LoadNpcFile(CPath::FromSystem(strPath), *original);
-    const CString folder = sys::FolderOf(strPath);
+    const CString folder = CPath::FromSystem(strPath).Folder().Native();
     unsigned long long nNumber = 1;
     const CString base(WithoutNumber(original->GetStreetName(), &nNumber));
     std::set<std::string> given{FoldText(original->GetStreetName())};
@@ -107,7 +109,7 @@ RenamePlan PlanRename(const CString& strPath, const CString& strOldStreetName, c
         return plan;
     }
     const std::string fileName = SafeFileName(strNewStreetName, kExtension);
-    plan.strNewPath = InFolder(sys::FolderOf(strPath), fileName);
+    plan.strNewPath = InFolder(CPath::FromSystem(strPath).Folder().Native(), fileName);
     if (TakenByAnother(plan.strNewPath, strPath)) {
         plan.strMessage =
             "The file \"" + SystemNameToCp1252(plan.strNewPath) + "\" is there already; choose another name.";
@@ -124,5 +126,6 @@ void RenameCharacter(const CString& strPath, const CString& strNewStreetName, co
     SaveNpcFile(CPath::FromSystem(strPath), *npc);
     if (plan.strNewPath.empty() || plan.strNewPath == strPath) return;
     if (TakenByAnother(plan.strNewPath, strPath)) CFileException::ThrowErrno(EEXIST, plan.strNewPath);
-    if (const int err = sys::Rename(strPath, plan.strNewPath); err != 0) CFileException::ThrowErrno(err, strPath);
+    if (const int err = sys::Rename(CPath::FromSystem(strPath), CPath::FromSystem(plan.strNewPath)); err != 0)
+        CFileException::ThrowErrno(err, strPath);
 }

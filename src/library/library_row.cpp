@@ -83,7 +83,7 @@ NpcFileEntry EntryOf(const CString& rel, const sys::FileFacts& facts) {
 
 bool GetNpcFileEntry(const CPath& path, NpcFileEntry& entry) {
     sys::FileFacts facts;
-    if (const int err = sys::FactsOf(path.Native(), &facts); err != 0) {
+    if (const int err = sys::FactsOf(path, &facts); err != 0) {
         errno = err;
         return false;
     }

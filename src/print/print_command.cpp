@@ -120,10 +120,11 @@ QString TitleOf(Layout layout, size_t count, const std::string& firstStreetName)
 // output is none of them. A folder given as input counts too.
 std::optional<std::string> InputAtOutput(const Options& options, const std::vector<std::string>& paths) {
     sys::FileFacts output;
-    if (sys::FactsOf(options.output, &output) != 0) return std::nullopt;  // not there yet: no input
+    if (sys::FactsOf(CPath::FromSystem(options.output), &output) != 0) return std::nullopt;  // not there yet: no input
     const auto same = [&](const std::string& path) {
         sys::FileFacts input;
-        return sys::FactsOf(path, &input) == 0 && input.nDevice == output.nDevice && input.nInode == output.nInode;
+        return sys::FactsOf(CPath::FromSystem(path), &input) == 0 && input.nDevice == output.nDevice &&
+            input.nInode == output.nInode;
     };
     for (const std::string& path : paths) {
         if (same(path)) return path;
@@ -137,7 +138,8 @@ std::optional<std::string> InputAtOutput(const Options& options, const std::vect
 // What the roster's pages say they hold: the folder's name when one folder is printed, else the count.
 QString HeadingName(const std::vector<std::string>& inputs, size_t count) {
     sys::PathKind kind = sys::PathKind::missing;
-    if (inputs.size() != 1 || sys::KindOf(inputs.front(), &kind) != 0 || kind != sys::PathKind::folder)
+    if (inputs.size() != 1 || sys::KindOf(CPath::FromSystem(inputs.front()), &kind) != 0 ||
+        kind != sys::PathKind::folder)
         return CountHeading(count);
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::absolute(inputs.front(), ec).lexically_normal();
@@ -251,7 +253,7 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
     std::vector<std::string> paths;
     for (const std::string& input : options.inputs) {
         sys::PathKind kind = sys::PathKind::missing;
-        if (sys::KindOf(input, &kind) != 0 || kind != sys::PathKind::folder) {
+        if (sys::KindOf(CPath::FromSystem(input), &kind) != 0 || kind != sys::PathKind::folder) {
             paths.push_back(input);
             continue;
         }

@@ -14,25 +14,25 @@ CFile::~CFile() { Discard(); }
 
 BOOL CFile::Open(const CPath& path, UINT nOpenFlags, CFileException* pError) {
     Discard();
-    m_strFileName = path.Native();
+    m_path = path;
     auto fail = [&](CFileException::Cause cause, int err) -> BOOL {
-        if (pError != nullptr) *pError = CFileException(cause, m_strFileName, err);
+        if (pError != nullptr) *pError = CFileException(cause, m_path.Native(), err);
         return FALSE;
     };
-    if (m_strFileName.empty()) return fail(CFileException::badPath, ENOENT);
+    if (m_path.empty()) return fail(CFileException::badPath, ENOENT);
 
     const UINT access = nOpenFlags & 0x3u;
     if (access == modeRead && (nOpenFlags & modeCreate) == 0) {
         // A FIFO without a writer opens at once and reads as empty; a pipe with a writer is read as
         // usual (Read waits for its data).
-        if (const int err = sys::OpenForReading(m_strFileName, &m_hFile); err != 0) {
+        if (const int err = sys::OpenForReading(m_path, &m_hFile); err != 0) {
             m_hFile = sys::kNoFile;
             return fail(CFileException::CauseFromErrno(err), err);
         }
         return TRUE;
     }
     if (access == modeWrite && (nOpenFlags & modeCreate) != 0 && (nOpenFlags & modeNoTruncate) == 0) {
-        const int err = m_replace.Begin(m_strFileName);
+        const int err = m_replace.Begin(m_path);
         switch (err) {
             case 0: break;
             case EISDIR: return fail(CFileException::accessDenied, EISDIR);
@@ -48,17 +48,17 @@ BOOL CFile::Open(const CPath& path, UINT nOpenFlags, CFileException* pError) {
 }
 
 UINT CFile::Read(void* lpBuf, UINT nCount) {
-    if (m_replace.Active()) AfxThrowFileException(CFileException::accessDenied, EBADF, m_strFileName);
-    if (m_hFile == sys::kNoFile) AfxThrowFileException(CFileException::genericException, EBADF, m_strFileName);
+    if (m_replace.Active()) AfxThrowFileException(CFileException::accessDenied, EBADF, m_path.Native());
+    if (m_hFile == sys::kNoFile) AfxThrowFileException(CFileException::genericException, EBADF, m_path.Native());
     size_t n = 0;
     if (const int err = sys::ReadSome(m_hFile, lpBuf, nCount, &n); err != 0)
-        CFileException::ThrowErrno(err, m_strFileName);
+        CFileException::ThrowErrno(err, m_path.Native());
     return static_cast<UINT>(n);
 }
 
 void CFile::Write(const void* lpBuf, UINT nCount) {
-    if (m_hFile != sys::kNoFile) AfxThrowFileException(CFileException::accessDenied, EBADF, m_strFileName);
-    if (!m_replace.Active()) AfxThrowFileException(CFileException::genericException, EBADF, m_strFileName);
+    if (m_hFile != sys::kNoFile) AfxThrowFileException(CFileException::accessDenied, EBADF, m_path.Native());
+    if (!m_replace.Active()) AfxThrowFileException(CFileException::genericException, EBADF, m_path.Native());
     if (const int err = m_replace.Write(lpBuf, nCount); err != 0) Fail(err);
 }
 
@@ -69,12 +69,12 @@ void CFile::Close() {
     m_hFile = sys::kNoFile;
     if (!m_replace.Active()) return;
     // A failed commit has removed the temporary file; the target is as it was.
-    if (const int err = m_replace.Commit(); err != 0) CFileException::ThrowErrno(err, m_strFileName);
+    if (const int err = m_replace.Commit(); err != 0) CFileException::ThrowErrno(err, m_path.Native());
 }
 
 void CFile::Abort() { Discard(); }
 
-CPath CFile::GetFileName() const { return CPath::FromSystem(sys::NameOf(m_strFileName)); }
+CPath CFile::GetFileName() const { return m_path.Name(); }
 
 bool CFile::GetRemainingLength(uint64_t* pnRemaining) const {
     if (m_hFile == sys::kNoFile) return false;
@@ -92,7 +92,7 @@ void CFile::Discard() noexcept {
 
 void CFile::Fail(int err) {
     Discard();
-    CFileException::ThrowErrno(err, m_strFileName);
+    CFileException::ThrowErrno(err, m_path.Native());
 }
 
 BOOL CMemFile::Open(const CPath& path, UINT nOpenFlags, CFileException*) {

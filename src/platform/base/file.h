@@ -66,7 +66,7 @@ public:
     virtual void Abort();
 
     // The name as given to Open; GetFileName is its last component.
-    virtual CPath GetFilePath() const { return CPath::FromSystem(m_strFileName); }
+    virtual CPath GetFilePath() const { return m_path; }
     virtual CPath GetFileName() const;
     bool IsOpen() const { return m_hFile != sys::kNoFile || m_replace.Active(); }
     // The number of bytes still to be read, when the file can tell: a regular file open for reading.
@@ -79,7 +79,7 @@ private:
 
     sys::FileHandle m_hFile = sys::kNoFile;  // a file open for reading
     CFileReplacement m_replace;  // a save in progress
-    std::string m_strFileName;  // the path as given by the caller (its bytes), used in messages
+    CPath m_path;  // the path as given by the caller, used in messages
 };
 
 // A file held in memory: writes append at the position, reads start at the position.

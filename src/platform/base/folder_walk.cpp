@@ -51,7 +51,7 @@ std::string NotAFile(const sys::FileFacts& facts) {
 
 class Walker {
 public:
-    Walker(const std::string& root, const std::function<bool(std::string_view)>& isWanted,
+    Walker(const CPath& root, const std::function<bool(std::string_view)>& isWanted,
            const std::function<void(const WalkEntry&)>& onEntry)
         : m_root(root), m_isWanted(isWanted), m_onEntry(onEntry) {}
 
@@ -70,11 +70,10 @@ public:
 
 private:
     std::string FullPath(const std::string& rel) const {
-        if (rel.empty()) return m_root;
-        if (!m_root.empty() && std::strchr(sys::kPathSeparators, m_root.back()) != nullptr) {
-            return m_root + rel;
-        }
-        return m_root + "/" + rel;
+        const std::string& root = m_root.Native();
+        if (rel.empty()) return root;
+        if (!root.empty() && std::strchr(sys::kPathSeparators, root.back()) != nullptr) return root + rel;
+        return root + "/" + rel;
     }
 
     int List(const sys::OpenFolder& folder, std::vector<Found>* pFound) const {
@@ -110,8 +109,8 @@ private:
 
     void Walk(const sys::OpenFolder& folder, const std::string& rel, std::vector<Found> found, size_t depth) {
         for (const Found& f : found) {
-            const std::string name = f.Name();
-            const std::string childRel = rel.empty() ? name : rel + "/" + name;
+            const CPath name = CPath::FromSystem(f.Name());
+            const std::string childRel = rel.empty() ? name.Native() : rel + "/" + name.Native();
             if (f.bFolder) {
                 Subfolder(folder, name, childRel, depth + 1);
             } else {
@@ -120,7 +119,7 @@ private:
         }
     }
 
-    void Subfolder(const sys::OpenFolder& parent, const std::string& name, const std::string& rel, size_t depth) {
+    void Subfolder(const sys::OpenFolder& parent, const CPath& name, const std::string& rel, size_t depth) {
         sys::FileFacts facts;
         (void)sys::FactsAt(parent, name, &facts);
         const std::string path = Quoted(FullPath(rel));
@@ -144,7 +143,7 @@ private:
         if (err != 0) Problem(rel, facts, err, "The folder " + path + " could not be read: " + CauseOf(err) + ".");
     }
 
-    void Entry(const sys::OpenFolder& folder, const std::string& name, const std::string& rel) {
+    void Entry(const sys::OpenFolder& folder, const CPath& name, const std::string& rel) {
         sys::FileFacts facts;
         const std::string full = FullPath(rel);
         const std::string path = Quoted(full);
@@ -171,7 +170,7 @@ private:
         Report(WalkEntry::Kind::file, rel, facts, 0, std::string());
     }
 
-    const std::string& m_root;
+    const CPath& m_root;
     const std::function<bool(std::string_view)>& m_isWanted;
     const std::function<void(const WalkEntry&)>& m_onEntry;
 };
@@ -180,5 +179,5 @@ private:
 
 int WalkFolder(const CPath& folder, const std::function<bool(std::string_view name)>& isWanted,
                const std::function<void(const WalkEntry&)>& onEntry) {
-    return Walker(folder.Native(), isWanted, onEntry).Run();
+    return Walker(folder, isWanted, onEntry).Run();
 }

@@ -9,9 +9,20 @@ std::string CPath::ToUtf8() const { return ValidUtf8(m_bytes); }
 
 std::string CPath::ToRecordText() const { return SystemNameToCp1252(m_bytes); }
 
-CPath CPath::Folder() const { return CPath(sys::FolderOf(m_bytes)); }
+CPath CPath::Folder() const {
+    const size_t end = m_bytes.find_last_of(sys::kPathSeparators);
+    if (end == std::string::npos) return CPath(".");
+    if (end == 0) return CPath(m_bytes.substr(0, 1));
+#ifdef _WIN32
+    if (end == 2 && m_bytes[1] == ':') return CPath(m_bytes.substr(0, 3));  // "C:\"
+#endif
+    return CPath(m_bytes.substr(0, end));
+}
 
-CPath CPath::Name() const { return CPath(sys::NameOf(m_bytes)); }
+CPath CPath::Name() const {
+    const size_t end = m_bytes.find_last_of(sys::kPathSeparators);
+    return end == std::string::npos ? *this : CPath(m_bytes.substr(end + 1));
+}
 
 CPath CPath::operator/(const CPath& relative) const {
     if (relative.m_bytes.empty()) return *this;

@@ -441,7 +441,7 @@ enum class ReadState { Ok, Missing, Unreadable, Corrupt };
 
 // Reads the hive file without ever waiting: a FIFO or a device is opened without blocking and, like
 // a folder, refused as unreadable before anything is read from it.
-ReadState ReadFile(const std::string& path, std::string& text) {
+ReadState ReadFile(const CPath& path, std::string& text) {
     text.clear();
     sys::FileHandle file = sys::kNoFile;
     if (const int err = sys::OpenForReading(path, &file); err != 0) {
@@ -466,7 +466,7 @@ ReadState ReadFile(const std::string& path, std::string& text) {
     return ReadState::Ok;
 }
 
-ReadState LoadHive(const std::string& path, Hive& hive) {
+ReadState LoadHive(const CPath& path, Hive& hive) {
     hive.Clear();
     std::string text;
     ReadState st = ReadFile(path, text);
@@ -478,25 +478,27 @@ ReadState LoadHive(const std::string& path, Hive& hive) {
     return ReadState::Ok;
 }
 
-bool MakeDirs(const std::string& dir) {
-    if (dir.empty() || dir == "." || dir.find_first_not_of(sys::kPathSeparators) == std::string::npos) return true;
+bool MakeDirs(const CPath& dir) {
+    const std::string& bytes = dir.Native();
+    if (bytes.empty() || bytes == "." || bytes.find_first_not_of(sys::kPathSeparators) == std::string::npos)
+        return true;
     sys::PathKind kind = sys::PathKind::missing;
     if (sys::KindOf(dir, &kind) != 0) return false;
     if (kind != sys::PathKind::missing) return kind == sys::PathKind::folder;
-    const std::string parent = sys::FolderOf(dir);
+    const CPath parent = dir.Folder();
     if (parent != dir && !MakeDirs(parent)) return false;
     const int err = sys::MakeFolder(dir);
     return err == 0 || err == EEXIST;
 }
 
 // Keeps a corrupt hive aside: "<name>.corrupt-<date>-<time>" (with a number when taken).
-bool KeepAside(const std::string& path) {
+bool KeepAside(const CPath& path) {
     const std::tm tm = sys::LocalTime(std::time(nullptr));
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     for (int n = 0; n < 1000; ++n) {
-        std::string aside = path + ".corrupt-" + stamp;
-        if (n) aside += "-" + std::to_string(n);
+        CPath aside = path + ".corrupt-" + stamp;
+        if (n) aside = aside + "-" + std::to_string(n);
         if (sys::AnythingAt(aside)) continue;
         return sys::Rename(path, aside) == 0;
     }
@@ -521,7 +523,7 @@ LONG ReplaceError(int err) {
     }
 }
 
-void ReportLockFailure(const std::string& path, int err) {
+void ReportLockFailure(const CPath& path, int err) {
     if (err == EWOULDBLOCK) {
         ++g_counters.lockWaitsRunOut;
         std::fprintf(stderr, "folkrin: the settings were not saved: another program kept %s locked for %lld s\n",
@@ -537,7 +539,7 @@ void ReportLockFailure(const std::string& path, int err) {
 // lock, taken at its first write and held to its end.
 struct Session {
     int depth = 0;
-    std::string path;  // the hive the snapshot and the lock belong to
+    CPath path;  // the hive the snapshot and the lock belong to
     bool loaded = false;
     ReadState state = ReadState::Missing;
     Hive hive;
@@ -545,7 +547,7 @@ struct Session {
     bool lockFailed = false;
 
     // The session's view of the hive at path (a hive named by another path starts afresh).
-    void Use(const std::string& p) {
+    void Use(const CPath& p) {
         if (p == path) return;
         path = p;
         loaded = false;
@@ -554,7 +556,7 @@ struct Session {
         lockFailed = false;
     }
     void End() {
-        path.clear();
+        path = CPath();
         loaded = false;
         hive.Clear();
         lock.reset();
@@ -569,7 +571,7 @@ Session& TheSession() {
 
 // The session's lock on the hive at path, taken once and held to the session's end. False when it
 // could not be taken (then or before).
-bool TakeSessionLock(Session& s, const std::string& path) {
+bool TakeSessionLock(Session& s, const CPath& path) {
     s.Use(path);
     if (s.lockFailed) return false;  // the session has waited once already
     if (!s.lock) {
@@ -587,7 +589,7 @@ bool TakeSessionLock(Session& s, const std::string& path) {
 
 // The hive at path for reading: the session's snapshot while a session runs, else read now into
 // local. Unreadable or corrupt hives read as empty.
-Hive& ReadHive(const std::string& path, Hive& local) {
+Hive& ReadHive(const CPath& path, Hive& local) {
     Session& s = TheSession();
     if (s.depth == 0) {
         LoadHive(path, local);
@@ -605,9 +607,9 @@ Hive& ReadHive(const std::string& path, Hive& local) {
 // ERROR_SUCCESS with *changed false when nothing needs writing. Within a session the lock is taken
 // once and the hive read once, for all of its changes.
 LONG Transact(const std::function<LONG(Hive&, bool&)>& change) {
-    std::string path = AfxGetRegistryPath();
+    const CPath path = AfxGetRegistryPath();
     if (path.empty()) return ERROR_PATH_NOT_FOUND;
-    if (!MakeDirs(sys::FolderOf(path))) return ERROR_PATH_NOT_FOUND;
+    if (!MakeDirs(path.Folder())) return ERROR_PATH_NOT_FOUND;
     Session& s = TheSession();
     const bool inSession = s.depth > 0;
     std::optional<CFileLock> ownLock;
@@ -722,7 +724,7 @@ HKEY NewHandle(const std::string& path) {
 
 bool KeyExists(const std::string& path) {
     if (IsRoot(path)) return true;
-    std::string p = AfxGetRegistryPath();
+    const CPath p = AfxGetRegistryPath();
     if (p.empty()) return false;
     Hive local;
     return ReadHive(p, local).Find(path) != nullptr;
@@ -730,10 +732,10 @@ bool KeyExists(const std::string& path) {
 
 }  // namespace
 
-CString AfxGetRegistryPath() {
-    const std::string explicitPath = sys::Environment("FOLKRIN_REGISTRY");
-    if (!explicitPath.empty()) return explicitPath;
-    return sys::UserSettingsPath("registry.reg");
+CPath AfxGetRegistryPath() {
+    std::string explicitPath = sys::Environment("FOLKRIN_REGISTRY");
+    if (!explicitPath.empty()) return CPath::FromSystem(std::move(explicitPath));
+    return sys::UserSettingsPath(CPath::FromUtf8("registry.reg"));
 }
 
 namespace {
@@ -792,7 +794,7 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD
     try {
         std::optional<std::string> path = PathOf(hKey);
         if (!path) return ERROR_INVALID_HANDLE;
-        std::string file = AfxGetRegistryPath();
+        const CPath file = AfxGetRegistryPath();
         if (file.empty()) return ERROR_FILE_NOT_FOUND;
         Hive local;
         Hive& hive = ReadHive(file, local);  // unreadable or corrupt: as if empty
@@ -875,8 +877,8 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
 CRegistrySession::CRegistrySession() { ++TheSession().depth; }
 
 bool CRegistrySession::Lock() {
-    const std::string path = AfxGetRegistryPath();
-    if (path.empty() || !MakeDirs(sys::FolderOf(path))) return false;
+    const CPath path = AfxGetRegistryPath();
+    if (path.empty() || !MakeDirs(path.Folder())) return false;
     return TakeSessionLock(TheSession(), path);
 }
 

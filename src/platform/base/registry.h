@@ -11,6 +11,7 @@
 // the rule of every file replacement of this layer (platform/base/replace.h).
 #pragma once
 
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 
 using HKEY = struct HKEY__*;
@@ -57,7 +58,7 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
 LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
 
 // The hive file in use (after the environment variables above).
-CString AfxGetRegistryPath();
+CPath AfxGetRegistryPath();
 
 // Several registry calls as one operation, from the construction of a session to its destruction
 // (sessions nest; the outermost one counts). The hive is read and parsed once for all the calls,

@@ -1,10 +1,10 @@
 // What both systems' replacements share (replace_posix.cpp, replace_win32.cpp).
 #include "platform/base/replace.h"
 
-CTemporaryNames::CTemporaryNames(const std::string& target) {
-    std::string base = sys::NameOf(target);
+CTemporaryNames::CTemporaryNames(const CPath& target) {
+    std::string base = target.Name().Native();
     if (base.size() > 200) base.resize(200);
-    const std::string folder = sys::FolderOf(target);
+    const std::string folder = target.Folder().Native();
     m_strPrefix =
         folder + (folder.find_last_of(sys::kPathSeparators) == folder.size() - 1 ? "" : "/") + "." + base + ".";
     std::random_device rd;

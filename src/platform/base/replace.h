@@ -44,7 +44,7 @@ public:
 
     // Checks the target that path stands for and creates the temporary file beside it. An unfinished
     // replacement begun earlier is abandoned first.
-    int Begin(const std::string& path);
+    int Begin(const CPath& path);
     // Writes all the bytes; a failure abandons the replacement (a full disk gives ENOSPC or EFBIG).
     int Write(const void* data, size_t size);
     // Flushes, closes and renames the temporary file over the target; afterwards nothing is active.
@@ -54,12 +54,12 @@ public:
 
     bool Active() const { return m_fd != sys::kNoFile; }
     // The file being replaced, with symbolic links resolved (empty before Begin).
-    const std::string& Target() const { return m_strTarget; }
+    const CPath& Target() const { return m_target; }
 
 private:
     sys::FileHandle m_fd = sys::kNoFile;
-    std::string m_strTarget;
-    std::string m_strTemp;
+    CPath m_target;
+    std::string m_strTemp;  // the temporary file, in the system's bytes
     int m_nGuard = -1;  // where the signal handler finds the temporary file's name, or -1
 };
 
@@ -67,8 +67,8 @@ private:
 // ".<name>.<8 random letters>.tmp" in the target's folder, a fresh one at every call.
 class CTemporaryNames {
 public:
-    explicit CTemporaryNames(const std::string& target);
-    std::string Next();
+    explicit CTemporaryNames(const CPath& target);
+    std::string Next();  // in the system's bytes
 
 private:
     std::string m_strPrefix;
@@ -77,14 +77,14 @@ private:
 
 // The file a replacement of path writes: path itself, or the end of the chain of symbolic links it
 // starts, also when that end does not exist yet. A chain longer than 40 links is left as it is.
-std::string AfxReplacementTarget(const std::string& path);
+CPath AfxReplacementTarget(const CPath& path);
 
 // An exclusive lock on a lock file of its own (created when missing, never removed), held from
 // construction to destruction. Several programs that change one file take its lock first.
 class CFileLock {
 public:
     // Waits at most nWait for a lock that another program holds.
-    CFileLock(const std::string& lockPath, std::chrono::milliseconds nWait);
+    CFileLock(const CPath& lockPath, std::chrono::milliseconds nWait);
     ~CFileLock();
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;

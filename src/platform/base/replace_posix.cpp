@@ -21,7 +21,7 @@ namespace {
 
 // A fresh temporary file beside the target, created exclusively; returns its descriptor, or -1 with
 // errno set.
-int CreateTemporary(const std::string& target, std::string* pTempName) {
+int CreateTemporary(const CPath& target, std::string* pTempName) {
     CTemporaryNames names(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = names.Next();
@@ -117,7 +117,7 @@ private:
     sigset_t m_old;
 };
 
-void SyncDirectory(const std::string& dir) {
+void SyncDirectory(const CPath& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)::fsync(fd);  // best effort: the rename itself has succeeded
@@ -126,8 +126,8 @@ void SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
-std::string AfxReplacementTarget(const std::string& path) {
-    std::string current = path;
+CPath AfxReplacementTarget(const CPath& path) {
+    std::string current = path.Native();
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st {};
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
@@ -135,21 +135,21 @@ std::string AfxReplacementTarget(const std::string& path) {
         if (real != nullptr) {
             std::string resolved(real);
             std::free(real);
-            return resolved;
+            return CPath::FromSystem(std::move(resolved));
         }
         // The chain ends at a file that is not there yet: follow this link by hand.
         std::string dest(PATH_MAX, '\0');
         const ssize_t n = ::readlink(current.c_str(), dest.data(), dest.size());
         if (n <= 0 || static_cast<size_t>(n) >= dest.size()) break;
         dest.resize(static_cast<size_t>(n));
-        current = dest[0] == '/' ? dest : sys::FolderOf(current) + "/" + dest;
+        current = dest[0] == '/' ? dest : CPath::FromSystem(current).Folder().Native() + "/" + dest;
     }
-    return current;
+    return CPath::FromSystem(std::move(current));
 }
 
-int CFileReplacement::Begin(const std::string& path) {
+int CFileReplacement::Begin(const CPath& path) {
     Abandon();
-    const std::string target = AfxReplacementTarget(path);
+    const CPath target = AfxReplacementTarget(path);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists) {
@@ -180,7 +180,7 @@ int CFileReplacement::Begin(const std::string& path) {
         }
     }
     m_fd = fd;
-    m_strTarget = target;
+    m_target = target;
     m_strTemp = std::move(temp);
     return 0;
 }
@@ -212,7 +212,7 @@ int CFileReplacement::Commit() {
     const int fd = m_fd;
     m_fd = -1;
     int err = ::close(fd) != 0 ? errno : 0;
-    if (err == 0 && ::rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0) err = errno;
+    if (err == 0 && ::rename(m_strTemp.c_str(), m_target.c_str()) != 0) err = errno;
     if (err != 0) {
         (void)::unlink(m_strTemp.c_str());
         m_strTemp.clear();
@@ -221,7 +221,7 @@ int CFileReplacement::Commit() {
     }
     m_strTemp.clear();
     Unguard(&m_nGuard);  // renamed: the name now is the target's
-    SyncDirectory(sys::FolderOf(m_strTarget));
+    SyncDirectory(m_target.Folder());
     return 0;
 }
 
@@ -274,7 +274,7 @@ bool Mark(int, bool) { return false; }
 
 }  // namespace
 
-CFileLock::CFileLock(const std::string& lockPath, std::chrono::milliseconds nWait) {
+CFileLock::CFileLock(const CPath& lockPath, std::chrono::milliseconds nWait) {
     m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (m_fd < 0) {
         m_nError = errno;

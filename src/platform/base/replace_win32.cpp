@@ -20,7 +20,7 @@ namespace {
 HANDLE HandleOf(sys::FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
 // A fresh temporary file beside the target, created exclusively.
-int CreateTemporary(const std::string& target, sys::FileHandle* pFile, std::string* pTempName) {
+int CreateTemporary(const CPath& target, sys::FileHandle* pFile, std::string* pTempName) {
     CTemporaryNames names(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = names.Next();
@@ -45,10 +45,10 @@ void Delete(const std::string& path) {
 
 }  // namespace
 
-std::string AfxReplacementTarget(const std::string& path) {
+CPath AfxReplacementTarget(const CPath& path) {
     // A symbolic link (a reparse point) stands for the file it names: that file is replaced.
     std::wstring wide;
-    if (!sys::Wide(path, &wide)) return path;
+    if (!sys::Wide(path.Native(), &wide)) return path;
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
     HANDLE h = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -64,14 +64,14 @@ std::string AfxReplacementTarget(const std::string& path) {
     if (n == 0 || n >= final.size()) return path;
     final.resize(n);
     if (final.rfind(L"\\\\?\\", 0) == 0 && final.rfind(L"\\\\?\\UNC\\", 0) != 0) final.erase(0, 4);
-    return sys::Narrow(final);
+    return CPath::FromSystem(sys::Narrow(final));
 }
 
-int CFileReplacement::Begin(const std::string& path) {
+int CFileReplacement::Begin(const CPath& path) {
     Abandon();
-    const std::string target = AfxReplacementTarget(path);
+    const CPath target = AfxReplacementTarget(path);
     std::wstring wide;
-    if (!sys::Wide(target, &wide)) return EINVAL;
+    if (!sys::Wide(target.Native(), &wide)) return EINVAL;
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
@@ -85,7 +85,7 @@ int CFileReplacement::Begin(const std::string& path) {
     std::string temp;
     if (const int err = CreateTemporary(target, &file, &temp); err != 0) return err;
     m_fd = file;
-    m_strTarget = target;
+    m_target = target;
     m_strTemp = std::move(temp);
     return 0;
 }
@@ -119,7 +119,7 @@ int CFileReplacement::Commit() {
     int err = ::CloseHandle(h) ? 0 : sys::ErrnoOf(::GetLastError());
     std::wstring target;
     std::wstring temp;
-    if (err == 0 && (!sys::Wide(m_strTarget, &target) || !sys::Wide(m_strTemp, &temp))) err = EINVAL;
+    if (err == 0 && (!sys::Wide(m_target.Native(), &target) || !sys::Wide(m_strTemp, &temp))) err = EINVAL;
     if (err == 0) {
         // An existing target is replaced keeping its attributes and security; a new one is moved in
         // place, written through to the disk.
@@ -185,9 +185,9 @@ void Unmark(HANDLE h) {
 
 }  // namespace
 
-CFileLock::CFileLock(const std::string& lockPath, std::chrono::milliseconds nWait) {
+CFileLock::CFileLock(const CPath& lockPath, std::chrono::milliseconds nWait) {
     std::wstring wide;
-    if (!sys::Wide(lockPath, &wide)) {
+    if (!sys::Wide(lockPath.Native(), &wide)) {
         m_nError = EINVAL;
         return;
     }

@@ -2,8 +2,9 @@
 // system_posix.cpp, Windows in system_win32.cpp (only one of them is built). Everything above this
 // seam is the same on both systems.
 //
-// File names are UTF-8 throughout the program; on Windows they become UTF-16 only here, at the
-// system's boundary. Failures are errno values on both systems (Windows' own error codes are
+// File names are CPath throughout the program (platform/base/path.h), and every call here that
+// names a file takes one, so that no other text reaches the system as a file name; on Windows they
+// become UTF-16 only here, at the system's boundary. Failures are errno values on both systems (Windows' own error codes are
 // translated to the nearest one), so that the causes the layer reports are the same everywhere.
 #pragma once
 
@@ -14,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/base/path.h"
 
 namespace sys {
 
@@ -41,7 +44,7 @@ inline constexpr char kPathSeparator = '/';
 
 // Opens a file for reading, sharing it with writers, without waiting: a FIFO without a writer opens
 // at once (and reads as empty). Returns 0 or the errno of the failure.
-int OpenForReading(const std::string& path, FileHandle* pFile);
+int OpenForReading(const CPath& path, FileHandle* pFile);
 // Reads up to nCount bytes; *pRead is 0 only at the end of the file. A pipe whose writer has written
 // nothing yet is waited for.
 int ReadSome(FileHandle file, void* pBuf, size_t nCount, size_t* pRead);
@@ -53,9 +56,9 @@ void CloseFile(FileHandle file) noexcept;
 
 enum class PathKind { missing, regular, folder, other };
 // What a path names, following symbolic links; failures other than "not there" give their errno.
-int KindOf(const std::string& path, PathKind* pKind);
+int KindOf(const CPath& path, PathKind* pKind);
 // Whether anything at all is at the path, a broken symbolic link included.
-bool AnythingAt(const std::string& path);
+bool AnythingAt(const CPath& path);
 // What a look at a file (links followed) tells: its kind, and for a regular file its size, the time
 // of its last change and what identifies it on its volume (device and inode, or volume serial number
 // and file index), which stays when the file is renamed.
@@ -71,7 +74,7 @@ struct FileFacts {
     bool bLink = false;  // FactsAt only: the entry itself is a symbolic link
 };
 // Fails with the errno of the failure (ENOENT when nothing is there).
-int FactsOf(const std::string& path, FileFacts* pFacts);
+int FactsOf(const CPath& path, FileFacts* pFacts);
 // What is kept of a regular file's facts to tell later whether it changed (its time and size) and
 // to know it again when it was renamed (its device and inode).
 struct FileVersion {
@@ -86,19 +89,11 @@ inline FileVersion VersionOf(const FileFacts& facts) {
 }
 // Whether both paths name one file that is there, whatever their spellings and links: by what
 // identifies a file on its volume, not by name.
-inline bool SameFile(const std::string& a, const std::string& b) {
+inline bool SameFile(const CPath& a, const CPath& b) {
     FileFacts fa;
     FileFacts fb;
     return FactsOf(a, &fa) == 0 && FactsOf(b, &fb) == 0 && fa.nDevice == fb.nDevice && fa.nInode == fb.nInode;
 }
-
-// An entry of a folder: its name, and whether it is a folder itself (a link to a folder is not).
-struct FolderEntry {
-    std::string name;
-    bool bFolder = false;
-};
-// The entries of a folder, without "." and "..", in the order the system gives them.
-int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries);
 
 // The longest path, in bytes, that the system opens (longer ones fail with ENAMETOOLONG); 0 when
 // the seam cannot tell.
@@ -109,30 +104,30 @@ size_t MaxPathBytes();
 // Windows, its path).
 struct OpenFolder {
     std::intptr_t nHandle = -1;
-    std::string path;
+    CPath path;
 };
 // Opens the folder at the path (pParent null; links followed), or the subfolder of that name in the
 // parent folder (pParent given; a link is not followed). Returns 0 or the errno of the failure.
-int OpenFolderAt(const OpenFolder* pParent, const std::string& name, OpenFolder* pFolder);
+int OpenFolderAt(const OpenFolder* pParent, const CPath& name, OpenFolder* pFolder);
 void CloseFolder(OpenFolder* pFolder) noexcept;
 // Calls onEntry(name, bFolder) for every entry of the folder but "." and "..", in the order the
-// system gives them; bFolder is true for a folder (a link to a folder is not one). Nothing is kept
+// system gives them (the name in the system's bytes, for CPath::FromSystem); bFolder is true for a folder (a link to a folder is not one). Nothing is kept
 // between the calls. Returns 0 or the errno of a failure to read the folder.
 int EachFolderEntry(const OpenFolder& folder, const std::function<void(const char* pszName, bool bFolder)>& onEntry);
 // The facts of the folder's entry of that name, links followed, without opening it. On failure
 // (ENOENT for a link to nothing, ELOOP for a loop of links) the errno; pFacts->bLink still says
 // whether the entry is a symbolic link, and its device and inode are the entry's own where known.
-int FactsAt(const OpenFolder& folder, const std::string& name, FileFacts* pFacts);
+int FactsAt(const OpenFolder& folder, const CPath& name, FileFacts* pFacts);
 
 // Creates one folder (only its owner may enter it, where the system has such permissions).
-int MakeFolder(const std::string& path);
+int MakeFolder(const CPath& path);
 // Renames a file; a file already at the new name is replaced where the system does that.
-int Rename(const std::string& from, const std::string& to);
+int Rename(const CPath& from, const CPath& to);
 
 // The path of a file of the program's per-user settings: in $XDG_CONFIG_HOME/folkrin (when that is
 // an absolute path) or ~/.config/folkrin on POSIX, in %APPDATA%\folkrin on Windows; empty when the
 // environment names no such folder.
-std::string UserSettingsPath(const std::string& name);
+CPath UserSettingsPath(const CPath& name);
 
 // The value of an environment variable in UTF-8; empty when unset.
 std::string Environment(const char* pszName);
@@ -142,7 +137,8 @@ int SetEnvironment(const char* pszName, const char* pszValue);
 
 // The program's arguments (without its own name) in the form file names take above this seam: on
 // POSIX argv as it is; on Windows the system's UTF-16 command line made UTF-8 (argv there is in the
-// ANSI code page, which cannot hold every file name).
+// ANSI code page, which cannot hold every file name). An argument is options and operands alike:
+// the command that reads it makes an operand that names a file a CPath (CPath::FromSystem).
 std::vector<std::string> Arguments(int argc, char** argv);
 
 // Makes standard output and standard error take bytes as they are: on Windows no "\r" is put before
@@ -153,10 +149,10 @@ void WriteStandardStreamsAsBytes();
 // Windows; this closes it, once the program knows it will show windows. Nothing on POSIX.
 void CloseOwnConsole();
 
-// The process's working folder, in UTF-8: SetWorkingFolder returns 0 or the errno; WorkingFolder is
-// empty when the system cannot tell it.
-int SetWorkingFolder(const std::string& path);
-std::string WorkingFolder();
+// The process's working folder: SetWorkingFolder returns 0 or the errno; WorkingFolder is empty
+// when the system cannot tell it.
+int SetWorkingFolder(const CPath& path);
+CPath WorkingFolder();
 
 // Makes writing past a file-size limit fail as an error (EFBIG) instead of ending the process, so a
 // failed save is cleaned up like any other. POSIX sends a signal there (SIGXFSZ), which this ignores;
@@ -167,21 +163,5 @@ void WritesPastSizeLimitFail();
 // of the C library's streams (for a process that must not run the rest of its teardown).
 [[noreturn]] void EndProcessNow(int nStatus);
 std::tm LocalTime(std::time_t t);
-
-// The folder part of a path ("." when it has none, the root for a name in the root) and the name
-// after it.
-inline std::string FolderOf(const std::string& path) {
-    const size_t end = path.find_last_of(kPathSeparators);
-    if (end == std::string::npos) return ".";
-    if (end == 0) return path.substr(0, 1);
-#ifdef _WIN32
-    if (end == 2 && path[1] == ':') return path.substr(0, 3);  // "C:\"
-#endif
-    return path.substr(0, end);
-}
-inline std::string NameOf(const std::string& path) {
-    const size_t end = path.find_last_of(kPathSeparators);
-    return end == std::string::npos ? path : path.substr(end + 1);
-}
 
 }  // namespace sys

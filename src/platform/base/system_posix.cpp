@@ -15,7 +15,7 @@
 
 namespace sys {
 
-int OpenForReading(const std::string& path, FileHandle* pFile) {
+int OpenForReading(const CPath& path, FileHandle* pFile) {
     int fd;
     // Without O_NONBLOCK, opening a FIFO that has no writer would wait for one forever; such a FIFO
     // now reads as an empty file. The flag changes nothing for regular files, and ReadSome waits for
@@ -67,7 +67,7 @@ void CloseFile(FileHandle file) noexcept {
     if (file != kNoFile) (void)::close(static_cast<int>(file));
 }
 
-int KindOf(const std::string& path, PathKind* pKind) {
+int KindOf(const CPath& path, PathKind* pKind) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) return errno;
@@ -82,7 +82,7 @@ int KindOf(const std::string& path, PathKind* pKind) {
     return 0;
 }
 
-bool AnythingAt(const std::string& path) {
+bool AnythingAt(const CPath& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
@@ -103,7 +103,7 @@ void TakeFacts(const struct stat& st, FileFacts* pFacts) {
 
 }  // namespace
 
-int FactsOf(const std::string& path, FileFacts* pFacts) {
+int FactsOf(const CPath& path, FileFacts* pFacts) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno;
     TakeFacts(st, pFacts);
@@ -112,7 +112,7 @@ int FactsOf(const std::string& path, FileFacts* pFacts) {
 
 size_t MaxPathBytes() { return PATH_MAX - 1; }
 
-int OpenFolderAt(const OpenFolder* pParent, const std::string& name, OpenFolder* pFolder) {
+int OpenFolderAt(const OpenFolder* pParent, const CPath& name, OpenFolder* pFolder) {
     const int at = pParent != nullptr ? static_cast<int>(pParent->nHandle) : AT_FDCWD;
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | (pParent != nullptr ? O_NOFOLLOW : 0);
     int fd;
@@ -162,7 +162,7 @@ int EachFolderEntry(const OpenFolder& folder, const std::function<void(const cha
     return err;
 }
 
-int FactsAt(const OpenFolder& folder, const std::string& name, FileFacts* pFacts) {
+int FactsAt(const OpenFolder& folder, const CPath& name, FileFacts* pFacts) {
     const int fd = static_cast<int>(folder.nHandle);
     struct stat ls {};
     const bool bThere = ::fstatat(fd, name.c_str(), &ls, AT_SYMLINK_NOFOLLOW) == 0;
@@ -184,36 +184,15 @@ int FactsAt(const OpenFolder& folder, const std::string& name, FileFacts* pFacts
     return 0;
 }
 
-int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries) {
-    pEntries->clear();
-    DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr) return errno;
-    const int fd = ::dirfd(dir);
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        bool bFolder = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN) {
-            struct stat ls {};
-            bFolder = ::fstatat(fd, e->d_name, &ls, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(ls.st_mode);
-        }
-        pEntries->push_back({name, bFolder});
-    }
-    ::closedir(dir);
-    return 0;
-}
+int MakeFolder(const CPath& path) { return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno; }
 
-int MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno; }
+int Rename(const CPath& from, const CPath& to) { return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno; }
 
-int Rename(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-std::string UserSettingsPath(const std::string& name) {
+CPath UserSettingsPath(const CPath& name) {
     const std::string xdg = Environment("XDG_CONFIG_HOME");
-    if (!xdg.empty() && xdg[0] == '/') return xdg + "/folkrin/" + name;
+    if (!xdg.empty() && xdg[0] == '/') return CPath::FromSystem(xdg + "/folkrin/") + name;
     const std::string home = Environment("HOME");
-    if (!home.empty()) return home + "/.config/folkrin/" + name;
+    if (!home.empty()) return CPath::FromSystem(home + "/.config/folkrin/") + name;
     return {};
 }
 
@@ -235,16 +214,16 @@ void WriteStandardStreamsAsBytes() {}
 
 void CloseOwnConsole() {}
 
-int SetWorkingFolder(const std::string& path) { return ::chdir(path.c_str()) == 0 ? 0 : errno; }
+int SetWorkingFolder(const CPath& path) { return ::chdir(path.c_str()) == 0 ? 0 : errno; }
 
-std::string WorkingFolder() {
+CPath WorkingFolder() {
     std::string buf(256, '\0');
     while (::getcwd(buf.data(), buf.size()) == nullptr) {
         if (errno != ERANGE || buf.size() > (1u << 20)) return {};
         buf.resize(buf.size() * 2);
     }
     buf.resize(std::char_traits<char>::length(buf.c_str()));
-    return buf;
+    return CPath::FromSystem(std::move(buf));
 }
 
 void WritesPastSizeLimitFail() { std::signal(SIGXFSZ, SIG_IGN); }

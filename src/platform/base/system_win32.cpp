@@ -77,9 +77,9 @@ namespace {
 HANDLE HandleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
 // The attributes of what a path names (links followed by the system), or the errno of the failure.
-int AttributesOf(const std::string& path, DWORD* pAttributes) {
+int AttributesOf(const CPath& path, DWORD* pAttributes) {
     std::wstring wide;
-    if (!Wide(path, &wide)) return EINVAL;
+    if (!Wide(path.Native(), &wide)) return EINVAL;
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOf(::GetLastError());
     *pAttributes = attributes;
@@ -88,9 +88,9 @@ int AttributesOf(const std::string& path, DWORD* pAttributes) {
 
 }  // namespace
 
-int OpenForReading(const std::string& path, FileHandle* pFile) {
+int OpenForReading(const CPath& path, FileHandle* pFile) {
     std::wstring wide;
-    if (!Wide(path, &wide)) return EINVAL;
+    if (!Wide(path.Native(), &wide)) return EINVAL;
     // Folders open only with backup semantics, so a folder fails here as on POSIX it fails to read.
     HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -139,7 +139,7 @@ void CloseFile(FileHandle file) noexcept {
     if (file != kNoFile) (void)::CloseHandle(HandleOf(file));
 }
 
-int KindOf(const std::string& path, PathKind* pKind) {
+int KindOf(const CPath& path, PathKind* pKind) {
     DWORD attributes = 0;
     if (const int err = AttributesOf(path, &attributes); err != 0) {
         if (err != ENOENT) return err;
@@ -156,14 +156,14 @@ int KindOf(const std::string& path, PathKind* pKind) {
     return 0;
 }
 
-bool AnythingAt(const std::string& path) {
+bool AnythingAt(const CPath& path) {
     DWORD attributes = 0;
     return AttributesOf(path, &attributes) == 0;
 }
 
-int FactsOf(const std::string& path, FileFacts* pFacts) {
+int FactsOf(const CPath& path, FileFacts* pFacts) {
     std::wstring wide;
-    if (!Wide(path, &wide)) return EINVAL;
+    if (!Wide(path.Native(), &wide)) return EINVAL;
     HANDLE h = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
@@ -187,8 +187,8 @@ int FactsOf(const std::string& path, FileFacts* pFacts) {
 
 size_t MaxPathBytes() { return 0; }  // the reading itself reports a path the system refuses
 
-int OpenFolderAt(const OpenFolder* pParent, const std::string& name, OpenFolder* pFolder) {
-    std::string path = pParent != nullptr ? pParent->path + "\\" + name : name;
+int OpenFolderAt(const OpenFolder* pParent, const CPath& name, OpenFolder* pFolder) {
+    CPath path = pParent != nullptr ? pParent->path + "\\" + name : name;
     DWORD attributes = 0;
     if (const int err = AttributesOf(path, &attributes); err != 0) return err;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ENOTDIR;
@@ -202,7 +202,7 @@ void CloseFolder(OpenFolder* pFolder) noexcept { pFolder->nHandle = -1; }
 
 int EachFolderEntry(const OpenFolder& folder, const std::function<void(const char* pszName, bool bFolder)>& onEntry) {
     std::wstring wide;
-    if (!Wide(folder.path, &wide)) return EINVAL;
+    if (!Wide(folder.path.Native(), &wide)) return EINVAL;
     if (!wide.empty() && wide.back() != L'\\' && wide.back() != L'/') wide += L'\\';
     wide += L'*';
     WIN32_FIND_DATAW found{};
@@ -220,8 +220,8 @@ int EachFolderEntry(const OpenFolder& folder, const std::function<void(const cha
     return err == ERROR_NO_MORE_FILES ? 0 : ErrnoOf(err);
 }
 
-int FactsAt(const OpenFolder& folder, const std::string& name, FileFacts* pFacts) {
-    const std::string path = folder.path + "\\" + name;
+int FactsAt(const OpenFolder& folder, const CPath& name, FileFacts* pFacts) {
+    const CPath path = folder.path + "\\" + name;
     DWORD attributes = 0;
     pFacts->bLink = AttributesOf(path, &attributes) == 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     const int err = FactsOf(path, pFacts);
@@ -229,32 +229,25 @@ int FactsAt(const OpenFolder& folder, const std::string& name, FileFacts* pFacts
     return err;
 }
 
-int ListFolder(const std::string& path, std::vector<FolderEntry>* pEntries) {
-    pEntries->clear();
-    OpenFolder folder;
-    folder.path = path;
-    return EachFolderEntry(folder, [&](const char* pszName, bool bFolder) { pEntries->push_back({pszName, bFolder}); });
-}
-
-int MakeFolder(const std::string& path) {
+int MakeFolder(const CPath& path) {
     std::wstring wide;
-    if (!Wide(path, &wide)) return EINVAL;
+    if (!Wide(path.Native(), &wide)) return EINVAL;
     return ::CreateDirectoryW(wide.c_str(), nullptr) ? 0 : ErrnoOf(::GetLastError());
 }
 
-int Rename(const std::string& from, const std::string& to) {
+int Rename(const CPath& from, const CPath& to) {
     std::wstring wideFrom;
     std::wstring wideTo;
-    if (!Wide(from, &wideFrom) || !Wide(to, &wideTo)) return EINVAL;
+    if (!Wide(from.Native(), &wideFrom) || !Wide(to.Native(), &wideTo)) return EINVAL;
     return ::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
         ? 0
         : ErrnoOf(::GetLastError());
 }
 
-std::string UserSettingsPath(const std::string& name) {
+CPath UserSettingsPath(const CPath& name) {
     const std::string appData = Environment("APPDATA");
     if (appData.empty()) return {};
-    return appData + "\\folkrin\\" + name;
+    return CPath::FromSystem(appData + "\\folkrin\\") + name;
 }
 
 std::string Environment(const char* pszName) {
@@ -301,20 +294,20 @@ void CloseOwnConsole() {
     if (::GetConsoleProcessList(processes, 2) == 1) (void)::FreeConsole();
 }
 
-int SetWorkingFolder(const std::string& path) {
+int SetWorkingFolder(const CPath& path) {
     std::wstring wide;
-    if (!Wide(path, &wide) || wide.empty()) return EINVAL;
+    if (!Wide(path.Native(), &wide) || wide.empty()) return EINVAL;
     return ::SetCurrentDirectoryW(wide.c_str()) ? 0 : ErrnoOf(::GetLastError());
 }
 
-std::string WorkingFolder() {
+CPath WorkingFolder() {
     const DWORD n = ::GetCurrentDirectoryW(0, nullptr);
     if (n == 0) return {};
     std::wstring wide(n, L'\0');
     const DWORD got = ::GetCurrentDirectoryW(n, wide.data());
     if (got == 0 || got >= n) return {};
     wide.resize(got);
-    return Narrow(wide);
+    return CPath::FromSystem(Narrow(wide));
 }
 
 void WritesPastSizeLimitFail() {}

@@ -35,10 +35,10 @@ int CDesktop::MenuBarHeight(HWND) { return GetSystemMetrics(SM_CYMENU); }
 
 BOOL CDesktop::SetCurrentDirectory(const CPath& path) {
     if (path.empty()) return FALSE;
-    return sys::SetWorkingFolder(path.Native()) == 0 ? TRUE : FALSE;
+    return sys::SetWorkingFolder(path) == 0 ? TRUE : FALSE;
 }
 
-CPath CDesktop::GetCurrentDirectory() { return CPath::FromSystem(sys::WorkingFolder()); }
+CPath CDesktop::GetCurrentDirectory() { return sys::WorkingFolder(); }
 
 void AfxSetDesktop(CDesktop* desktop) { g_desktop = desktop; }
 
@@ -64,7 +64,7 @@ namespace {
 
 bool IsFolder(const CPath& path) {
     sys::PathKind kind = sys::PathKind::missing;
-    return !path.empty() && sys::KindOf(path.Native(), &kind) == 0 && kind == sys::PathKind::folder;
+    return !path.empty() && sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::folder;
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ FileDialogStart AfxFileDialogStart(const FileDialogRequest& request) {
         start.name = request.initialName;
     }
     if (!IsFolder(start.folder)) start.folder = request.currentFolder;
-    if (!IsFolder(start.folder)) start.folder = CPath::FromSystem(sys::WorkingFolder());
+    if (!IsFolder(start.folder)) start.folder = sys::WorkingFolder();
     return start;
 }
 

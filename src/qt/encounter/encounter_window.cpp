@@ -224,7 +224,8 @@ void EncounterWindow::FillRecentMenu() {
 QString EncounterWindow::StatusText() const { return QString::fromUtf8(m_encounter.StatusText().c_str()); }
 
 QString EncounterWindow::Title() const {
-    QString name = m_strPath.empty() ? QStringLiteral("Untitled") : PathFromPlatform(sys::NameOf(m_strPath));
+    QString name =
+        m_strPath.empty() ? QStringLiteral("Untitled") : PathFromPlatform(CPath::FromSystem(m_strPath).Name().Native());
     return QStringLiteral("Encounter - %1%2").arg(name, IsModified() ? QStringLiteral(" *") : QString());
 }
 

@@ -54,7 +54,7 @@ bool EncounterWindow::AskFile(bool bOpen, const char* pszExt, const char* pszNam
     FileDialogRequest request;
     request.bOpen = bOpen ? TRUE : FALSE;
     request.defExt = pszExt;
-    const CString folder = m_strPath.empty() ? CString() : sys::FolderOf(m_strPath);
+    const CString folder = m_strPath.empty() ? CString() : CPath::FromSystem(m_strPath).Folder().Native();
     request.initialName = CPath::FromSystem(folder.empty() ? CString(pszName) : folder + "/" + pszName);
     request.flags = bOpen ? (OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_LONGNAMES)
                           : (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES);
@@ -69,8 +69,8 @@ bool EncounterWindow::AskFile(bool bOpen, const char* pszExt, const char* pszNam
 
 bool EncounterWindow::AskToSave() {
     if (!IsModified() || m_encounter.Combatants().empty()) return true;
-    const QString name =
-        m_strPath.empty() ? QStringLiteral("this encounter") : PathFromPlatform(sys::NameOf(m_strPath));
+    const QString name = m_strPath.empty() ? QStringLiteral("this encounter")
+                                           : PathFromPlatform(CPath::FromSystem(m_strPath).Name().Native());
     const int nAnswer = Ask("Do you want to save " + name.toStdString() + "?", MB_YESNOCANCEL | MB_ICONQUESTION);
     if (nAnswer == IDCANCEL) return false;
     if (nAnswer == IDYES) return Save();
@@ -189,7 +189,7 @@ void EncounterWindow::WriteDamageBack() {
 
 folkrin_print::InitiativeSheet EncounterWindow::Sheet() const {
     folkrin_print::InitiativeSheet sheet;
-    sheet.strTitle = m_strPath.empty() ? std::string("Untitled") : sys::NameOf(m_strPath);
+    sheet.strTitle = m_strPath.empty() ? std::string("Untitled") : CPath::FromSystem(m_strPath).Name().Native();
     sheet.strStatus = m_encounter.StatusText();
     for (const size_t i : m_encounter.Order()) {
         const Combatant& c = m_encounter.Combatants()[i];

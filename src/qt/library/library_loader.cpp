@@ -27,7 +27,7 @@ struct FolderId {
 FolderId IdOf(const CString& strFolder) {
     sys::FileFacts facts;
     FolderId id;
-    if (sys::FactsOf(strFolder, &facts) == 0 && facts.kind == sys::PathKind::folder) {
+    if (sys::FactsOf(CPath::FromSystem(strFolder), &facts) == 0 && facts.kind == sys::PathKind::folder) {
         id.bThere = true;
         id.nDevice = facts.nDevice;
         id.nInode = facts.nInode;

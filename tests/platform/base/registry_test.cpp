@@ -520,40 +520,40 @@ TEST(RegistryPath, EnvironmentChoosesTheHive) {
 #ifdef _WIN32
     {
         EnvScope b("APPDATA", "C:\\Users\\gm\\AppData\\Roaming");
-        EXPECT_EQ(AfxGetRegistryPath(), "C:\\Users\\gm\\AppData\\Roaming\\folkrin\\registry.reg");
+        EXPECT_EQ(AfxGetRegistryPath().Native(), "C:\\Users\\gm\\AppData\\Roaming\\folkrin\\registry.reg");
     }
     {
         // A folder name beyond ASCII comes through whole (UTF-16 at the system, UTF-8 here).
         EnvScope b("APPDATA", "C:\\Users\\J\xC3\xB6rg\\AppData");
-        EXPECT_EQ(AfxGetRegistryPath(), "C:\\Users\\J\xC3\xB6rg\\AppData\\folkrin\\registry.reg");
+        EXPECT_EQ(AfxGetRegistryPath().Native(), "C:\\Users\\J\xC3\xB6rg\\AppData\\folkrin\\registry.reg");
     }
     {
         EnvScope b("APPDATA", nullptr);
-        EXPECT_EQ(AfxGetRegistryPath(), "");
+        EXPECT_EQ(AfxGetRegistryPath().Native(), "");
         HKEY h = nullptr;
         EXPECT_NE(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\X", &h), ERROR_SUCCESS);
     }
     EnvScope d("FOLKRIN_REGISTRY", "C:\\elsewhere.reg");
-    EXPECT_EQ(AfxGetRegistryPath(), "C:\\elsewhere.reg");
+    EXPECT_EQ(AfxGetRegistryPath().Native(), "C:\\elsewhere.reg");
 #else
     {
         EnvScope b("XDG_CONFIG_HOME", "/cfg");
-        EXPECT_EQ(AfxGetRegistryPath(), "/cfg/folkrin/registry.reg");
+        EXPECT_EQ(AfxGetRegistryPath().Native(), "/cfg/folkrin/registry.reg");
     }
     {
         EnvScope b("XDG_CONFIG_HOME", "relative/ignored");
         EnvScope c("HOME", "/home/gm");
-        EXPECT_EQ(AfxGetRegistryPath(), "/home/gm/.config/folkrin/registry.reg");
+        EXPECT_EQ(AfxGetRegistryPath().Native(), "/home/gm/.config/folkrin/registry.reg");
     }
     {
         EnvScope b("XDG_CONFIG_HOME", nullptr);
         EnvScope c("HOME", nullptr);
-        EXPECT_EQ(AfxGetRegistryPath(), "");
+        EXPECT_EQ(AfxGetRegistryPath().Native(), "");
         HKEY h = nullptr;
         EXPECT_NE(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\X", &h), ERROR_SUCCESS);
     }
     EnvScope d("FOLKRIN_REGISTRY", "/tmp/elsewhere.reg");
-    EXPECT_EQ(AfxGetRegistryPath(), "/tmp/elsewhere.reg");
+    EXPECT_EQ(AfxGetRegistryPath().Native(), "/tmp/elsewhere.reg");
 #endif
 }
 

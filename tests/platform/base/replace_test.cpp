@@ -63,7 +63,7 @@ TEST_F(Replace, BeginRefusesWhatIsNoWritableRegularFileAndLeavesNothingBehind) {
     };
     for (const Case& c : cases) {
         CFileReplacement r;
-        EXPECT_EQ(r.Begin((dir / c.name).string()), c.err) << c.name;
+        EXPECT_EQ(r.Begin(CPath::FromUtf8((dir / c.name).string())), c.err) << c.name;
         EXPECT_FALSE(r.Active()) << c.name;
         EXPECT_EQ(r.Write("x", 1), EBADF) << c.name;
         EXPECT_EQ(Entries(), before) << c.name;
@@ -78,8 +78,8 @@ TEST_F(Replace, ACommittedReplacementGoesThroughTheLinkAndAnAbandonedOneChangesN
 #else
     fs::create_symlink("real.txt", dir / "link.txt");
     CFileReplacement r;
-    ASSERT_EQ(r.Begin((dir / "link.txt").string()), 0);
-    EXPECT_EQ(r.Target(), (dir / "real.txt").string());
+    ASSERT_EQ(r.Begin(CPath::FromUtf8((dir / "link.txt").string())), 0);
+    EXPECT_EQ(r.Target().Native(), (dir / "real.txt").string());
     ASSERT_EQ(r.Write("first", 5), 0);
     EXPECT_FALSE(fs::exists(dir / "real.txt"));  // nothing before the commit
     ASSERT_EQ(r.Commit(), 0);
@@ -90,12 +90,12 @@ TEST_F(Replace, ACommittedReplacementGoesThroughTheLinkAndAnAbandonedOneChangesN
     fs::permissions(dir / "real.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     {
         CFileReplacement abandoned;
-        ASSERT_EQ(abandoned.Begin((dir / "link.txt").string()), 0);
+        ASSERT_EQ(abandoned.Begin(CPath::FromUtf8((dir / "link.txt").string())), 0);
         ASSERT_EQ(abandoned.Write("second", 6), 0);
     }  // destroyed without a commit
     EXPECT_EQ(Read(dir / "real.txt"), "first");
     EXPECT_EQ(Entries(), (std::set<std::string>{"link.txt", "real.txt"}));
-    ASSERT_EQ(r.Begin((dir / "link.txt").string()), 0);
+    ASSERT_EQ(r.Begin(CPath::FromUtf8((dir / "link.txt").string())), 0);
     ASSERT_EQ(r.Write("third", 5), 0);
     ASSERT_EQ(r.Commit(), 0);
     EXPECT_EQ(Read(dir / "real.txt"), "third");
@@ -130,7 +130,7 @@ TEST_F(Replace, ALockThatAnotherProcessHoldsIsNotTakenUntilItIsGiven) {
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     {
-        CFileLock lock(lockPath, std::chrono::milliseconds(0));
+        CFileLock lock(CPath::FromUtf8(lockPath), std::chrono::milliseconds(0));
         EXPECT_FALSE(lock.Held());
         EXPECT_EQ(lock.Error(), EWOULDBLOCK);
     }
@@ -138,7 +138,7 @@ TEST_F(Replace, ALockThatAnotherProcessHoldsIsNotTakenUntilItIsGiven) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::close(ready[0]);
-    CFileLock lock(lockPath, std::chrono::milliseconds(0));
+    CFileLock lock(CPath::FromUtf8(lockPath), std::chrono::milliseconds(0));
     EXPECT_TRUE(lock.Held());
     EXPECT_EQ(lock.Error(), 0);
 #endif
@@ -157,7 +157,7 @@ TEST_F(Replace, BeginRefusesAFolderAReadOnlyFileAndAMissingFolder) {
     const Case cases[] = {{"folder", EISDIR}, {"ro.txt", EACCES}, {"none/x.txt", ENOENT}};
     for (const Case& c : cases) {
         CFileReplacement r;
-        EXPECT_EQ(r.Begin((dir / c.name).string()), c.err) << c.name;
+        EXPECT_EQ(r.Begin(CPath::FromUtf8((dir / c.name).string())), c.err) << c.name;
         EXPECT_FALSE(r.Active()) << c.name;
         EXPECT_EQ(Entries(), before) << c.name;
     }
@@ -169,7 +169,7 @@ TEST_F(Replace, BeginRefusesAFolderAReadOnlyFileAndAMissingFolder) {
 TEST_F(Replace, TheTargetChangesOnlyAtTheCommitWhetherItExistsOrNot) {
     std::ofstream(dir / "old.txt") << "old";
     CFileReplacement existing;
-    ASSERT_EQ(existing.Begin((dir / "old.txt").string()), 0);
+    ASSERT_EQ(existing.Begin(CPath::FromUtf8((dir / "old.txt").string())), 0);
     ASSERT_EQ(existing.Write("fresh", 5), 0);
     EXPECT_EQ(Read(dir / "old.txt"), "old");
     EXPECT_EQ(Entries().size(), 2u);  // the target and the temporary file
@@ -177,7 +177,7 @@ TEST_F(Replace, TheTargetChangesOnlyAtTheCommitWhetherItExistsOrNot) {
     EXPECT_EQ(Read(dir / "old.txt"), "fresh");
 
     CFileReplacement created;
-    ASSERT_EQ(created.Begin((dir / "new.txt").string()), 0);
+    ASSERT_EQ(created.Begin(CPath::FromUtf8((dir / "new.txt").string())), 0);
     ASSERT_EQ(created.Write("new", 3), 0);
     EXPECT_FALSE(fs::exists(dir / "new.txt"));
     ASSERT_EQ(created.Commit(), 0);
@@ -189,13 +189,13 @@ TEST_F(Replace, TheTargetChangesOnlyAtTheCommitWhetherItExistsOrNot) {
 TEST_F(Replace, ALockHeldThroughAnotherOpeningIsNotTakenUntilItIsGiven) {
     const std::string lockPath = (dir / "y.lock").string();
     {
-        CFileLock first(lockPath, std::chrono::milliseconds(0));
+        CFileLock first(CPath::FromUtf8(lockPath), std::chrono::milliseconds(0));
         ASSERT_TRUE(first.Held());
-        CFileLock second(lockPath, std::chrono::milliseconds(20));
+        CFileLock second(CPath::FromUtf8(lockPath), std::chrono::milliseconds(20));
         EXPECT_FALSE(second.Held());
         EXPECT_EQ(second.Error(), EWOULDBLOCK);
     }
-    CFileLock again(lockPath, std::chrono::milliseconds(0));
+    CFileLock again(CPath::FromUtf8(lockPath), std::chrono::milliseconds(0));
     EXPECT_TRUE(again.Held());
     EXPECT_EQ(again.Error(), 0);
 }
@@ -222,9 +222,10 @@ TEST_F(Replace, ASignalDuringAReplacementRemovesItsTemporaryFileAndEndsTheProgra
         if (pid == 0) {
             ::close(ready[0]);
             CFileReplacement first;
-            if (first.Begin(done.string()) != 0 || first.Write("whole", 5) != 0 || first.Commit() != 0) ::_exit(3);
+            if (first.Begin(CPath::FromUtf8(done.string())) != 0 || first.Write("whole", 5) != 0 || first.Commit() != 0)
+                ::_exit(3);
             CFileReplacement second;
-            if (second.Begin(half.string()) != 0 || second.Write("partial", 7) != 0) ::_exit(4);
+            if (second.Begin(CPath::FromUtf8(half.string())) != 0 || second.Write("partial", 7) != 0) ::_exit(4);
             (void)::write(ready[1], "r", 1);
             for (;;) ::pause();
         }
@@ -258,7 +259,7 @@ TEST_F(Replace, AnIgnoredSignalStaysIgnored) {
     if (pid == 0) {
         ::signal(SIGHUP, SIG_IGN);
         CFileReplacement r;
-        if (r.Begin((dir / "a.txt").string()) != 0) ::_exit(3);
+        if (r.Begin(CPath::FromUtf8((dir / "a.txt").string())) != 0) ::_exit(3);
         ::raise(SIGHUP);
         r.Abandon();
         struct sigaction now {};
