@@ -39,15 +39,16 @@ void Report(std::ostream& err, const std::string& message) { err << kProgram << 
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-bool IsFolder(const std::string& path) {
+bool IsFolder(const CPath& path) {
     sys::PathKind kind = sys::PathKind::missing;
-    return sys::KindOf(CPath::FromSystem(path), &kind) == 0 && kind == sys::PathKind::folder;
+    return sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::folder;
 }
 
-// The options of a command (arguments starting with "--") apart from its operands.
+// The options of a command (arguments starting with "--") apart from its operands, which are file
+// names (of files or folders).
 struct Arguments {
     std::set<std::string> options;
-    std::vector<std::string> operands;
+    std::vector<CPath> operands;
 };
 
 Arguments Split(const std::vector<std::string>& args) {
@@ -56,7 +57,7 @@ Arguments Split(const std::vector<std::string>& args) {
         if (args[i].rfind("--", 0) == 0) {
             a.options.insert(args[i]);
         } else {
-            a.operands.push_back(args[i]);
+            a.operands.push_back(CPath::FromSystem(args[i]));
         }
     }
     return a;
@@ -65,21 +66,21 @@ Arguments Split(const std::vector<std::string>& args) {
 // The files the operands stand for: a file as given, a folder as every .npc below it (joined to the
 // folder's name). A folder that cannot be read, and every entry below one that cannot be read as a
 // file, is reported and sets bFailed.
-std::vector<CString> ExpandOperands(const std::vector<std::string>& operands, std::ostream& err, bool& bFailed) {
-    std::vector<CString> files;
-    for (const std::string& operand : operands) {
+std::vector<CPath> ExpandOperands(const std::vector<CPath>& operands, std::ostream& err, bool& bFailed) {
+    std::vector<CPath> files;
+    for (const CPath& operand : operands) {
         if (!IsFolder(operand)) {
             files.push_back(operand);
             continue;
         }
         try {
-            for (const NpcFileEntry& e : ListNpcFiles(CPath::FromSystem(operand))) {
+            for (const NpcFileEntry& e : ListNpcFiles(operand)) {
                 if (!e.strProblem.empty()) {
                     Report(err, e.strProblem);  // never opened: named, and the others go on
                     bFailed = true;
                     continue;
                 }
-                files.push_back(JoinPath(operand, e.strRelPath));
+                files.push_back(CPath::FromSystem(JoinPath(operand.Native(), e.strRelPath)));
             }
         } catch (const CFileException& e) {
             Report(err, e.GetErrorMessage());
@@ -98,13 +99,13 @@ int Finish(std::ostream& out, std::ostream& err, bool bFailed) {
     return bFailed ? kExitFile : kExitOk;
 }
 
-int CmdExportLines(const std::vector<std::string>& operands, std::ostream& out, std::ostream& err) {
+int CmdExportLines(const std::vector<CPath>& operands, std::ostream& out, std::ostream& err) {
     bool bFailed = false;
-    for (const CString& path : ExpandOperands(operands, err, bFailed)) {
+    for (const CPath& path : ExpandOperands(operands, err, bFailed)) {
         try {
             CNPC npc;
-            LoadNpcFile(CPath::FromSystem(path), npc);
-            WriteNpcJsonLine(out, npc, path);
+            LoadNpcFile(path, npc);
+            WriteNpcJsonLine(out, npc, path.Native());
         } catch (const CMemoryException&) {
             throw;
         } catch (const CException& e) {
@@ -119,7 +120,7 @@ int CmdExportLines(const std::vector<std::string>& operands, std::ostream& out, 
 // The table is written as the files are read: CSV a row at a time, the aligned table from each
 // row's shown cells (cut short), kept until the widths are known. A character is held only while its
 // row is made.
-int CmdTable(const std::vector<std::string>& operands, bool bCsv, bool bRaw, std::ostream& out, std::ostream& err) {
+int CmdTable(const std::vector<CPath>& operands, bool bCsv, bool bRaw, std::ostream& out, std::ostream& err) {
     bool bFailed = false;
     // The table's columns stay those it has always had (scripts read them by place): the Library's
     // later columns, the wound level and a damaged file's problem (reported on its own line here), are
@@ -128,9 +129,9 @@ int CmdTable(const std::vector<std::string>& operands, bool bCsv, bool bRaw, std
     std::erase_if(columns, [](ColumnId id) { return id == ColumnId::woundLevel || id == ColumnId::problem; });
     LibraryTableWriter table(columns);
     if (bCsv) WriteLibraryCsvHeader(out, columns);
-    for (const CString& path : ExpandOperands(operands, err, bFailed)) {
+    for (const CPath& path : ExpandOperands(operands, err, bFailed)) {
         NpcFileEntry entry;
-        if (!GetNpcFileEntry(CPath::FromSystem(path), entry)) entry.strRelPath = path;  // the reading names the cause
+        if (!GetNpcFileEntry(path, entry)) entry.strRelPath = path.Native();  // the reading names the cause
         const LibraryRow row = ReadLibraryRow(CString(), entry, RowFor::table);
         if (row.IsDamaged()) {
             Report(err, row.strError);
@@ -211,15 +212,15 @@ std::string AsciiLower(std::string text) {
 
 class LineImport {
 public:
-    LineImport(std::string linesPath, std::string folder, bool bForce, std::ostream& err)
+    LineImport(CPath linesPath, CPath folder, bool bForce, std::ostream& err)
         : m_linesPath(std::move(linesPath)), m_folder(std::move(folder)), m_bForce(bForce), m_err(err) {}
 
     int Run() {
         if (!IsFolder(m_folder)) {
-            Report(m_err, Quoted(m_folder) + " is not a folder; import --lines writes into a folder.");
+            Report(m_err, Quoted(m_folder.Native()) + " is not a folder; import --lines writes into a folder.");
             return kExitFile;
         }
-        CFile file(CPath::FromSystem(m_linesPath), CFile::modeRead);
+        CFile file(m_linesPath, CFile::modeRead);
         ReadLines([&file](char* pBuf, size_t nCount) {
             return static_cast<size_t>(file.Read(pBuf, static_cast<UINT>(nCount)));
         });
@@ -229,7 +230,7 @@ public:
 
 private:
     void Refuse(size_t nLine, const std::string& why) {
-        Report(m_err, Quoted(m_linesPath) + " line " + std::to_string(nLine) + ": " + why);
+        Report(m_err, Quoted(m_linesPath.Native()) + " line " + std::to_string(nLine) + ": " + why);
         m_bFailed = true;
     }
 
@@ -375,16 +376,17 @@ private:
         const std::string name =
             FirstFreeFileName(SafeFileStem(pNpc->GetStreetName()), ".npc",
                               [&](const std::string& n) { return m_written.count(AsciiLower(n)) != 0; });
-        const CString target = JoinPath(m_folder, name);
+        const CPath target = CPath::FromSystem(JoinPath(m_folder.Native(), name));
         const std::string key = "key \"streetName\": ";
-        if (sys::SameFile(CPath::FromSystem(target), CPath::FromSystem(m_linesPath))) {
-            return Refuse(nLine, key + Quoted(target) + " is the file of lines being read; it is not replaced");
+        if (sys::SameFile(target, m_linesPath)) {
+            return Refuse(nLine,
+                          key + Quoted(target.Native()) + " is the file of lines being read; it is not replaced");
         }
-        if (!m_bForce && sys::AnythingAt(CPath::FromSystem(target))) {
-            return Refuse(nLine, key + Quoted(target) + " already exists; only --force replaces it");
+        if (!m_bForce && sys::AnythingAt(target)) {
+            return Refuse(nLine, key + Quoted(target.Native()) + " already exists; only --force replaces it");
         }
         try {
-            SaveNpcFile(CPath::FromSystem(target), *pNpc);
+            SaveNpcFile(target, *pNpc);
         } catch (const CMemoryException&) {
             throw;
         } catch (const CException& e) {
@@ -393,8 +395,8 @@ private:
         m_written.insert(AsciiLower(name));
     }
 
-    std::string m_linesPath;
-    std::string m_folder;
+    CPath m_linesPath;
+    CPath m_folder;
     bool m_bForce;
     std::ostream& m_err;
     bool m_bFailed = false;
@@ -438,7 +440,7 @@ int RunCastCommand(const std::vector<std::string>& args, std::ostream& out, std:
     for (const std::string& option : a.options) {
         if (allowed.count(option) == 0) return UsageError(err, cmd + ": unknown option \"" + option + "\"");
     }
-    for (const std::string& operand : a.operands) {
+    for (const CPath& operand : a.operands) {
         if (operand.empty()) return UsageError(err, "a file name is empty");
     }
     try {
@@ -462,6 +464,6 @@ int RunCastCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
 }
 
-std::vector<CString> ExpandCastOperands(const std::vector<std::string>& operands, std::ostream& err, bool& bFailed) {
+std::vector<CPath> ExpandCastOperands(const std::vector<CPath>& operands, std::ostream& err, bool& bFailed) {
     return ExpandOperands(operands, err, bFailed);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 
 // True when the arguments (after the program name) ask for one of these commands: table, import
@@ -19,7 +20,7 @@ int RunCastCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
 // The files the operands stand for: a file as given, a folder as every .npc below it in the
 // Library's stable order. A folder that cannot be read is named on err and sets bFailed.
-std::vector<CString> ExpandCastOperands(const std::vector<std::string>& operands, std::ostream& err, bool& bFailed);
+std::vector<CPath> ExpandCastOperands(const std::vector<CPath>& operands, std::ostream& err, bool& bFailed);
 
 // The usage lines of these commands.
 std::string CastUsage();

@@ -50,7 +50,7 @@ int RunInitiativeCommand(const std::vector<std::string>& args, std::ostream& out
     std::optional<uint64_t> seed;
     bool bPasses = false;
     bool bCsv = false;
-    std::vector<std::string> operands;
+    std::vector<CPath> operands;  // file names
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--seed") {
@@ -66,16 +66,18 @@ int RunInitiativeCommand(const std::vector<std::string>& args, std::ostream& out
         } else if (a.empty()) {
             return UsageError(err, "a file name is empty");
         } else {
-            operands.push_back(a);
+            operands.push_back(CPath::FromSystem(a));
         }
     }
     if (operands.empty()) return UsageError(err, "initiative takes one or more files or folders");
 
     bool bFailed = false;
-    const std::vector<CString> files = ExpandCastOperands(operands, err, bFailed);
+    const std::vector<CPath> files = ExpandCastOperands(operands, err, bFailed);
     std::unique_ptr<IDice> pDice = seed ? std::make_unique<CSeededDice>(*seed) : MakePlayDice();
     CEncounter encounter(*pDice);
-    for (const std::string& error : encounter.AddFiles(files)) {
+    std::vector<CString> names;
+    for (const CPath& file : files) names.push_back(file.Native());
+    for (const std::string& error : encounter.AddFiles(names)) {
         err << kProgram << ": " << error << "\n";
         bFailed = true;
     }

@@ -2,8 +2,8 @@
 
 #include "platform/base/file.h"
 
-CString ReadWholeFile(const CString& strPath) {
-    CFile file(CPath::FromSystem(strPath), CFile::modeRead);
+CString ReadWholeFile(const CPath& path) {
+    CFile file(path, CFile::modeRead);
     CString data;
     char buf[65536];
     for (;;) {

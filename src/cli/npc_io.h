@@ -2,7 +2,8 @@
 // read and written by the record's own helper (model/npc_file.h).
 #pragma once
 
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 
 // The whole content of a file, for reading other inputs with the same error reporting.
-CString ReadWholeFile(const CString& strPath);
+CString ReadWholeFile(const CPath& path);

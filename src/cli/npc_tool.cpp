@@ -41,18 +41,18 @@ int Emit(std::ostream& out, std::ostream& err, const std::string& text) {
     return kExitOk;
 }
 
-int CmdNew(const std::string& path, std::ostream& err) {
-    if (sys::AnythingAt(CPath::FromSystem(path))) {
-        return FileError(err, "\"" + path + "\" already exists; new does not replace an existing file.");
+int CmdNew(const CPath& path, std::ostream& err) {
+    if (sys::AnythingAt(path)) {
+        return FileError(err, "\"" + path.Native() + "\" already exists; new does not replace an existing file.");
     }
     CNPC npc;
-    SaveNpcFile(CPath::FromSystem(path), npc);
+    SaveNpcFile(path, npc);
     return kExitOk;
 }
 
 // A file name as a line of the terminal: as the program shows names, a control character as "?".
-std::string DisplayName(const std::string& path) {
-    std::string shown = SystemNameToCp1252(path);
+std::string DisplayName(const CPath& path) {
+    std::string shown = path.ToRecordText();
     for (char& c : shown) {
         const auto by = static_cast<unsigned char>(c);
         c = by == '\t' || by == '\r' || by == '\n' ? '?' : SheetDisplayByte(by);
@@ -62,20 +62,20 @@ std::string DisplayName(const std::string& path) {
 
 // Every character below the folder, one after another in the natural order, each headed by its
 // file; what cannot be read is named on stderr and the others still show.
-int ShowFolder(const std::string& folder, std::ostream& out, std::ostream& err) {
+int ShowFolder(const CPath& folder, std::ostream& out, std::ostream& err) {
     bool bFailed = false;
     size_t nShown = 0;
-    const std::vector<NpcFileEntry> entries = ListNpcFiles(CPath::FromSystem(folder));
+    const std::vector<NpcFileEntry> entries = ListNpcFiles(folder);
     for (const NpcFileEntry& e : entries) {
         if (!e.strProblem.empty()) {
             FileError(err, e.strProblem);
             bFailed = true;
             continue;
         }
-        const std::string path = JoinPath(folder, e.strRelPath);
+        const CPath path = CPath::FromSystem(JoinPath(folder.Native(), e.strRelPath));
         CNPC npc;
         try {
-            LoadNpcFile(CPath::FromSystem(path), npc);
+            LoadNpcFile(path, npc);
         } catch (const CMemoryException&) {
             throw;
         } catch (const CException& ex) {
@@ -87,44 +87,43 @@ int ShowFolder(const std::string& folder, std::ostream& out, std::ostream& err) 
         WriteNpcSheet(out, npc);
         if (!out) break;
     }
-    if (entries.empty()) return FileError(err, "\"" + folder + "\" holds no .npc file.");
+    if (entries.empty()) return FileError(err, "\"" + folder.Native() + "\" holds no .npc file.");
     const int status = Emit(out, err, {});
     return status != kExitOk || bFailed ? kExitFile : kExitOk;
 }
 
-int CmdShow(const std::string& path, std::ostream& out, std::ostream& err) {
+int CmdShow(const CPath& path, std::ostream& out, std::ostream& err) {
     sys::PathKind kind = sys::PathKind::missing;
-    if (sys::KindOf(CPath::FromSystem(path), &kind) == 0 && kind == sys::PathKind::folder)
-        return ShowFolder(path, out, err);
+    if (sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::folder) return ShowFolder(path, out, err);
     CNPC npc;
-    LoadNpcFile(CPath::FromSystem(path), npc);
+    LoadNpcFile(path, npc);
     WriteNpcSheet(out, npc);
     return Emit(out, err, {});
 }
 
-int CmdExport(const std::string& path, std::ostream& out, std::ostream& err) {
+int CmdExport(const CPath& path, std::ostream& out, std::ostream& err) {
     CNPC npc;
-    LoadNpcFile(CPath::FromSystem(path), npc);
+    LoadNpcFile(path, npc);
     WriteNpcJson(out, npc);
     return Emit(out, err, {});
 }
 
-int CmdImport(const std::string& jsonPath, const std::string& path, std::ostream& err) {
-    if (sys::SameFile(CPath::FromSystem(jsonPath), CPath::FromSystem(path))) {
-        err << kProgram << ": the output \"" << path << "\" is the input \"" << jsonPath
+int CmdImport(const CPath& jsonPath, const CPath& path, std::ostream& err) {
+    if (sys::SameFile(jsonPath, path)) {
+        err << kProgram << ": the output \"" << path.Native() << "\" is the input \"" << jsonPath.Native()
             << "\"; importing over it would destroy it, so nothing was written.\n";
         return kExitUsage;
     }
     // The input is parsed as it is read, so that reading stops at the first byte that cannot belong
     // to a character (a device such as /dev/zero, or an endless pipe, is not read to its end).
-    CFile json(CPath::FromSystem(jsonPath), CFile::modeRead);
+    CFile json(jsonPath, CFile::modeRead);
     std::string error;
     std::unique_ptr<CNPC> pNpc = NpcFromJsonInput(
         [&json](char* pBuf, size_t nCount) { return static_cast<size_t>(json.Read(pBuf, static_cast<UINT>(nCount))); },
         kMaxJsonBytes, &error);
     json.Close();
-    if (!pNpc) return FileError(err, "\"" + jsonPath + "\": " + error);
-    SaveNpcFile(CPath::FromSystem(path), *pNpc);
+    if (!pNpc) return FileError(err, "\"" + jsonPath.Native() + "\": " + error);
+    SaveNpcFile(path, *pNpc);
     return kExitOk;
 }
 
@@ -219,14 +218,16 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (args.size() != nWanted) {
         return UsageError(err, cmd + (nWanted == 3 ? " takes two file names" : " takes one file name"));
     }
+    std::vector<CPath> files;  // the operands: file names from here on
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i].empty()) return UsageError(err, "a file name is empty");
+        files.push_back(CPath::FromSystem(args[i]));
     }
     try {
-        if (cmd == "new") return CmdNew(args[1], err);
-        if (cmd == "show") return CmdShow(args[1], out, err);
-        if (cmd == "export") return CmdExport(args[1], out, err);
-        return CmdImport(args[1], args[2], err);
+        if (cmd == "new") return CmdNew(files[0], err);
+        if (cmd == "show") return CmdShow(files[0], out, err);
+        if (cmd == "export") return CmdExport(files[0], out, err);
+        return CmdImport(files[0], files[1], err);
     } catch (const CException& e) {
         return FileError(err, e.GetErrorMessage());
     } catch (const std::bad_alloc&) {

@@ -49,8 +49,8 @@ std::optional<Layout> LayoutNamed(const std::string& name) {
 struct Options {
     Layout layout = Layout::Sheet;
     Paper paper = Paper::A4;
-    std::string output;
-    std::vector<std::string> inputs;
+    CPath output;
+    std::vector<CPath> inputs;  // files and folders
 };
 
 // Reads the options; returns an error text for a usage error, or an empty text.
@@ -62,7 +62,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
         const std::string& arg = args[i];
         if (bOptionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
             if (arg.empty()) return "a file name is empty";
-            o.inputs.push_back(arg);
+            o.inputs.push_back(CPath::FromSystem(arg));
             continue;
         }
         if (arg == "--") {
@@ -94,7 +94,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
             bPaper = true;
         } else {
             if (value->empty()) return "the output file name is empty";
-            o.output = *value;
+            o.output = CPath::FromSystem(*value);
         }
     }
     if (!bLayout) return "--layout is missing";
@@ -118,31 +118,29 @@ QString TitleOf(Layout layout, size_t count, const std::string& firstStreetName)
 // The input that the output file is (the same file under another spelling, through a link, or a
 // file of an input folder), by the identity of the file rather than its name; nothing when the
 // output is none of them. A folder given as input counts too.
-std::optional<std::string> InputAtOutput(const Options& options, const std::vector<std::string>& paths) {
+std::optional<CPath> InputAtOutput(const Options& options, const std::vector<CPath>& paths) {
     sys::FileFacts output;
-    if (sys::FactsOf(CPath::FromSystem(options.output), &output) != 0) return std::nullopt;  // not there yet: no input
-    const auto same = [&](const std::string& path) {
+    if (sys::FactsOf(options.output, &output) != 0) return std::nullopt;  // not there yet: no input
+    const auto same = [&](const CPath& path) {
         sys::FileFacts input;
-        return sys::FactsOf(CPath::FromSystem(path), &input) == 0 && input.nDevice == output.nDevice &&
-            input.nInode == output.nInode;
+        return sys::FactsOf(path, &input) == 0 && input.nDevice == output.nDevice && input.nInode == output.nInode;
     };
-    for (const std::string& path : paths) {
+    for (const CPath& path : paths) {
         if (same(path)) return path;
     }
-    for (const std::string& input : options.inputs) {
+    for (const CPath& input : options.inputs) {
         if (same(input)) return input;
     }
     return std::nullopt;
 }
 
 // What the roster's pages say they hold: the folder's name when one folder is printed, else the count.
-QString HeadingName(const std::vector<std::string>& inputs, size_t count) {
+QString HeadingName(const std::vector<CPath>& inputs, size_t count) {
     sys::PathKind kind = sys::PathKind::missing;
-    if (inputs.size() != 1 || sys::KindOf(CPath::FromSystem(inputs.front()), &kind) != 0 ||
-        kind != sys::PathKind::folder)
+    if (inputs.size() != 1 || sys::KindOf(inputs.front(), &kind) != 0 || kind != sys::PathKind::folder)
         return CountHeading(count);
     std::error_code ec;
-    std::filesystem::path folder = std::filesystem::absolute(inputs.front(), ec).lexically_normal();
+    std::filesystem::path folder = std::filesystem::absolute(inputs.front().Native(), ec).lexically_normal();
     if (!folder.has_filename()) folder = folder.parent_path();
     const std::string name = folder.filename().string();
     return name.empty() ? CountHeading(count) : QString::fromStdString(name);
@@ -186,25 +184,24 @@ std::string PrintUsage() {
            "A folder prints every .npc file below it. The paper follows the locale unless --paper is given.\n";
 }
 
-std::vector<std::string> NpcFilesBelow(const std::string& folder,
-                                       const std::function<void(const std::string&)>& onProblem) {
-    std::vector<std::string> files;
+std::vector<CPath> NpcFilesBelow(const CPath& folder, const std::function<void(const std::string&)>& onProblem) {
+    std::vector<CPath> files;
     const int err = WalkFolder(
-        CPath::FromSystem(folder), [](std::string_view name) { return HasNpcExtension(name); },
+        folder, [](std::string_view name) { return HasNpcExtension(name); },
         [&](const WalkEntry& e) {
             if (e.kind == WalkEntry::Kind::file) {
-                files.push_back(e.strPath.Native());
+                files.push_back(e.strPath);
             } else if (e.kind == WalkEntry::Kind::problem) {
                 onProblem(e.strProblem);
             }
         });
-    if (err != 0) CFileException::ThrowErrno(err, folder);
+    if (err != 0) CFileException::ThrowErrno(err, folder.Native());
     return files;
 }
 
-std::unique_ptr<CNPC> LoadCharacter(const std::string& path) {
+std::unique_ptr<CNPC> LoadCharacter(const CPath& path) {
     auto npc = std::make_unique<CNPC>();
-    LoadNpcFile(CPath::FromSystem(path), *npc);
+    LoadNpcFile(path, *npc);
     return npc;
 }
 
@@ -234,9 +231,9 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
     // there are), then again, one at a time, while the pages are drawn and written: memory does not
     // grow with the count.
     int status = kExitOk;
-    std::vector<std::string> readable;
+    std::vector<CPath> readable;
     std::string firstStreetName;
-    auto check = [&](const std::string& path) {
+    auto check = [&](const CPath& path) {
         try {
             const std::unique_ptr<CNPC> npc = LoadCharacter(path);
             if (readable.empty()) firstStreetName = Cp1252ToUtf8(npc->GetStreetName());
@@ -245,27 +242,27 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
             FileProblem(err, e.GetErrorMessage());
             status = kExitFile;
         } catch (const std::bad_alloc&) {
-            FileProblem(err, "\"" + path + "\" could not be read: out of memory");
+            FileProblem(err, "\"" + path.Native() + "\" could not be read: out of memory");
             status = kExitFile;
         }
     };
     // Every file to read, in order; what cannot be read of the folders is named on the way.
-    std::vector<std::string> paths;
-    for (const std::string& input : options.inputs) {
+    std::vector<CPath> paths;
+    for (const CPath& input : options.inputs) {
         sys::PathKind kind = sys::PathKind::missing;
-        if (sys::KindOf(CPath::FromSystem(input), &kind) != 0 || kind != sys::PathKind::folder) {
+        if (sys::KindOf(input, &kind) != 0 || kind != sys::PathKind::folder) {
             paths.push_back(input);
             continue;
         }
         try {
             bool bProblem = false;
-            const std::vector<std::string> files = NpcFilesBelow(input, [&](const std::string& problem) {
+            const std::vector<CPath> files = NpcFilesBelow(input, [&](const std::string& problem) {
                 FileProblem(err, problem);
                 status = kExitFile;
                 bProblem = true;
             });
             if (files.empty() && !bProblem) {
-                FileProblem(err, "\"" + input + "\" holds no .npc file.");
+                FileProblem(err, "\"" + input.Native() + "\" holds no .npc file.");
                 status = kExitFile;
             }
             paths.insert(paths.end(), files.begin(), files.end());
@@ -274,15 +271,15 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
             status = kExitFile;
         }
     }
-    if (const std::optional<std::string> input = InputAtOutput(options, paths)) {
+    if (const std::optional<CPath> input = InputAtOutput(options, paths)) {
         FileProblem(err,
-                    "the output \"" + options.output + "\" is the input \"" + *input +
+                    "the output \"" + options.output.Native() + "\" is the input \"" + input->Native() +
                         "\"; printing over it would destroy it, so nothing was written.");
         return kExitUsage;
     }
-    for (const std::string& path : paths) check(path);
+    for (const CPath& path : paths) check(path);
     if (readable.empty()) {
-        FileProblem(err, "no character could be read; \"" + options.output + "\" was not written.");
+        FileProblem(err, "no character could be read; \"" + options.output.Native() + "\" was not written.");
         return kExitFile;
     }
 
@@ -298,14 +295,14 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
         } catch (const CException& e) {
             FileProblem(err, e.GetErrorMessage());
         } catch (const std::bad_alloc&) {
-            FileProblem(err, "\"" + readable[i] + "\" could not be read: out of memory");
+            FileProblem(err, "\"" + readable[i].Native() + "\" could not be read: out of memory");
         }
         status = kExitFile;
         return nullptr;
     };
     try {
         // The file is put in place whole when it is closed; a failed write leaves nothing behind.
-        CFile file(CPath::FromSystem(options.output), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+        CFile file(options.output, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
         FileDevice device(file);
         const bool bDrawn = WritePdf(device, options.layout, options.paper, readable.size(), character,
                                      TitleOf(options.layout, readable.size(), firstStreetName),
@@ -315,7 +312,7 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
             return kExitFile;
         }
         if (!bDrawn) {
-            FileProblem(err, "the pages could not be drawn; \"" + options.output + "\" was not written.");
+            FileProblem(err, "the pages could not be drawn; \"" + options.output.Native() + "\" was not written.");
             return kExitFile;
         }
         file.Close();

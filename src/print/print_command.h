@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/path.h"
 #include "print/paper.h"
 #include "print/print_layout.h"
 #include "sheet/sheet_content.h"
@@ -45,10 +46,9 @@ QByteArray PdfOf(Layout layout, Paper paper, const std::vector<SheetContent>& ch
 // that cannot be read (a link to nothing, a FIFO, a folder that cannot be read, ...) goes to
 // onProblem, a sentence naming it and the cause. Throws CFileException when the folder itself
 // cannot be read.
-std::vector<std::string> NpcFilesBelow(const std::string& folder,
-                                       const std::function<void(const std::string&)>& onProblem);
+std::vector<CPath> NpcFilesBelow(const CPath& folder, const std::function<void(const std::string&)>& onProblem);
 
 // The record of a character file; throws the platform's file and archive exceptions.
-std::unique_ptr<CNPC> LoadCharacter(const std::string& path);
+std::unique_ptr<CNPC> LoadCharacter(const CPath& path);
 
 }  // namespace folkrin_print
