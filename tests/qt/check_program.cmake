@@ -21,6 +21,18 @@ file(SIZE ${WORK}/main.png size)
 if(size LESS 1000)
   message(FATAL_ERROR "the picture of the main window is only ${size} bytes")
 endif()
+# A start that prints nothing loads none of Qt's printing (the printing library comes at the first
+# print command): the dynamic loader names every library it loads.
+set(ENV{FOLKRIN_QUIT_AFTER_MS} 0)
+set(ENV{LD_DEBUG} files)
+execute_process(COMMAND ${PROGRAM} ${WORK}/Razor.npc RESULT_VARIABLE rc ERROR_VARIABLE loads TIMEOUT 30)
+unset(ENV{LD_DEBUG})
+if(NOT rc EQUAL 0 OR NOT loads MATCHES "file=libQt6Widgets")
+  message(FATAL_ERROR "folkrin under LD_DEBUG=files ended with ${rc} or named no library it loaded")
+endif()
+if(loads MATCHES "file=[^ ]*(PrintSupport|folkrin-printing)")
+  message(FATAL_ERROR "folkrin loads Qt's printing at start: ${CMAKE_MATCH_0}")
+endif()
 # A quit time that is not a number is refused with status 2.
 set(ENV{FOLKRIN_QUIT_AFTER_MS} soon)
 execute_process(COMMAND ${PROGRAM} RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 30)

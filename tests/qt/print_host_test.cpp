@@ -16,6 +16,7 @@
 #include "platform/base/exceptions.h"
 #include "qt/print/print_host.h"
 #include "pdf_reader.h"
+#include "qt_support.h"
 
 using namespace folkrin_qt;
 
@@ -48,6 +49,9 @@ private slots:
     void printDialogOffersTheLayoutChoice();
     void exportWritesThePdf();
     void exportThatCannotWriteNamesTheFile();
+    void printingLibraryIsLoadedFromBesideTheProgram();
+    void printingLibraryThatCannotBeLoadedIsNamed();
+    void printWithoutThePrintingLibrarySaysWhy();
 };
 
 void PrintHostTest::previewPagesFollowTheLayoutChoice() {
@@ -55,8 +59,9 @@ void PrintHostTest::previewPagesFollowTheLayoutChoice() {
     std::vector<SheetContent> contents;
     for (const auto& npc : cast) contents.push_back(MakeSheetContent(*npc));
     QPrinter printer(QPrinter::HighResolution);
-    PreparePrinter(printer, contents);
-    const auto preview = MakePrintPreview(printer, contents, PrintLayoutKind::Sheet, nullptr);
+    const PrintJob job = JobOf(contents, PrintLayoutKind::Sheet);
+    PreparePrinter(printer, job);
+    const auto preview = MakePrintPreview(printer, job, nullptr);
     auto* choice = preview->findChild<QComboBox*>(QStringLiteral("layoutChoice"));
     QVERIFY(choice);
     QCOMPARE(choice->count(), 3);
@@ -88,8 +93,9 @@ void PrintHostTest::previewOpensLargeAtPageWidth() {
     std::vector<SheetContent> contents;
     for (const auto& npc : cast) contents.push_back(MakeSheetContent(*npc));
     QPrinter printer(QPrinter::HighResolution);
-    PreparePrinter(printer, contents);
-    const auto preview = MakePrintPreview(printer, contents, PrintLayoutKind::Roster, nullptr);
+    const PrintJob job = JobOf(contents, PrintLayoutKind::Roster);
+    PreparePrinter(printer, job);
+    const auto preview = MakePrintPreview(printer, job, nullptr);
     preview->show();
     QVERIFY(QTest::qWaitForWindowExposed(preview.get()));
     auto* pages = preview->findChild<QPrintPreviewWidget*>();
@@ -149,6 +155,70 @@ void PrintHostTest::exportThatCannotWriteNamesTheFile() {
         QFAIL("the write did not fail");
     } catch (const CFileException& e) {
         QVERIFY2(e.GetErrorMessage().find(path) != std::string::npos, e.GetErrorMessage().c_str());
+    }
+}
+
+// The program finds the printing library beside itself (the build tree, Windows) or in its installed
+// folder, loads it once and takes its entries.
+void PrintHostTest::printingLibraryIsLoadedFromBesideTheProgram() {
+    const QStringList folders = PrintingLibrary::ProgramFolders();
+    QCOMPARE(folders.size(), 2);
+    QCOMPARE(folders[0], QCoreApplication::applicationDirPath());
+    QVERIFY2(folders[1].endsWith(QStringLiteral("/folkrin")), qPrintable(folders[1]));
+    QTemporaryDir empty;
+    PrintingLibrary library({empty.path(), QStringLiteral(FOLKRIN_PROGRAM_FOLDER)});
+    QString why;
+    const PrintingEntries* entries = library.Entries(&why);
+    QVERIFY2(entries, qPrintable(why));
+    QCOMPARE(entries->nInterface, kPrintingInterface);
+    QCOMPARE(QString::fromUtf8(entries->pszVersion), QStringLiteral(FOLKRIN_VERSION));
+    QVERIFY(entries->pPrint && entries->pPreview && entries->pPrintPlain);
+    QCOMPARE(library.Entries(&why), entries);
+}
+
+void PrintHostTest::printingLibraryThatCannotBeLoadedIsNamed() {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("none"));
+    struct Case {
+        const char* what;
+        QByteArray bytes;  // of the file in the folder; empty: no file
+        const char* cause;
+    };
+    for (const Case& c : {Case{"missing", QByteArray(), "is missing"},
+                          Case{"not a library", QByteArray("not a library\n"), "cannot be loaded"}}) {
+        const QString path = dir.filePath(PrintingLibrary::FileName());
+        QFile::remove(path);
+        if (!c.bytes.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        PrintingLibrary library({missing, dir.path()});
+        QString why;
+        QVERIFY2(!library.Entries(&why), c.what);
+        QVERIFY2(why.contains(QString::fromLatin1(c.cause)), qPrintable(why));
+        QVERIFY2(why.contains(QDir::toNativeSeparators(path)), qPrintable(why));
+    }
+}
+
+// Print and Print Preview without the printing library: the error box says why and nothing else opens.
+void PrintHostTest::printWithoutThePrintingLibrarySaysWhy() {
+    qt_support::FrontEnd front;
+    QTemporaryDir dir;
+    PrintingLibrary library({dir.path()});
+    QtPrintHost host(library);
+    const auto cast = Cast(2);
+    front.Desktop().QueueMessageBoxAnswer(IDOK);
+    host.Print(nullptr, Pointers(cast), PrintLayoutKind::Roster);
+    front.Desktop().QueueMessageBoxAnswer(IDOK);
+    host.PrintPreview(nullptr, Pointers(cast), PrintLayoutKind::Sheet);
+    QVERIFY_NO_DESKTOP_FAILURES(front.Desktop());
+    const auto& boxes = front.Desktop().MessageBoxes();
+    QCOMPARE(boxes.size(), size_t(2));
+    for (const MessageBoxCall& box : boxes) {
+        QVERIFY2(box.text.starts_with("Printing is not available. The printing library is missing"), box.text.c_str());
+        QVERIFY2(box.text.find(PrintingLibrary::FileName().toStdString()) != std::string::npos, box.text.c_str());
+        QCOMPARE(box.type, UINT(MB_OK | MB_ICONSTOP));
     }
 }
 

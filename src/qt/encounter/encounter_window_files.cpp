@@ -3,8 +3,6 @@
 #include "qt/encounter/encounter_window.h"
 
 #include <QDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStatusBar>
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +22,7 @@
 #include "qt/encounter/encounter_messages.h"
 #include "qt/platform/qt_desktop.h"
 #include "qt/platform/text.h"
+#include "qt/print/print_host.h"
 #include "rules/damage.h"
 
 namespace folkrin_qt {
@@ -210,13 +209,13 @@ folkrin_print::InitiativeSheet EncounterWindow::Sheet() const {
 }
 
 void EncounterWindow::PrintSheet() {
-    QPrinter printer;
-    printer.setDocName(QStringLiteral("Initiative"));
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    if (folkrin_print::RenderInitiative(printer, Sheet()) < 0) {
-        Ask("The initiative sheet could not be printed.", MB_OK | MB_ICONSTOP);
-    }
+    const PrintingEntries* entries = PrintingEntriesOrSay(ProgramPrintingLibrary());
+    if (entries == nullptr) return;
+    entries->pPrintPlain(QStringLiteral("Initiative"), [this](QPagedPaintDevice& printer) {
+        if (folkrin_print::RenderInitiative(printer, Sheet()) < 0) {
+            Ask("The initiative sheet could not be printed.", MB_OK | MB_ICONSTOP);
+        }
+    }, this);
 }
 
 void EncounterWindow::ExportSheetPdf(const CString& strPath) {

@@ -1,18 +1,12 @@
 #include "qt/print/print_host.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLabel>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
-#include <QScreen>
-#include <QToolBar>
-#include <algorithm>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <cstring>
+#include <utility>
 
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
@@ -36,15 +30,74 @@ QString TitleOf(const std::vector<SheetContent>& contents) {
     return QStringLiteral("Characters");
 }
 
-// Draws on the printer; a printer that cannot be drawn on is reported in the usual error box.
-void PrintOn(QPrinter& printer, PrintLayoutKind layout, const std::vector<SheetContent>& contents) {
-    if (folkrin_print::Render(printer, LayoutOf(layout), contents) < 0)
-        AfxMessageBox("The pages could not be printed: the printer could not be started.", MB_OK | MB_ICONSTOP);
-}
-
 QWidget* ParentWidget() { return QApplication::activeWindow(); }
 
 }  // namespace
+
+PrintingLibrary::PrintingLibrary(QStringList folders) : m_folders(std::move(folders)) {}
+
+// The library stays loaded: what it made may still be in use when this object goes.
+PrintingLibrary::~PrintingLibrary() { delete m_pLibrary; }
+
+QString PrintingLibrary::FileName() { return QStringLiteral(FOLKRIN_PRINTING_FILE); }
+
+QStringList PrintingLibrary::ProgramFolders() {
+    const QString own = QCoreApplication::applicationDirPath();
+    return {own, QDir::cleanPath(own + QStringLiteral("/" FOLKRIN_PRINTING_FOLDER))};
+}
+
+const PrintingEntries* PrintingLibrary::Entries(QString* pWhy) {
+    if (m_pEntries != nullptr) return m_pEntries;
+    QString path;
+    for (const QString& folder : m_folders) {
+        const QString candidate = QDir(folder).filePath(FileName());
+        if (QFileInfo::exists(candidate)) {
+            path = candidate;
+            break;
+        }
+    }
+    if (path.isEmpty()) {
+        QStringList places;
+        for (const QString& folder : m_folders) places << QDir::toNativeSeparators(QDir(folder).filePath(FileName()));
+        *pWhy = QStringLiteral("The printing library is missing: it is in none of these places:\n") +
+            places.join(QLatin1Char('\n'));
+        return nullptr;
+    }
+    const QString shown = QDir::toNativeSeparators(path);
+    if (m_pLibrary == nullptr) m_pLibrary = new QLibrary;
+    m_pLibrary->setFileName(path);
+    if (!m_pLibrary->load()) {
+        *pWhy = QStringLiteral("The printing library %1 cannot be loaded: %2").arg(shown, m_pLibrary->errorString());
+        return nullptr;
+    }
+    using Entry = const PrintingEntries* (*)();
+    const auto entry = reinterpret_cast<Entry>(m_pLibrary->resolve(kPrintingEntry));
+    const PrintingEntries* entries = entry != nullptr ? entry() : nullptr;
+    if (entries == nullptr || entries->nInterface != kPrintingInterface ||
+        std::strcmp(entries->pszVersion, FOLKRIN_VERSION) != 0) {
+        *pWhy = QStringLiteral("The printing library %1 is not the one of this Folkrin %2.")
+                    .arg(shown, QStringLiteral(FOLKRIN_VERSION));
+        return nullptr;
+    }
+    m_pEntries = entries;
+    return m_pEntries;
+}
+
+PrintingLibrary& ProgramPrintingLibrary() {
+    static PrintingLibrary library(PrintingLibrary::ProgramFolders());
+    return library;
+}
+
+const PrintingEntries* PrintingEntriesOrSay(PrintingLibrary& library) {
+    QString why;
+    const PrintingEntries* entries = library.Entries(&why);
+    if (entries == nullptr) {
+        const QString text = QStringLiteral("Printing is not available. ") + why +
+            QStringLiteral("\n\nExport PDF writes the pages without it; installing Folkrin again brings it back.");
+        AfxMessageBox(CString(text.toUtf8().constData()), MB_OK | MB_ICONSTOP);
+    }
+    return entries;
+}
 
 folkrin_print::Layout LayoutOf(PrintLayoutKind kind) {
     switch (kind) {
@@ -55,112 +108,26 @@ folkrin_print::Layout LayoutOf(PrintLayoutKind kind) {
     return folkrin_print::Layout::Sheet;
 }
 
-QComboBox* MakeLayoutChoice(PrintLayoutKind layout, QWidget* parent) {
-    auto* choice = new QComboBox(parent);
-    choice->addItem(QStringLiteral("Sheet"));
-    choice->addItem(QStringLiteral("Roster"));
-    choice->addItem(QStringLiteral("Cards"));
-    choice->setCurrentIndex(static_cast<int>(layout));
-    choice->setObjectName(QStringLiteral("layoutChoice"));
-    return choice;
-}
-
-PrintLayoutKind ChosenLayout(const QComboBox* choice) {
-    switch (choice->currentIndex()) {
-        case 1: return PrintLayoutKind::Roster;
-        case 2: return PrintLayoutKind::Cards;
-        default: return PrintLayoutKind::Sheet;
-    }
-}
-
-void PreparePrinter(QPrinter& printer, const std::vector<SheetContent>& contents) {
-    printer.setPageSize(folkrin_print::PageSizeOf(folkrin_print::DefaultPaper()));
-    printer.setDocName(TitleOf(contents));
-    printer.setCreator(QStringLiteral("Folkrin"));
-}
-
-std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, PrintLayoutKind layout, QComboBox** ppChoice,
-                                              QWidget* parent) {
-    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
-    if (!kPrintDialogTakesTabs) return dialog;
-    auto* tab = new QWidget;
-    tab->setWindowTitle(QStringLiteral("Layout"));
-    auto* form = new QFormLayout(tab);
-    QComboBox* choice = MakeLayoutChoice(layout, tab);
-    form->addRow(QStringLiteral("&Layout:"), choice);
-    dialog->setOptionTabs({tab});
-    *ppChoice = choice;
-    return dialog;
-}
-
-std::unique_ptr<QDialog> MakeLayoutDialog(PrintLayoutKind layout, QComboBox** ppChoice, QWidget* parent) {
-    auto dialog = std::make_unique<QDialog>(parent);
-    dialog->setWindowTitle(QStringLiteral("Print"));
-    dialog->setObjectName(QStringLiteral("layoutDialog"));
-    auto* form = new QFormLayout(dialog.get());
-    QComboBox* choice = MakeLayoutChoice(layout, dialog.get());
-    form->addRow(QStringLiteral("&Layout:"), choice);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
-    form->addRow(buttons);
-    *ppChoice = choice;
-    return dialog;
-}
-
-std::unique_ptr<QPrintPreviewDialog> MakePrintPreview(QPrinter& printer, const std::vector<SheetContent>& contents,
-                                                      PrintLayoutKind layout, QWidget* parent) {
-    auto preview = std::make_unique<QPrintPreviewDialog>(&printer, parent);
-    QComboBox* choice = MakeLayoutChoice(layout);
-    if (auto* bar = preview->findChild<QToolBar*>()) {
-        bar->addSeparator();
-        bar->addWidget(new QLabel(QStringLiteral(" Layout: ")));
-        bar->addWidget(choice);
-    }
-    QObject::connect(preview.get(), &QPrintPreviewDialog::paintRequested, choice,
-                     [&contents, choice](QPrinter* pPrinter) { PrintOn(*pPrinter, ChosenLayout(choice), contents); });
-    QPrintPreviewWidget* pages = preview->findChild<QPrintPreviewWidget*>();
-    QObject::connect(choice, &QComboBox::currentIndexChanged, preview.get(), [pages] {
-        if (pages) pages->updatePreview();
-    });
-    // Large enough to read: most of the screen's height and about a page's width, the page fitted to
-    // that width (the tool bar's own Fit width, so that its buttons agree).
-    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        const QRect room = screen->availableGeometry();
-        const int height = room.height() * 9 / 10;
-        const int width = std::min(room.width() * 9 / 10, std::max(700, height * 3 / 4 + 80));
-        preview->resize(width, height);
-    }
-    if (auto* fitWidth = preview->findChild<QAction*>(QStringLiteral("fitWidthAction")); fitWidth != nullptr) {
-        fitWidth->trigger();
-    } else if (pages != nullptr) {
-        pages->fitToWidth();
-    }
-    return preview;
+PrintJob JobOf(std::vector<SheetContent> contents, PrintLayoutKind layout) {
+    PrintJob job;
+    job.strTitle = TitleOf(contents);
+    job.paper = folkrin_print::PageSizeOf(folkrin_print::DefaultPaper());
+    job.layout = layout;
+    job.draw = [contents = std::move(contents)](QPagedPaintDevice& device, PrintLayoutKind chosen) {
+        if (folkrin_print::Render(device, LayoutOf(chosen), contents) < 0)
+            AfxMessageBox("The pages could not be printed: the printer could not be started.", MB_OK | MB_ICONSTOP);
+    };
+    return job;
 }
 
 void QtPrintHost::Print(CWnd*, const std::vector<const CNPC*>& characters, PrintLayoutKind layout) {
-    const std::vector<SheetContent> contents = ContentsOf(characters);
-    QPrinter printer(QPrinter::HighResolution);
-    PreparePrinter(printer, contents);
-    QComboBox* choice = nullptr;
-    std::unique_ptr<QDialog> layoutDialog;
-    if (!kPrintDialogTakesTabs) {
-        layoutDialog = MakeLayoutDialog(layout, &choice, ParentWidget());
-        if (layoutDialog->exec() != QDialog::Accepted) return;
-    }
-    const std::unique_ptr<QPrintDialog> dialog = MakePrintDialog(printer, layout, &choice, ParentWidget());
-    if (dialog->exec() != QDialog::Accepted) return;
-    PrintOn(printer, ChosenLayout(choice), contents);
+    if (const PrintingEntries* entries = PrintingEntriesOrSay(m_library))
+        entries->pPrint(JobOf(ContentsOf(characters), layout), ParentWidget());
 }
 
 void QtPrintHost::PrintPreview(CWnd*, const std::vector<const CNPC*>& characters, PrintLayoutKind layout) {
-    const std::vector<SheetContent> contents = ContentsOf(characters);
-    QPrinter printer(QPrinter::HighResolution);
-    PreparePrinter(printer, contents);
-    const std::unique_ptr<QPrintPreviewDialog> preview = MakePrintPreview(printer, contents, layout, ParentWidget());
-    preview->exec();
+    if (const PrintingEntries* entries = PrintingEntriesOrSay(m_library))
+        entries->pPreview(JobOf(ContentsOf(characters), layout), ParentWidget());
 }
 
 void QtPrintHost::ExportPdf(const std::vector<const CNPC*>& characters, PrintLayoutKind layout, const CPath& path) {
