@@ -211,11 +211,14 @@ folkrin_print::InitiativeSheet EncounterWindow::Sheet() const {
 void EncounterWindow::PrintSheet() {
     const PrintingEntries* entries = PrintingEntriesOrSay(ProgramPrintingLibrary());
     if (entries == nullptr) return;
-    entries->pPrintPlain(QStringLiteral("Initiative"), [this](QPagedPaintDevice& printer) {
-        if (folkrin_print::RenderInitiative(printer, Sheet()) < 0) {
-            Ask("The initiative sheet could not be printed.", MB_OK | MB_ICONSTOP);
-        }
-    }, this);
+    entries->pPrintPlain(
+        QStringLiteral("Initiative"),
+        [this](QPagedPaintDevice& printer) {
+            if (folkrin_print::RenderInitiative(printer, Sheet()) < 0) {
+                Ask("The initiative sheet could not be printed.", MB_OK | MB_ICONSTOP);
+            }
+        },
+        this);
 }
 
 void EncounterWindow::ExportSheetPdf(const CString& strPath) {

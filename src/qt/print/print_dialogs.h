@@ -84,8 +84,7 @@ struct PrintingEntries {
     void (*pPreview)(const PrintJob& job, QWidget* parent);
     // The print dialog without a choice of layout, at the printer's screen resolution; draws on the
     // printer when the person confirms.
-    void (*pPrintPlain)(const QString& strTitle, const std::function<void(QPagedPaintDevice&)>& draw,
-                        QWidget* parent);
+    void (*pPrintPlain)(const QString& strTitle, const std::function<void(QPagedPaintDevice&)>& draw, QWidget* parent);
 };
 
 inline constexpr int kPrintingInterface = 1;
