@@ -26,6 +26,7 @@
 #include <simdjson.h>
 #endif
 
+#include "heavy_notes.h"
 #include "model/npc.h"
 #include "model/npc_file.h"
 #include "process_bench.h"
@@ -50,25 +51,6 @@ struct Setup {
     std::vector<std::string> libraryEnv;
     std::vector<std::string> bareEnv;
 };
-
-// Words of a game master's notes; each character draws its own sequence from them.
-const char* const kWords[] = {"the",    "runner", "owes",     "money", "to",    "a",        "fixer", "in",
-                              "Tacoma", "Ares",   "Predator", "with",  "two",   "clips",    "armor", "jacket",
-                              "knows",  "every",  "alley",    "near",  "docks", "Renraku",  "deck",  "medkit",
-                              "smells", "of",     "soy",      "and",   "ozone", "bargains", "hard",  "never"};
-
-std::string Notes(uint32_t seed, size_t nBytes) {
-    std::string text;
-    text.reserve(nBytes + 16);
-    uint32_t x = seed * 2654435761u + 1;
-    size_t nWords = 0;
-    while (text.size() < nBytes) {
-        x = x * 1664525u + 1013904223u;
-        text += kWords[(x >> 16) % std::size(kWords)];
-        text += ++nWords % 12 == 0 ? "\r\n" : " ";
-    }
-    return text;
-}
 
 // Runs fn in a child process (for work whose memory must not count in the programs started later);
 // 0 when it returned true.
@@ -104,14 +86,7 @@ Setup MakeSetup() {
         for (int i = 0; i < count; ++i) {
             std::filesystem::create_directories(s.folder + "/group" + std::to_string(i % 8));
             CNPC npc;
-            const auto n = static_cast<uint32_t>(i);
-            npc.SetStreetName("Heavy " + std::to_string(i));
-            npc.SetRealName("Someone Number " + std::to_string(i));
-            npc.SetDescription(Notes(n, 30000));
-            npc.SetGear(Notes(n + 1, 20000));
-            npc.SetSkills(Notes(n + 2, 10000));
-            npc.SetSpells(Notes(n + 3, 10000));
-            npc.SetCyberware(Notes(n + 4, 10000));
+            heavy_notes::MakeHeavyCharacter(i, npc);
             SaveNpcFile(CPath::FromUtf8(pathOf(i)), npc);
         }
         return true;

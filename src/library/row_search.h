@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/npc.h"
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 
 struct LibraryRow;
@@ -30,6 +31,9 @@ void MoveRowSearch(LibraryRow& row, const CString& strRelPath);
 // For a row whose texts are searched in its file (bSearchFile): true when every filter word (folded)
 // is in the row's search text or in a text of the file. A file that cannot be read matches nothing.
 bool LibraryFileMatches(const LibraryRow& row, const std::vector<std::string>& words);
+// True when every word (folded) is in a text of the character file. A file that cannot be read
+// holds nothing, not even no word.
+bool FileHoldsWords(const CPath& path, const std::vector<std::string>& words);
 
 // Folding to lower case for the filter, in the code page: the ASCII letters and the code page's own
 // letters ("\xCB" (E with diaeresis) becomes "\xEB").
