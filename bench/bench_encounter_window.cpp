@@ -45,10 +45,10 @@ Setup MakeSetup() {
     s.emptyFolder = s.work + "/empty";
     std::filesystem::create_directories(s.emptyFolder);
     std::filesystem::create_directories(s.work + "/cast");
-    std::vector<CString> files;
+    std::vector<CPath> files;
     for (int i = 0; i < 40; ++i) {
-        files.push_back(s.work + "/cast/fighter" + std::to_string(i) + ".npc");
-        SaveNpcFile(CPath::FromSystem(files.back()), *Fighter(i));
+        files.push_back(CPath::FromSystem(s.work + "/cast/fighter" + std::to_string(i) + ".npc"));
+        SaveNpcFile(files.back(), *Fighter(i));
     }
     CSeededDice dice(7);
     CEncounter encounter(dice);
@@ -56,7 +56,7 @@ Setup MakeSetup() {
     for (int i = 0; i < 40; ++i) encounter.AddCopies(*Fighter(100 + i), 4);
     encounter.RollAll();
     s.encounter = s.work + "/fight.encounter";
-    SaveEncounterFile(s.encounter, encounter.State());
+    SaveEncounterFile(CPath::FromSystem(s.encounter), encounter.State());
     s.folkrin = process_bench::EnvOr("FOLKRIN_EXE", process_bench::OwnFolder() + "/../src/qt/folkrin");
     s.env = process_bench::Environment({{"QT_QPA_PLATFORM", process_bench::EnvOr("QT_QPA_PLATFORM", "offscreen")},
                                         {"FOLKRIN_QUIT_AFTER_MS", "1500"},

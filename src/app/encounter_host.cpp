@@ -38,22 +38,17 @@ void WriteList(const CRecentFiles& list) {
 void AfxSetEncounterHost(CEncounterHost* pHost) { Host() = pHost; }
 CEncounterHost* AfxGetEncounterHost() { return Host(); }
 
-std::vector<CString> ReadRecentEncounters() {
-    const CRecentFiles list = ReadList();
-    std::vector<CString> files;
-    for (const CPath& path : list.GetFiles()) files.push_back(path.Native());
-    return files;
-}
+std::vector<CPath> ReadRecentEncounters() { return ReadList().GetFiles(); }
 
-void NoteRecentEncounter(const CString& strPath) {
+void NoteRecentEncounter(const CPath& path) {
     CRecentFiles list = ReadList();
     std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(strPath), ec);
-    list.Add(CPath::FromSystem(ec ? strPath : full.lexically_normal().string()));
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path.Native()), ec);
+    list.Add(ec ? path : CPath::FromSystem(full.lexically_normal().string()));
     WriteList(list);
 }
 
-void ForgetRecentEncounter(const CString& strPath) {
+void ForgetRecentEncounter(const CPath& path) {
     CRecentFiles list = ReadList();
-    if (list.Remove(CPath::FromSystem(strPath))) WriteList(list);
+    if (list.Remove(path)) WriteList(list);
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 
 class CNPCMainFrame;
@@ -16,10 +17,10 @@ public:
     virtual void NewEncounter(CNPCMainFrame* pMainWindow) = 0;
     // Opens an encounter file in a window (one already open on it comes forward); an empty path:
     // the person chooses the file.
-    virtual void OpenEncounter(CNPCMainFrame* pMainWindow, const CString& strPath) = 0;
+    virtual void OpenEncounter(CNPCMainFrame* pMainWindow, const CPath& path) = 0;
     // Adds characters to the encounter on top (a new one when none is open): the files themselves
     // (nCopies 0), or nCopies numbered copies of each.
-    virtual void AddToEncounter(const std::vector<CString>& files, int nCopies) = 0;
+    virtual void AddToEncounter(const std::vector<CPath>& files, int nCopies) = 0;
     // The main window is going: the host stops telling it about the recent encounters.
     virtual void MainWindowClosing(CNPCMainFrame* pMainWindow) = 0;
 };
@@ -29,7 +30,7 @@ void AfxSetEncounterHost(CEncounterHost* pHost);
 CEncounterHost* AfxGetEncounterHost();
 
 // The recent encounter files, newest first, as the settings hold them now.
-std::vector<CString> ReadRecentEncounters();
+std::vector<CPath> ReadRecentEncounters();
 // An encounter opened or saved goes to the front of the list; one that failed to open leaves it.
-void NoteRecentEncounter(const CString& strPath);
-void ForgetRecentEncounter(const CString& strPath);
+void NoteRecentEncounter(const CPath& path);
+void ForgetRecentEncounter(const CPath& path);

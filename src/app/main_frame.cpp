@@ -290,12 +290,12 @@ void CNPCMainFrame::UpdateEncounterMenu() {
     CMenu* pBar = GetMenu();
     CMenu* pRecent = pBar ? pBar->FindPopup(ID_FILE_ENCOUNTER_RECENT_MENU) : nullptr;
     if (!pRecent) return;
-    m_recentEncounters = AfxGetEncounterHost() ? ReadRecentEncounters() : std::vector<CString>();
+    m_recentEncounters = AfxGetEncounterHost() ? ReadRecentEncounters() : std::vector<CPath>();
     while (pRecent->GetMenuItemCount() > 0) pRecent->DeleteMenu(0, MF_BYPOSITION);
     for (size_t i = 0; i < m_recentEncounters.size(); ++i) {
         const UINT nID = ID_FILE_ENCOUNTER_RECENT_FIRST + static_cast<UINT>(i);
-        pRecent->AppendMenu(MF_STRING, nID, RecentMenuText(i, CPath::FromSystem(m_recentEncounters[i])));
-        pRecent->SetMenuItemStatusTip(nID, MF_BYCOMMAND, SystemNameToCp1252(m_recentEncounters[i]));
+        pRecent->AppendMenu(MF_STRING, nID, RecentMenuText(i, m_recentEncounters[i]));
+        pRecent->SetMenuItemStatusTip(nID, MF_BYCOMMAND, m_recentEncounters[i].ToRecordText());
     }
     if (m_recentEncounters.empty()) pRecent->AppendMenu(MF_STRING | MF_GRAYED, ID_FILE_ENCOUNTER_RECENT_NONE, "(none)");
     pBar->EnableMenuItem(ID_FILE_ENCOUNTER_RECENT_MENU,
@@ -307,14 +307,14 @@ void CNPCMainFrame::OnNewEncounter() {
 }
 
 void CNPCMainFrame::OnOpenEncounter() {
-    if (CEncounterHost* pHost = AfxGetEncounterHost()) pHost->OpenEncounter(this, CString());
+    if (CEncounterHost* pHost = AfxGetEncounterHost()) pHost->OpenEncounter(this, CPath());
 }
 
 void CNPCMainFrame::OnRecentEncounter(UINT nID) {
     const size_t nIndex = nID - ID_FILE_ENCOUNTER_RECENT_FIRST;
     CEncounterHost* pHost = AfxGetEncounterHost();
     if (!pHost || nIndex >= m_recentEncounters.size()) return;
-    pHost->OpenEncounter(this, CString(m_recentEncounters[nIndex]));
+    pHost->OpenEncounter(this, m_recentEncounters[nIndex]);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -61,7 +61,7 @@ protected:
     afx_msg void OnAbout();
 
     CRecentFiles m_recent;
-    std::vector<CString> m_recentEncounters;  // as File > Recent Encounters shows them
+    std::vector<CPath> m_recentEncounters;  // as File > Recent Encounters shows them
 
     DECLARE_MESSAGE_MAP()
 };

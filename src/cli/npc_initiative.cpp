@@ -75,9 +75,7 @@ int RunInitiativeCommand(const std::vector<std::string>& args, std::ostream& out
     const std::vector<CPath> files = ExpandCastOperands(operands, err, bFailed);
     std::unique_ptr<IDice> pDice = seed ? std::make_unique<CSeededDice>(*seed) : MakePlayDice();
     CEncounter encounter(*pDice);
-    std::vector<CString> names;
-    for (const CPath& file : files) names.push_back(file.Native());
-    for (const std::string& error : encounter.AddFiles(names)) {
+    for (const std::string& error : encounter.AddFiles(files)) {
         err << kProgram << ": " << error << "\n";
         bFailed = true;
     }
@@ -93,8 +91,9 @@ int RunInitiativeCommand(const std::vector<std::string>& args, std::ostream& out
             const Combatant& c = encounter.Combatants()[i];
             if (!encounter.ActsInPass(c, nPass)) continue;
             bAny = true;
-            rows.push_back({c.strName, FileNameCell(c.strFile), std::to_string(c.nReaction), std::to_string(c.nDice),
-                            DiceText(c), std::to_string(c.ScoreInPass(nPass)), std::to_string(nPass)});
+            rows.push_back({c.strName, FileNameCell(c.strFile.Native()), std::to_string(c.nReaction),
+                            std::to_string(c.nDice), DiceText(c), std::to_string(c.ScoreInPass(nPass)),
+                            std::to_string(nPass)});
         }
         if (!bPasses || !bAny) break;
     }
@@ -102,8 +101,9 @@ int RunInitiativeCommand(const std::vector<std::string>& args, std::ostream& out
     for (const size_t i : order) {
         const Combatant& c = encounter.Combatants()[i];
         if (!c.IsDown()) continue;
-        rows.push_back({c.strName, FileNameCell(c.strFile), std::to_string(c.nReaction), std::to_string(c.nDice),
-                        DiceText(c), std::to_string(c.init.nScore), ConditionText(c.GetCondition())});
+        rows.push_back({c.strName, FileNameCell(c.strFile.Native()), std::to_string(c.nReaction),
+                        std::to_string(c.nDice), DiceText(c), std::to_string(c.init.nScore),
+                        ConditionText(c.GetCondition())});
     }
     out << (bCsv ? FormatCsvTable(titles, numeric, rows) : FormatTextTable(titles, numeric, rows));
     out.flush();

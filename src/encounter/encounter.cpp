@@ -86,10 +86,10 @@ std::optional<DamageOrder> ParseDamageText(std::string_view text) {
     return order;
 }
 
-std::string CombatantName(const CNPC& npc, const CString& strFile) {
+std::string CombatantName(const CNPC& npc, const CPath& file) {
     std::string name = Cp1252ToUtf8(npc.GetStreetName());
-    if (!name.empty() || strFile.empty()) return name.empty() ? std::string("Character") : name;
-    name = Cp1252ToUtf8(SystemNameToCp1252(CPath::FromSystem(strFile).Name().Native()));
+    if (!name.empty() || file.empty()) return name.empty() ? std::string("Character") : name;
+    name = Cp1252ToUtf8(file.Name().ToRecordText());
     if (name.size() > 4) {
         std::string tail = name.substr(name.size() - 4);
         std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -98,10 +98,10 @@ std::string CombatantName(const CNPC& npc, const CString& strFile) {
     return name;
 }
 
-FileStamp StampOf(const CString& strPath) {
+FileStamp StampOf(const CPath& path) {
     FileStamp stamp;
     sys::FileFacts facts;
-    if (sys::FactsOf(CPath::FromSystem(strPath), &facts) != 0 || facts.kind != sys::PathKind::regular) return stamp;
+    if (sys::FactsOf(path, &facts) != 0 || facts.kind != sys::PathKind::regular) return stamp;
     return FileStamp{sys::VersionOf(facts), true};
 }
 
@@ -224,16 +224,16 @@ std::string CEncounter::NumberedName(const std::string& strBase, bool bAlwaysNum
     return strBase + " " + std::to_string(nLast + 1);
 }
 
-std::vector<std::string> CEncounter::AddFiles(const std::vector<CString>& paths) {
+std::vector<std::string> CEncounter::AddFiles(const std::vector<CPath>& paths) {
     std::vector<std::string> errors;
     std::vector<Combatant> added;
-    for (const CString& path : paths) {
+    for (const CPath& path : paths) {
         Combatant c;
         c.strFile = path;
         try {
             c.stamp = StampOf(path);
             auto pNpc = std::make_shared<CNPC>();
-            LoadNpcFile(CPath::FromSystem(path), *pNpc);
+            LoadNpcFile(path, *pNpc);
             c.pRecord = std::move(pNpc);
         } catch (const CMemoryException&) {
             throw;
@@ -260,7 +260,7 @@ std::vector<std::string> CEncounter::AddFiles(const std::vector<CString>& paths)
         if (bTwice) {
             // One file, one combatant that writes it: a second one is a copy.
             c.kind = CombatantKind::copy;
-            c.strFile.clear();
+            c.strFile = CPath();
             c.stamp = FileStamp{};
             c.strName = NumberedName(c.strName, false);
         }
@@ -275,7 +275,7 @@ std::vector<std::string> CEncounter::AddFiles(const std::vector<CString>& paths)
 std::vector<int> CEncounter::AddCopies(const CNPC& npc, int nCount) {
     std::vector<int> ids;
     if (nCount < 1) return ids;
-    const std::string strBase = CombatantName(npc, CString());
+    const std::string strBase = CombatantName(npc, CPath());
     Begin(nCount == 1 ? "Add copy" : "Add copies");
     std::shared_ptr<const CNPC> pRecord(npc.Clone());
     const size_t nFirst = m_state.combatants.size();

@@ -23,6 +23,7 @@
 
 #include "encounter/dice.h"
 #include "model/npc.h"
+#include "platform/base/path.h"
 #include "platform/base/system.h"
 #include "platform/base/types.h"
 
@@ -49,7 +50,7 @@ struct Combatant {
     int nId = 0;  // unique within the encounter, never reused
     CombatantKind kind = CombatantKind::copy;
     std::string strName;  // UTF-8
-    CString strFile;  // a file combatant's file (an absolute path in the window)
+    CPath strFile;  // a file combatant's file (an absolute path in the window)
     bool bMissing = false;  // a file combatant whose file could not be read when the encounter was opened
     FileStamp stamp;  // of strFile, when it was read or last written back
     // The combatant's own copy of the record (shared with the undo history until it changes).
@@ -123,7 +124,7 @@ public:
     // already in the encounter comes in as a numbered copy. Files that cannot be read are left out and
     // named in the result ("path: cause"); the others still come in. In a running encounter the new
     // combatants are rolled at once.
-    std::vector<std::string> AddFiles(const std::vector<CString>& paths);
+    std::vector<std::string> AddFiles(const std::vector<CPath>& paths);
     // n numbered copies of a record ("Guard 1" ... "Guard 4", numbers going on from copies already
     // there); none of them stands for a file. Returns their ids.
     std::vector<int> AddCopies(const CNPC& npc, int nCount);
@@ -186,6 +187,6 @@ private:
 
 // A record's street name as UTF-8 for a combatant's name; the file's name without ".npc" when the
 // street name is empty.
-std::string CombatantName(const CNPC& npc, const CString& strFile);
+std::string CombatantName(const CNPC& npc, const CPath& file);
 // The stamp of a file as it is now (bKnown false when it cannot be looked at).
-FileStamp StampOf(const CString& strPath);
+FileStamp StampOf(const CPath& path);

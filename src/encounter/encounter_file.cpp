@@ -92,45 +92,48 @@ bool FromHex(std::string_view hex, std::string* pOut) {
     return true;
 }
 
-fs::path PathOf(const CString& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+fs::path PathOf(const CPath& path) { return fs::path(std::u8string(path.Native().begin(), path.Native().end())); }
 // A path kept in the file: "/" between folders on every system.
 CString TextOf(const fs::path& p) {
     const std::u8string u = p.generic_u8string();
     return CString(u.begin(), u.end());
 }
 // A path for opening: the system's separators, as a file dialog gives it.
-CString SystemTextOf(const fs::path& p) {
+CPath SystemPathOf(const fs::path& p) {
     const std::u8string u = p.u8string();
-    return CString(u.begin(), u.end());
+    return CPath::FromSystem(std::string(u.begin(), u.end()));
 }
 
-// The path as it is kept in the file: relative to the base folder when one leads there.
-CString StoredPath(const CString& strFile, const CString& strBaseFolder) {
-    if (strBaseFolder.empty()) return strFile;
+// The path as it is kept in the file (the system's bytes, "/" between folders): relative to the base
+// folder when one leads there.
+CString StoredPath(const CPath& file, const CPath& baseFolder) {
+    if (baseFolder.empty()) return file.Native();
     std::error_code ec;
-    const fs::path file = fs::absolute(PathOf(strFile), ec).lexically_normal();
-    if (ec) return strFile;
-    const fs::path base = fs::absolute(PathOf(strBaseFolder), ec).lexically_normal();
-    if (ec) return strFile;
-    const fs::path rel = file.lexically_relative(base);
-    if (rel.empty()) return strFile;
+    const fs::path full = fs::absolute(PathOf(file), ec).lexically_normal();
+    if (ec) return file.Native();
+    const fs::path base = fs::absolute(PathOf(baseFolder), ec).lexically_normal();
+    if (ec) return file.Native();
+    const fs::path rel = full.lexically_relative(base);
+    if (rel.empty()) return file.Native();
     return TextOf(rel);
 }
 
-CString ResolvedPath(const CString& strStored, const CString& strBaseFolder) {
-    const fs::path stored = PathOf(strStored);
-    if (stored.is_absolute() || strBaseFolder.empty()) return strStored;
-    return SystemTextOf((PathOf(strBaseFolder) / stored).lexically_normal());
+// The file a path kept in the file names.
+CPath ResolvedPath(const CString& strStored, const CPath& baseFolder) {
+    const CPath storedPath = CPath::FromSystem(strStored);
+    const fs::path stored = PathOf(storedPath);
+    if (stored.is_absolute() || baseFolder.empty()) return storedPath;
+    return SystemPathOf((PathOf(baseFolder) / stored).lexically_normal());
 }
 
 Json RecordJson(const CNPC& npc) { return Json::parse(NpcToJson(npc)); }
 
-Json CombatantJson(const Combatant& c, const CString& strBaseFolder) {
+Json CombatantJson(const Combatant& c, const CPath& baseFolder) {
     Json j;
     j["kind"] = KindName(c.kind);
     j["name"] = c.strName;
     if (c.kind == CombatantKind::file) {
-        const CString stored = StoredPath(c.strFile, strBaseFolder);
+        const CString stored = StoredPath(c.strFile, baseFolder);
         if (IsUtf8(stored)) {
             j["file"] = stored;
         } else {
@@ -179,7 +182,7 @@ std::string TextMember(const Json& obj, const char* key, const std::string& wher
     return v.get<std::string>();
 }
 
-Combatant CombatantFromJson(const Json& j, size_t nIndex, const CString& strBaseFolder,
+Combatant CombatantFromJson(const Json& j, size_t nIndex, const CPath& baseFolder,
                             std::vector<std::string>* pWarnings) {
     const std::string where = "combatant " + std::to_string(nIndex + 1);
     if (!j.is_object()) Fault(where + " is not an object");
@@ -230,11 +233,11 @@ Combatant CombatantFromJson(const Json& j, size_t nIndex, const CString& strBase
             stored = TextMember(j, "file", where);
         }
         if (stored.empty()) Fault(where + ": the file name is empty");
-        c.strFile = ResolvedPath(stored, strBaseFolder);
+        c.strFile = ResolvedPath(stored, baseFolder);
         pRecord = std::make_shared<CNPC>();
         try {
             c.stamp = StampOf(c.strFile);
-            LoadNpcFile(CPath::FromSystem(c.strFile), *pRecord);
+            LoadNpcFile(c.strFile, *pRecord);
             c.nReaction = pRecord->GetStat(statReaction, valModified);
             c.nDice = pRecord->GetStat(statDice, valModified);
         } catch (const CMemoryException&) {
@@ -260,8 +263,8 @@ Combatant CombatantFromJson(const Json& j, size_t nIndex, const CString& strBase
     return c;
 }
 
-CString ReadFileBounded(const CString& strPath) {
-    CFile file(CPath::FromSystem(strPath), CFile::modeRead);
+CString ReadFileBounded(const CPath& path) {
+    CFile file(path, CFile::modeRead);
     CString data;
     char buf[65536];
     for (;;) {
@@ -270,15 +273,15 @@ CString ReadFileBounded(const CString& strPath) {
         data.append(buf, n);
         if (data.size() > kMaxEncounterBytes) {
             file.Abort();
-            throw CFileException(CFileException::invalidFile, strPath);
+            throw CFileException(CFileException::invalidFile, path.Native());
         }
     }
     file.Close();
     return data;
 }
 
-void WriteWholeFile(const CString& strPath, const std::string& text) {
-    CFile file(CPath::FromSystem(strPath), CFile::modeCreate | CFile::modeWrite);
+void WriteWholeFile(const CPath& path, const std::string& text) {
+    CFile file(path, CFile::modeCreate | CFile::modeWrite);
     size_t nDone = 0;
     while (nDone < text.size()) {
         const size_t n = std::min<size_t>(text.size() - nDone, size_t{1} << 30);
@@ -288,7 +291,7 @@ void WriteWholeFile(const CString& strPath, const std::string& text) {
     file.Close();
 }
 
-Json StateJson(const EncounterState& state, const CString& strBaseFolder) {
+Json StateJson(const EncounterState& state, const CPath& baseFolder) {
     Json j;
     j["format"] = kFormat;
     j["version"] = kVersion;
@@ -298,14 +301,14 @@ Json StateJson(const EncounterState& state, const CString& strBaseFolder) {
     Json list = Json::array();
     for (size_t i = 0; i < state.combatants.size(); ++i) {
         if (state.combatants[i].nId == state.nMarker) marker = i;
-        list.push_back(CombatantJson(state.combatants[i], strBaseFolder));
+        list.push_back(CombatantJson(state.combatants[i], baseFolder));
     }
     j["marker"] = std::move(marker);
     j["combatants"] = std::move(list);
     return j;
 }
 
-EncounterState StateFromJson(const Json& j, const CString& strBaseFolder, std::vector<std::string>* pWarnings) {
+EncounterState StateFromJson(const Json& j, const CPath& baseFolder, std::vector<std::string>* pWarnings) {
     if (!j.is_object()) Fault("the file is not a JSON object");
     if (!j.contains("format") || j["format"] != kFormat)
         Fault("the file is no encounter (no \"format\": \"folkrin-encounter\")");
@@ -317,7 +320,7 @@ EncounterState StateFromJson(const Json& j, const CString& strBaseFolder, std::v
     const Json& list = Member(j, "combatants", "the file");
     if (!list.is_array()) Fault("\"combatants\" is not a list");
     for (size_t i = 0; i < list.size(); ++i) {
-        state.combatants.push_back(CombatantFromJson(list[i], i, strBaseFolder, pWarnings));
+        state.combatants.push_back(CombatantFromJson(list[i], i, baseFolder, pWarnings));
         state.combatants.back().nId = state.nNextId++;
     }
     const Json& marker = Member(j, "marker", "the file");
@@ -334,15 +337,15 @@ EncounterState StateFromJson(const Json& j, const CString& strBaseFolder, std::v
 
 }  // namespace
 
-std::string EncounterToJson(const EncounterState& state, const CString& strBaseFolder) {
-    return StateJson(state, strBaseFolder).dump(2) + "\n";
+std::string EncounterToJson(const EncounterState& state, const CPath& baseFolder) {
+    return StateJson(state, baseFolder).dump(2) + "\n";
 }
 
-bool EncounterFromJson(std::string_view json, const CString& strBaseFolder, EncounterState* pState, std::string* pError,
+bool EncounterFromJson(std::string_view json, const CPath& baseFolder, EncounterState* pState, std::string* pError,
                        std::vector<std::string>* pWarnings) {
     try {
         const Json j = Json::parse(json);
-        *pState = StateFromJson(j, strBaseFolder, pWarnings);
+        *pState = StateFromJson(j, baseFolder, pWarnings);
         return true;
     } catch (const Json::exception& e) {
         if (pError) *pError = std::string("not valid JSON: ") + e.what();
@@ -352,62 +355,61 @@ bool EncounterFromJson(std::string_view json, const CString& strBaseFolder, Enco
     return false;
 }
 
-void SaveEncounterFile(const CString& strPath, const EncounterState& state) {
-    WriteWholeFile(strPath, EncounterToJson(state, CPath::FromSystem(strPath).Folder().Native()));
+void SaveEncounterFile(const CPath& path, const EncounterState& state) {
+    WriteWholeFile(path, EncounterToJson(state, path.Folder()));
 }
 
-EncounterState LoadEncounterFile(const CString& strPath, std::vector<std::string>* pWarnings, std::string* pError) {
-    const CString text = ReadFileBounded(strPath);
+EncounterState LoadEncounterFile(const CPath& path, std::vector<std::string>* pWarnings, std::string* pError) {
+    const CString text = ReadFileBounded(path);
     EncounterState state;
     std::string error;
-    if (!EncounterFromJson(text, CPath::FromSystem(strPath).Folder().Native(), &state, &error, pWarnings)) {
-        if (pError) *pError = "\"" + strPath + "\": " + error;
-        throw CFileException(CFileException::invalidFile, strPath);
+    if (!EncounterFromJson(text, path.Folder(), &state, &error, pWarnings)) {
+        if (pError) *pError = "\"" + path.Native() + "\": " + error;
+        throw CFileException(CFileException::invalidFile, path.Native());
     }
     return state;
 }
 
-CString EncounterRecoveryPath() {
-    return AfxGetRegistryPath().Folder().Native() + sys::kPathSeparator + "encounter.recovery";
+CPath EncounterRecoveryPath() {
+    return AfxGetRegistryPath().Folder() + std::string(1, sys::kPathSeparator) + "encounter.recovery";
 }
 
-void WriteEncounterRecovery(const EncounterState& state, const CString& strSavedPath) {
-    Json j = StateJson(state, CString());
-    if (IsUtf8(strSavedPath)) {
-        j["savedAs"] = strSavedPath;
+void WriteEncounterRecovery(const EncounterState& state, const CPath& savedPath) {
+    Json j = StateJson(state, CPath());
+    if (IsUtf8(savedPath.Native())) {
+        j["savedAs"] = savedPath.Native();
     } else {
-        j["savedAsBytes"] = ToHex(strSavedPath);
+        j["savedAsBytes"] = ToHex(savedPath.Native());
     }
-    const CString path = EncounterRecoveryPath();
-    const CPath folder = CPath::FromSystem(path).Folder();
+    const CPath path = EncounterRecoveryPath();
+    const CPath folder = path.Folder();
     if (!sys::AnythingAt(folder)) sys::MakeFolder(folder);
     WriteWholeFile(path, j.dump(1) + "\n");
 }
 
-bool HasEncounterRecovery() { return sys::AnythingAt(CPath::FromSystem(EncounterRecoveryPath())); }
+bool HasEncounterRecovery() { return sys::AnythingAt(EncounterRecoveryPath()); }
 
-EncounterState ReadEncounterRecovery(CString* pSavedPath, std::vector<std::string>* pWarnings) {
-    const CString path = EncounterRecoveryPath();
+EncounterState ReadEncounterRecovery(CPath* pSavedPath, std::vector<std::string>* pWarnings) {
+    const CPath path = EncounterRecoveryPath();
     const CString text = ReadFileBounded(path);
     try {
         const Json j = Json::parse(text);
-        EncounterState state = StateFromJson(j, CString(), pWarnings);
+        EncounterState state = StateFromJson(j, CPath(), pWarnings);
         CString saved;
         if (const auto it = j.find("savedAs"); it != j.end() && it->is_string()) saved = it->get<std::string>();
         if (const auto it = j.find("savedAsBytes"); it != j.end() && it->is_string())
             FromHex(it->get<std::string>(), &saved);
-        if (pSavedPath) *pSavedPath = saved;
+        if (pSavedPath) *pSavedPath = CPath::FromSystem(saved);
         return state;
     } catch (const Json::exception&) {
     } catch (const std::invalid_argument&) {
     }
-    throw CFileException(CFileException::invalidFile, path);
+    throw CFileException(CFileException::invalidFile, path.Native());
 }
 
 void RemoveEncounterRecovery() {
     std::error_code ec;
-    const CString path = EncounterRecoveryPath();
-    fs::remove(PathOf(path), ec);
+    fs::remove(PathOf(EncounterRecoveryPath()), ec);
 }
 
 std::vector<WriteBackTarget> WriteBackTargets(const CEncounter& encounter) {
@@ -427,19 +429,19 @@ std::vector<std::string> WriteDamageBack(CEncounter& encounter, const std::vecto
         if (!c || c->kind != CombatantKind::file) continue;
         try {
             std::unique_ptr<CNPC> pNow;
-            if (sys::AnythingAt(CPath::FromSystem(c->strFile))) {
+            if (sys::AnythingAt(c->strFile)) {
                 pNow = std::make_unique<CNPC>();
-                LoadNpcFile(CPath::FromSystem(c->strFile), *pNow);
+                LoadNpcFile(c->strFile, *pNow);
             } else if (c->bMissing) {
                 // Its sheet was never read: there is nothing to write but the counters.
-                errors.push_back("\"" + c->strFile + "\" is not there, and the encounter has no sheet of " +
+                errors.push_back("\"" + c->strFile.Native() + "\" is not there, and the encounter has no sheet of " +
                                  c->strName + " to write in its place.");
                 continue;
             } else {
                 pNow.reset(c->pRecord->Clone());  // gone since it was read: written again whole
             }
             for (int nTrack = 0; nTrack < kDamageTrackCount; ++nTrack) pNow->SetDamage(nTrack, c->Damage(nTrack));
-            SaveNpcFile(CPath::FromSystem(c->strFile), *pNow);
+            SaveNpcFile(c->strFile, *pNow);
             encounter.SetFileStamp(t.nId, StampOf(c->strFile));
         } catch (const CMemoryException&) {
             throw;

@@ -12,45 +12,46 @@
 #include <vector>
 
 #include "encounter/encounter.h"
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 
-// The encounter as JSON text. File paths are made relative to strBaseFolder (absolute when it is
+// The encounter as JSON text. File paths are made relative to baseFolder (absolute when it is
 // empty, or when no relative path leads there).
-std::string EncounterToJson(const EncounterState& state, const CString& strBaseFolder);
+std::string EncounterToJson(const EncounterState& state, const CPath& baseFolder);
 
-// The state in JSON text, file paths resolved against strBaseFolder and the files read. False, with
+// The state in JSON text, file paths resolved against baseFolder and the files read. False, with
 // *pError naming the fault, when the text is no encounter. A file combatant whose file cannot be read
 // stays in, marked missing, with its saved name, counters and score; each such file is named in
 // *pWarnings.
-bool EncounterFromJson(std::string_view json, const CString& strBaseFolder, EncounterState* pState, std::string* pError,
+bool EncounterFromJson(std::string_view json, const CPath& baseFolder, EncounterState* pState, std::string* pError,
                        std::vector<std::string>* pWarnings);
 
 // Saves the encounter to the file (replacing it atomically); throws CFileException.
-void SaveEncounterFile(const CString& strPath, const EncounterState& state);
+void SaveEncounterFile(const CPath& path, const EncounterState& state);
 // Reads an encounter file; throws CFileException for a file that cannot be read, and for one that is
 // no encounter (invalidFile, the fault in *pError).
-EncounterState LoadEncounterFile(const CString& strPath, std::vector<std::string>* pWarnings, std::string* pError);
+EncounterState LoadEncounterFile(const CPath& path, std::vector<std::string>* pWarnings, std::string* pError);
 // The most an encounter file may hold: far more than thousands of combatants need.
 inline constexpr size_t kMaxEncounterBytes = size_t{256} << 20;
 
 // --- recovery ---
 // The recovery file: "encounter.recovery" in the folder of the settings file.
-CString EncounterRecoveryPath();
+CPath EncounterRecoveryPath();
 // Writes the open encounter with absolute paths, and the file it was opened from or last saved to
 // (empty for one never saved). Throws CFileException.
-void WriteEncounterRecovery(const EncounterState& state, const CString& strSavedPath);
+void WriteEncounterRecovery(const EncounterState& state, const CPath& savedPath);
 // Whether a recovery file is there (a crash or a kill left it).
 bool HasEncounterRecovery();
-// Reads the recovery file; strSavedPath gets the file the encounter belongs to. Throws as
+// Reads the recovery file; *pSavedPath gets the file the encounter belongs to. Throws as
 // LoadEncounterFile.
-EncounterState ReadEncounterRecovery(CString* pSavedPath, std::vector<std::string>* pWarnings);
+EncounterState ReadEncounterRecovery(CPath* pSavedPath, std::vector<std::string>* pWarnings);
 // Removes the recovery file (closing an encounter normally, or refusing the restore).
 void RemoveEncounterRecovery();
 
 // --- writing damage back ---
 struct WriteBackTarget {
     int nId = 0;
-    CString strFile;
+    CPath strFile;
     bool bChanged = false;  // the file changed on disk (or is gone) since the encounter read it
 };
 // The file combatants whose counters write back would write, with whether each file changed on disk.

@@ -175,8 +175,9 @@ int main(int argc, char** systemArgv) {
     if (const QString shot = PathFromEnvironment("FOLKRIN_ENCOUNTER_SCREENSHOT"); !shot.isEmpty())
         encounters.SetScreenshotPath(shot);
     const QString encounterFile = TakeOptionValue(argc, argv, "--encounter");
-    const CString encounterPath =
-        encounterFile.isEmpty() ? CString() : folkrin_qt::PathToPlatform(QFileInfo(encounterFile).absoluteFilePath());
+    const CPath encounterPath = encounterFile.isEmpty()
+        ? CPath()
+        : CPath::FromSystem(folkrin_qt::PathToPlatform(QFileInfo(encounterFile).absoluteFilePath()));
     QTimer::singleShot(0, [&encounters, encounterPath] {
         if (!encounters.OfferRecovery() && !encounterPath.empty()) encounters.OpenEncounter(nullptr, encounterPath);
     });

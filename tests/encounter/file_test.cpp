@@ -41,7 +41,7 @@ std::string Picture(const EncounterState& s) {
     }
     text += "\n";
     for (const Combatant& c : s.combatants) {
-        text += std::to_string(static_cast<int>(c.kind)) + " " + c.strName + " [" + Normal(c.strFile) + "] " +
+        text += std::to_string(static_cast<int>(c.kind)) + " " + c.strName + " [" + Normal(c.strFile.Native()) + "] " +
             std::to_string(c.nReaction) + "/" + std::to_string(c.nDice) + " " + InitiativeText(c) + " " +
             std::to_string(c.Damage(damageStun)) + "/" + std::to_string(c.Damage(damagePhysical)) + "/" +
             std::to_string(c.Damage(damageOverflow)) + " gear " + c.pRecord->GetGear() +
@@ -59,7 +59,8 @@ protected:
         std::filesystem::create_directories(test_system::Utf8Path(dir.File("cast")));
         WriteFighter(dir.File("cast/boss.npc"), "Boss", 9, 2);
         WriteFighter(dir.File("cast/dog.npc"), "Dog", 7, 1);
-        ASSERT_TRUE(e.AddFiles({dir.File("cast/boss.npc"), dir.File("cast/dog.npc")}).empty());
+        ASSERT_TRUE(e.AddFiles({CPath::FromUtf8(dir.File("cast/boss.npc")), CPath::FromUtf8(dir.File("cast/dog.npc"))})
+                        .empty());
         e.AddCopies(*MakeRecord("Guard", 5, 1), 3);
         e.AddPlayer("Mara \xE2\x98\x85", 13, 6, 1);
         e.RollAll();
@@ -71,14 +72,14 @@ protected:
 
 TEST_F(EncounterFile, SaveAndOpenGiveTheSameEncounter) {
     const std::string path = dir.File("fight.encounter");
-    SaveEncounterFile(path, e.State());
+    SaveEncounterFile(CPath::FromUtf8(path), e.State());
     std::vector<std::string> warnings;
     std::string error;
-    const EncounterState back = LoadEncounterFile(path, &warnings, &error);
+    const EncounterState back = LoadEncounterFile(CPath::FromUtf8(path), &warnings, &error);
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(Picture(back), Picture(e.State()));
     // Saved again, the same bytes.
-    SaveEncounterFile(dir.File("again.encounter"), back);
+    SaveEncounterFile(CPath::FromUtf8(dir.File("again.encounter")), back);
     EXPECT_EQ(ReadBytes(dir.File("again.encounter")), ReadBytes(path));
     // No temporary file is left beside it.
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"again.encounter", "cast", "fight.encounter"}));
@@ -86,7 +87,7 @@ TEST_F(EncounterFile, SaveAndOpenGiveTheSameEncounter) {
 
 TEST_F(EncounterFile, FilesAreKeptRelativeToTheEncounterAndCopiesInline) {
     const std::string path = dir.File("fight.encounter");
-    SaveEncounterFile(path, e.State());
+    SaveEncounterFile(CPath::FromUtf8(path), e.State());
     const auto j = nlohmann::json::parse(ReadBytes(path));
     EXPECT_EQ(j["combatants"][0]["kind"], "file");
     EXPECT_EQ(j["combatants"][0]["file"], "cast/boss.npc");
@@ -100,25 +101,26 @@ TEST_F(EncounterFile, FilesAreKeptRelativeToTheEncounterAndCopiesInline) {
     std::filesystem::rename(test_system::Utf8Path(dir.File("cast")), test_system::Utf8Path(dir.File("moved/cast")));
     std::filesystem::rename(test_system::Utf8Path(path), test_system::Utf8Path(dir.File("moved/fight.encounter")));
     std::vector<std::string> warnings;
-    const EncounterState back = LoadEncounterFile(dir.File("moved/fight.encounter"), &warnings, nullptr);
+    const EncounterState back =
+        LoadEncounterFile(CPath::FromUtf8(dir.File("moved/fight.encounter")), &warnings, nullptr);
     EXPECT_TRUE(warnings.empty());
-    EXPECT_EQ(Normal(back.combatants[0].strFile), Normal(dir.File("moved/cast/boss.npc")));
+    EXPECT_EQ(Normal(back.combatants[0].strFile.Native()), Normal(dir.File("moved/cast/boss.npc")));
     EXPECT_EQ(back.combatants[0].Damage(damagePhysical), 2);
 }
 
 TEST_F(EncounterFile, AFileThatIsGoneStaysInWithItsCountersAndIsNamed) {
     const std::string path = dir.File("fight.encounter");
-    SaveEncounterFile(path, e.State());
+    SaveEncounterFile(CPath::FromUtf8(path), e.State());
     std::filesystem::remove(test_system::Utf8Path(dir.File("cast/boss.npc")));
     std::vector<std::string> warnings;
-    const EncounterState back = LoadEncounterFile(path, &warnings, nullptr);
+    const EncounterState back = LoadEncounterFile(CPath::FromUtf8(path), &warnings, nullptr);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("boss.npc"), std::string::npos) << warnings[0];
     EXPECT_EQ(back.combatants[0].strName, "Boss");
     EXPECT_TRUE(back.combatants[0].bMissing);
     EXPECT_EQ(back.combatants[0].Damage(damageStun), 10);
     // Saved again, it keeps its place, file and counters.
-    SaveEncounterFile(dir.File("again.encounter"), back);
+    SaveEncounterFile(CPath::FromUtf8(dir.File("again.encounter")), back);
     const auto j = nlohmann::json::parse(ReadBytes(dir.File("again.encounter")));
     EXPECT_EQ(j["combatants"][0]["file"], "cast/boss.npc");
     EXPECT_EQ(j["combatants"][0]["damage"]["physical"], 2);
@@ -144,7 +146,8 @@ TEST(EncounterFileFaults, WhatIsNoEncounterIsRefusedWithTheReason) {
              "not 1 to 6"}}) {
         WriteBytes(dir.File("x.encounter"), t.text);
         std::string error;
-        EXPECT_THROW(LoadEncounterFile(dir.File("x.encounter"), nullptr, &error), CFileException) << t.text;
+        EXPECT_THROW(LoadEncounterFile(CPath::FromUtf8(dir.File("x.encounter")), nullptr, &error), CFileException)
+            << t.text;
         EXPECT_NE(error.find(t.reason), std::string::npos) << t.text << " -> " << error;
         EXPECT_NE(error.find("x.encounter"), std::string::npos) << error;
     }
@@ -155,11 +158,11 @@ TEST(EncounterFileFaults, WhatIsNoEncounterIsRefusedWithTheReason) {
 // jsonschema module of Python, as installed by scripts/bootstrap).
 TEST_F(EncounterFile, FollowsTheSchema) {
     const std::string schema = std::string(FOLKRIN_SOURCE_DIR) + "/docs/encounter.schema.json";
-    SaveEncounterFile(dir.File("fight.encounter"), e.State());
+    SaveEncounterFile(CPath::FromUtf8(dir.File("fight.encounter")), e.State());
     CEncounter fresh(dice);
-    SaveEncounterFile(dir.File("empty.encounter"), fresh.State());
+    SaveEncounterFile(CPath::FromUtf8(dir.File("empty.encounter")), fresh.State());
     test_system::SetEnv("FOLKRIN_REGISTRY", dir.File("registry.reg").c_str());
-    WriteEncounterRecovery(e.State(), dir.File("fight.encounter"));
+    WriteEncounterRecovery(e.State(), CPath::FromUtf8(dir.File("fight.encounter")));
     test_system::SetEnv("FOLKRIN_REGISTRY", nullptr);
     const std::string script = dir.File("check.py");
     WriteBytes(script,
@@ -182,8 +185,8 @@ TEST_F(EncounterFile, FollowsTheSchema) {
 
 TEST(EncounterFileExample, TheREADMEsExampleOpens) {
     std::vector<std::string> warnings;
-    const EncounterState state =
-        LoadEncounterFile(std::string(FOLKRIN_SOURCE_DIR) + "/docs/warehouse.encounter", &warnings, nullptr);
+    const EncounterState state = LoadEncounterFile(
+        CPath::FromUtf8(std::string(FOLKRIN_SOURCE_DIR) + "/docs/warehouse.encounter"), &warnings, nullptr);
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(state.combatants.size(), 8u);
     EXPECT_EQ(state.nTurn, 2);
@@ -191,13 +194,13 @@ TEST(EncounterFileExample, TheREADMEsExampleOpens) {
 
 TEST_F(EncounterFile, TheRecoveryFileLiesBesideTheSettingsAndBringsTheEncounterBack) {
     test_system::SetEnv("FOLKRIN_REGISTRY", dir.File("settings/registry.reg").c_str());
-    EXPECT_EQ(EncounterRecoveryPath(), dir.File("settings/encounter.recovery"));
+    EXPECT_EQ(EncounterRecoveryPath().Native(), dir.File("settings/encounter.recovery"));
     EXPECT_FALSE(HasEncounterRecovery());
-    WriteEncounterRecovery(e.State(), dir.File("fight.encounter"));
+    WriteEncounterRecovery(e.State(), CPath::FromUtf8(dir.File("fight.encounter")));
     EXPECT_TRUE(HasEncounterRecovery());
-    CString saved;
+    CPath saved;
     const EncounterState back = ReadEncounterRecovery(&saved, nullptr);
-    EXPECT_EQ(Normal(saved), Normal(dir.File("fight.encounter")));
+    EXPECT_EQ(Normal(saved.Native()), Normal(dir.File("fight.encounter")));
     EXPECT_EQ(Picture(back), Picture(e.State()));
     RemoveEncounterRecovery();
     EXPECT_FALSE(HasEncounterRecovery());
@@ -220,7 +223,7 @@ TEST_F(EncounterFile, WriteBackPutsTheCountersIntoTheFilesAndNothingElse) {
     EXPECT_EQ(dir.Entries(), (std::set<std::string>{"cast"}));
     // Written, the files count as unchanged again, also after undo.
     e.Undo();
-    for (const WriteBackTarget& t : WriteBackTargets(e)) EXPECT_FALSE(t.bChanged) << t.strFile;
+    for (const WriteBackTarget& t : WriteBackTargets(e)) EXPECT_FALSE(t.bChanged) << t.strFile.Native();
 }
 
 TEST_F(EncounterFile, AFileChangedOnDiskIsToldAndItsOtherChangesKept) {
@@ -231,7 +234,7 @@ TEST_F(EncounterFile, AFileChangedOnDiskIsToldAndItsOtherChangesKept) {
     std::vector<WriteBackTarget> targets = WriteBackTargets(e);
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_TRUE(targets[0].bChanged);
-    EXPECT_EQ(Normal(targets[0].strFile), Normal(dir.File("cast/boss.npc")));
+    EXPECT_EQ(Normal(targets[0].strFile.Native()), Normal(dir.File("cast/boss.npc")));
     EXPECT_FALSE(targets[1].bChanged);
     // Only the unchanged one, as a window does when the answer is No.
     targets.erase(targets.begin());
@@ -256,11 +259,11 @@ TEST_F(EncounterFile, AFileThatCannotBeWrittenIsNamedAndTheOthersStillAre) {
 
 TEST_F(EncounterFile, AFileGoneSinceItWasReadIsWrittenWholeOneNeverReadIsNot) {
     const std::string path = dir.File("fight.encounter");
-    SaveEncounterFile(path, e.State());
+    SaveEncounterFile(CPath::FromUtf8(path), e.State());
     std::filesystem::remove(test_system::Utf8Path(dir.File("cast/boss.npc")));
     std::vector<std::string> warnings;
     CEncounter opened(dice);
-    opened.Reset(LoadEncounterFile(path, &warnings, nullptr));  // the boss's sheet is never read
+    opened.Reset(LoadEncounterFile(CPath::FromUtf8(path), &warnings, nullptr));  // the boss's sheet is never read
     ASSERT_EQ(warnings.size(), 1u);
     std::filesystem::remove(test_system::Utf8Path(dir.File("cast/dog.npc")));  // the dog's goes after
     const std::vector<std::string> errors = WriteDamageBack(opened, WriteBackTargets(opened));
@@ -273,7 +276,7 @@ TEST_F(EncounterFile, AFileGoneSinceItWasReadIsWrittenWholeOneNeverReadIsNot) {
 }
 
 TEST_F(EncounterFile, TheSameFileAddedTwiceComesInAsACopy) {
-    ASSERT_TRUE(e.AddFiles({dir.File("cast/dog.npc")}).empty());
+    ASSERT_TRUE(e.AddFiles({CPath::FromUtf8(dir.File("cast/dog.npc"))}).empty());
     const Combatant& c = e.Combatants().back();
     EXPECT_EQ(c.kind, CombatantKind::copy);
     EXPECT_EQ(c.strName, "Dog 2");
@@ -284,7 +287,8 @@ TEST_F(EncounterFile, AFileThatCannotBeReadIsNamedAndTheOthersComeIn) {
     WriteBytes(dir.File("cast/bad.npc"), "x");
     WriteFighter(dir.File("cast/cat.npc"), "", 3, 1);
     const std::vector<std::string> errors =
-        e.AddFiles({dir.File("cast/bad.npc"), dir.File("cast/cat.npc"), dir.File("cast/none.npc")});
+        e.AddFiles({CPath::FromUtf8(dir.File("cast/bad.npc")), CPath::FromUtf8(dir.File("cast/cat.npc")),
+                    CPath::FromUtf8(dir.File("cast/none.npc"))});
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("bad.npc"), std::string::npos);
     EXPECT_NE(errors[1].find("none.npc"), std::string::npos);

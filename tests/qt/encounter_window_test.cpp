@@ -61,7 +61,9 @@ EncounterWindow* ThreeFighters(FrontEnd& front) {
     WriteFighter(front.Path(Q("mid.npc")), "Mid", 8, 2);
     WriteFighter(front.Path(Q("slow.npc")), "Slow", 6, 1);
     auto* w = new EncounterWindow(std::make_unique<ScriptedDice>(std::deque<int>{5, 5, 5, 3, 3, 2}));
-    w->AddCharacters({front.Path(Q("fast.npc")), front.Path(Q("mid.npc")), front.Path(Q("slow.npc"))}, 0);
+    w->AddCharacters({CPath::FromSystem(front.Path(Q("fast.npc"))), CPath::FromSystem(front.Path(Q("mid.npc"))),
+                      CPath::FromSystem(front.Path(Q("slow.npc")))},
+                     0);
     w->show();
     w->activateWindow();
     [[maybe_unused]] const bool bActive = QTest::qWaitForWindowActive(w);
@@ -235,10 +237,10 @@ void EncounterWindowTest::saveAndOpenAgain() {
     QVERIFY(!HasEncounterRecovery());
 
     auto* again = new EncounterWindow();
-    QVERIFY(again->OpenFile(path));
+    QVERIFY(again->OpenFile(CPath::FromSystem(path)));
     again->show();
     QCOMPARE(Picture(*again), shown);
-    QCOMPARE(ReadRecentEncounters().front(), path);
+    QCOMPARE(ReadRecentEncounters().front().Native(), path);
     again->close();
     QVERIFY_NO_DESKTOP_FAILURES(front.Desktop());
 }
@@ -255,11 +257,11 @@ void EncounterWindowTest::everyChangeIsInTheRecoveryFile() {
     QVERIFY(HasEncounterRecovery());
     SelectRows(*w, {"Mid"});
     Type(w->Table(), "p5");
-    CString saved;
+    CPath saved;
     const EncounterState state = ReadEncounterRecovery(&saved, nullptr);
     QCOMPARE(state.combatants.size(), size_t{3});
     QCOMPARE(int(state.combatants[1].Damage(damagePhysical)), 5);
-    QCOMPARE(saved, CString());
+    QCOMPARE(saved.Native(), CString());
     front.Desktop().QueueMessageBoxAnswer(IDNO);
     w->close();
     QVERIFY(!HasEncounterRecovery());  // closed normally
@@ -301,7 +303,7 @@ void EncounterWindowTest::recoveryAfterTheRealProgramIsKilled() {
     QVERIFY(host.OfferRecovery());
     EncounterWindow* restored = host.Window();
     QVERIFY(restored);
-    QCOMPARE(restored->Path(), front.Path(Q("fight.encounter")));
+    QCOMPARE(restored->Path().Native(), front.Path(Q("fight.encounter")));
     QCOMPARE(int(restored->Model().Find(IdOfName(*restored, "Fast"))->Damage(damageStun)), 7);
     QVERIFY(restored->IsModified());
     front.Desktop().QueueMessageBoxAnswer(IDNO);
@@ -429,7 +431,7 @@ void EncounterWindowTest::anEncounterOpenedAtStartGoesIntoTheMainWindowsRecentLi
     bool bWalked = false;
     desktop.QueueModalStep([&](TopWindow* main) {
         // As folkrin --encounter FILE does: opened with no main window asking.
-        host.OpenEncounter(nullptr, front.Path(Q("start.encounter")));
+        host.OpenEncounter(nullptr, CPath::FromSystem(front.Path(Q("start.encounter"))));
         QAction* recent = main->findChild<QAction*>(QStringLiteral("command%1").arg(ID_FILE_ENCOUNTER_RECENT_FIRST));
         QVERIFY(recent);
         QCOMPARE(recent->text(), Q("&1 start.encounter"));

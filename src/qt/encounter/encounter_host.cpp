@@ -46,19 +46,19 @@ void QtEncounterHost::NewEncounter(CNPCMainFrame* pMainWindow) {
     if (bExisted) window.NewEncounter();
 }
 
-void QtEncounterHost::OpenEncounter(CNPCMainFrame* pMainWindow, const CString& strPath) {
+void QtEncounterHost::OpenEncounter(CNPCMainFrame* pMainWindow, const CPath& path) {
     if (pMainWindow) m_pMain = pMainWindow;
     const bool bExisted = m_pWindow;
     EncounterWindow& window = ShownWindow();
-    if (strPath.empty()) {
+    if (path.empty()) {
         window.Action("open")->trigger();
-    } else if (!(bExisted && window.Path() == strPath && !window.IsModified())) {
-        window.OpenFile(strPath);
+    } else if (!(bExisted && window.Path() == path && !window.IsModified())) {
+        window.OpenFile(path);
     }
     if (CNPCMainFrame* pMain = MainWindow()) pMain->UpdateEncounterMenu();
 }
 
-void QtEncounterHost::AddToEncounter(const std::vector<CString>& files, int nCopies) {
+void QtEncounterHost::AddToEncounter(const std::vector<CPath>& files, int nCopies) {
     ShownWindow().AddCharacters(files, nCopies);
 }
 
@@ -71,19 +71,19 @@ void QtEncounterHost::MainWindowClosing(CNPCMainFrame* pMainWindow) {
 
 bool QtEncounterHost::OfferRecovery() {
     if (!HasEncounterRecovery()) return false;
-    CString strSaved;
+    CPath saved;
     std::vector<std::string> warnings;
     EncounterState state;
     try {
-        state = ReadEncounterRecovery(&strSaved, &warnings);
+        state = ReadEncounterRecovery(&saved, &warnings);
     } catch (const CException& e) {
-        AfxMessageBox(
-            SystemNameToCp1252("An encounter left open when Folkrin last ended cannot be restored: " +
-                               e.GetErrorMessage() + "\nThe recovery file stays at " + EncounterRecoveryPath() + "."),
-            MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(SystemNameToCp1252(
+                          "An encounter left open when Folkrin last ended cannot be restored: " + e.GetErrorMessage() +
+                          "\nThe recovery file stays at " + EncounterRecoveryPath().Native() + "."),
+                      MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    const std::string name = strSaved.empty() ? std::string("an encounter never saved") : strSaved;
+    const std::string name = saved.empty() ? std::string("an encounter never saved") : saved.Native();
     const int nAnswer =
         AfxMessageBox(SystemNameToCp1252("Folkrin ended while an encounter was open (" + name + ", " +
                                          std::to_string(state.combatants.size()) +
@@ -93,7 +93,7 @@ bool QtEncounterHost::OfferRecovery() {
         RemoveEncounterRecovery();
         return false;
     }
-    ShownWindow().Restore(std::move(state), strSaved);
+    ShownWindow().Restore(std::move(state), saved);
     return true;
 }
 

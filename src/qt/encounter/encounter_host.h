@@ -15,8 +15,8 @@ public:
     QtEncounterHost() = default;
     ~QtEncounterHost() override;
     void NewEncounter(CNPCMainFrame* pMainWindow) override;
-    void OpenEncounter(CNPCMainFrame* pMainWindow, const CString& strPath) override;
-    void AddToEncounter(const std::vector<CString>& files, int nCopies) override;
+    void OpenEncounter(CNPCMainFrame* pMainWindow, const CPath& path) override;
+    void AddToEncounter(const std::vector<CPath>& files, int nCopies) override;
     void MainWindowClosing(CNPCMainFrame* pMainWindow) override;
 
     // When the recovery file is there, asks whether to restore that encounter: Yes opens it in the

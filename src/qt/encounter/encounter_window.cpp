@@ -129,7 +129,7 @@ void EncounterWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, "new", "&New Encounter", {K(Qt::CTRL | Qt::Key_N)}, [this] { NewEncounter(); });
     add(file, "open", "&Open Encounter...", {K(Qt::CTRL | Qt::Key_O)}, [this] {
-        CString path;
+        CPath path;
         if (AskFile(true, "encounter", "", kEncounterFilter, path)) OpenFile(path);
     });
     m_pRecentMenu = file->addMenu(QStringLiteral("Recent Enco&unters"));
@@ -211,11 +211,11 @@ void EncounterWindow::BuildMenus() {
 
 void EncounterWindow::FillRecentMenu() {
     m_pRecentMenu->clear();
-    const std::vector<CString> files = ReadRecentEncounters();
+    const std::vector<CPath> files = ReadRecentEncounters();
     for (size_t i = 0; i < files.size(); ++i) {
-        QAction* action = m_pRecentMenu->addAction(FromCodePage(RecentMenuText(i, CPath::FromSystem(files[i]))));
-        action->setStatusTip(PathFromPlatform(files[i]));
-        const CString path = files[i];
+        QAction* action = m_pRecentMenu->addAction(FromCodePage(RecentMenuText(i, files[i])));
+        action->setStatusTip(PathFromPlatform(files[i].Native()));
+        const CPath path = files[i];
         connect(action, &QAction::triggered, this, [this, path] { OpenFile(path); });
     }
     if (files.empty()) m_pRecentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
@@ -224,8 +224,7 @@ void EncounterWindow::FillRecentMenu() {
 QString EncounterWindow::StatusText() const { return QString::fromUtf8(m_encounter.StatusText().c_str()); }
 
 QString EncounterWindow::Title() const {
-    QString name =
-        m_strPath.empty() ? QStringLiteral("Untitled") : PathFromPlatform(CPath::FromSystem(m_strPath).Name().Native());
+    QString name = m_strPath.empty() ? QStringLiteral("Untitled") : PathFromPlatform(m_strPath.Name().Native());
     return QStringLiteral("Encounter - %1%2").arg(name, IsModified() ? QStringLiteral(" *") : QString());
 }
 
@@ -387,15 +386,15 @@ void EncounterWindow::TypeScore() {
 // ---------------------------------------------------------------------------------------------------
 // Combatants
 
-void EncounterWindow::AddCharacters(const std::vector<CString>& files, int nCopies) {
+void EncounterWindow::AddCharacters(const std::vector<CPath>& files, int nCopies) {
     std::vector<std::string> errors;
     if (nCopies <= 0) {
         errors = m_encounter.AddFiles(files);
     } else {
-        for (const CString& path : files) {
+        for (const CPath& path : files) {
             try {
                 CNPC npc;
-                LoadNpcFile(CPath::FromSystem(path), npc);
+                LoadNpcFile(path, npc);
                 m_encounter.AddCopies(npc, nCopies);
             } catch (const CMemoryException&) {
                 throw;
@@ -409,7 +408,7 @@ void EncounterWindow::AddCharacters(const std::vector<CString>& files, int nCopi
 }
 
 void EncounterWindow::AddCharacterFile() {
-    CString path;
+    CPath path;
     if (AskFile(true, "npc", "", kCharacterFilter, path)) AddCharacters({path}, 0);
 }
 
@@ -483,15 +482,15 @@ void EncounterWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void EncounterWindow::dropEvent(QDropEvent* event) {
-    std::vector<CString> characters;
+    std::vector<CPath> characters;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (!url.isLocalFile()) continue;
         const QString path = url.toLocalFile();
         if (path.endsWith(QStringLiteral(".encounter"), Qt::CaseInsensitive)) {
-            OpenFile(PathToPlatform(path));
+            OpenFile(CPath::FromSystem(PathToPlatform(path)));
             return;
         }
-        characters.push_back(PathToPlatform(path));
+        characters.push_back(CPath::FromSystem(PathToPlatform(path)));
     }
     if (!characters.empty()) AddCharacters(characters, 0);
     event->acceptProposedAction();

@@ -34,15 +34,15 @@ public:
 
     // Reads an encounter file into this window (after asking to save what it holds). False, after
     // telling the person why, when it cannot be read.
-    bool OpenFile(const CString& strPath);
-    // Takes an encounter the recovery file brought back: it belongs to strSavedPath (may be empty)
+    bool OpenFile(const CPath& path);
+    // Takes an encounter the recovery file brought back: it belongs to savedPath (may be empty)
     // and counts as not saved.
-    void Restore(EncounterState state, const CString& strSavedPath);
+    void Restore(EncounterState state, const CPath& savedPath);
     // Empties the window for a new encounter (after asking to save what it holds).
     bool NewEncounter();
     // Adds the characters of the files (nCopies 0), or nCopies numbered copies of each. Files that
     // cannot be read are named in one message.
-    void AddCharacters(const std::vector<CString>& files, int nCopies);
+    void AddCharacters(const std::vector<CPath>& files, int nCopies);
     // Saves to the file it came from, or asks for one. False when not saved.
     bool Save();
     bool SaveAs();
@@ -52,14 +52,14 @@ public:
     // Applies what was typed ("s3", "-p1", "12") to the selected rows.
     bool ApplyEntry();
     // Writes the initiative sheet to a PDF file (asked for when empty).
-    void ExportSheetPdf(const CString& strPath = CString());
+    void ExportSheetPdf(const CPath& path = CPath());
 
     // For tests and the front end.
     CEncounter& Model() { return m_encounter; }
     QTableView* Table() const { return m_pTable; }
     QLineEdit* Entry() const { return m_pEntry; }
     QString StatusText() const;
-    const CString& Path() const { return m_strPath; }
+    const CPath& Path() const { return m_strPath; }
     bool IsModified() const { return m_encounter.Revision() != m_nSavedRevision; }
     QAction* Action(const char* pszName) const;
     // Selects the rows of these combatants (and makes the first current).
@@ -89,8 +89,8 @@ private:
     void RemoveSelection();
     void PrintSheet();
     bool AskToSave();  // false: the person cancelled
-    bool SaveTo(const CString& strPath);
-    bool AskFile(bool bOpen, const char* pszExt, const char* pszName, const char* pszFilter, CString& strPath);
+    bool SaveTo(const CPath& path);
+    bool AskFile(bool bOpen, const char* pszExt, const char* pszName, const char* pszFilter, CPath& path);
     void FillRecentMenu();
     void LoadSettings();
     void SaveSettings();
@@ -103,7 +103,7 @@ private:
     QLineEdit* m_pEntry = nullptr;
     QLabel* m_pStatus = nullptr;
     QMenu* m_pRecentMenu = nullptr;
-    CString m_strPath;
+    CPath m_strPath;
     uint64_t m_nSavedRevision = 0;
     uint64_t m_nRecoveryRevision = UINT64_MAX;
     bool m_bClosing = false;

@@ -48,13 +48,12 @@ void Guarded(const std::function<void()>& call) {
 // ---------------------------------------------------------------------------------------------------
 // Files
 
-bool EncounterWindow::AskFile(bool bOpen, const char* pszExt, const char* pszName, const char* pszFilter,
-                              CString& strPath) {
+bool EncounterWindow::AskFile(bool bOpen, const char* pszExt, const char* pszName, const char* pszFilter, CPath& path) {
     FileDialogRequest request;
     request.bOpen = bOpen ? TRUE : FALSE;
     request.defExt = pszExt;
-    const CString folder = m_strPath.empty() ? CString() : CPath::FromSystem(m_strPath).Folder().Native();
-    request.initialName = CPath::FromSystem(folder.empty() ? CString(pszName) : folder + "/" + pszName);
+    const CPath name = CPath::FromUtf8(pszName);
+    request.initialName = m_strPath.empty() ? name : m_strPath.Folder() + "/" + name;
     request.flags = bOpen ? (OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_LONGNAMES)
                           : (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES);
     request.filterText = pszFilter;
@@ -62,14 +61,14 @@ bool EncounterWindow::AskFile(bool bOpen, const char* pszExt, const char* pszNam
     bool bChosen = false;
     CPath chosen;
     Guarded([&] { bChosen = AfxGetDesktop()->FileDialog(request, chosen) == IDOK; });
-    if (bChosen) strPath = chosen.Native();
+    if (bChosen) path = chosen;
     return bChosen;
 }
 
 bool EncounterWindow::AskToSave() {
     if (!IsModified() || m_encounter.Combatants().empty()) return true;
-    const QString name = m_strPath.empty() ? QStringLiteral("this encounter")
-                                           : PathFromPlatform(CPath::FromSystem(m_strPath).Name().Native());
+    const QString name =
+        m_strPath.empty() ? QStringLiteral("this encounter") : PathFromPlatform(m_strPath.Name().Native());
     const int nAnswer = Ask("Do you want to save " + name.toStdString() + "?", MB_YESNOCANCEL | MB_ICONQUESTION);
     if (nAnswer == IDCANCEL) return false;
     if (nAnswer == IDYES) return Save();
@@ -79,20 +78,20 @@ bool EncounterWindow::AskToSave() {
 bool EncounterWindow::NewEncounter() {
     if (!AskToSave()) return false;
     m_encounter.Reset(EncounterState{});
-    m_strPath.clear();
+    m_strPath = CPath();
     m_nSavedRevision = m_encounter.Revision();
     Changed();
     return true;
 }
 
-bool EncounterWindow::OpenFile(const CString& strPath) {
+bool EncounterWindow::OpenFile(const CPath& path) {
     if (!AskToSave()) return false;
     std::vector<std::string> warnings;
     std::string error;
     bool bRead = false;
     EncounterState state;
     try {
-        state = LoadEncounterFile(strPath, &warnings, &error);
+        state = LoadEncounterFile(path, &warnings, &error);
         bRead = true;
     } catch (const CMemoryException&) {
         throw;
@@ -100,15 +99,15 @@ bool EncounterWindow::OpenFile(const CString& strPath) {
         if (error.empty()) error = e.GetErrorMessage();
     }
     if (!bRead) {
-        ForgetRecentEncounter(strPath);
+        ForgetRecentEncounter(path);
         emit recentChanged();
         Ask("The encounter could not be opened.\n" + error, MB_OK | MB_ICONSTOP);
         return false;
     }
     m_encounter.Reset(std::move(state));
-    m_strPath = strPath;
+    m_strPath = path;
     m_nSavedRevision = m_encounter.Revision();
-    NoteRecentEncounter(strPath);
+    NoteRecentEncounter(path);
     emit recentChanged();
     Changed();
     if (!warnings.empty()) {
@@ -120,25 +119,25 @@ bool EncounterWindow::OpenFile(const CString& strPath) {
     return true;
 }
 
-void EncounterWindow::Restore(EncounterState state, const CString& strSavedPath) {
+void EncounterWindow::Restore(EncounterState state, const CPath& savedPath) {
     m_encounter.Reset(std::move(state));
-    m_strPath = strSavedPath;
+    m_strPath = savedPath;
     m_nSavedRevision = UINT64_MAX;  // not saved
     Changed();
 }
 
-bool EncounterWindow::SaveTo(const CString& strPath) {
+bool EncounterWindow::SaveTo(const CPath& path) {
     bool bSaved = false;
     Guarded([&] {
         AfxCallHandler([&] {
-            SaveEncounterFile(strPath, m_encounter.State());
+            SaveEncounterFile(path, m_encounter.State());
             bSaved = true;
         });
     });
     if (!bSaved) return false;
-    m_strPath = strPath;
+    m_strPath = path;
     m_nSavedRevision = m_encounter.Revision();
-    NoteRecentEncounter(strPath);
+    NoteRecentEncounter(path);
     emit recentChanged();
     Changed();
     return true;
@@ -150,7 +149,7 @@ bool EncounterWindow::Save() {
 }
 
 bool EncounterWindow::SaveAs() {
-    CString path;
+    CPath path;
     if (!AskFile(false, "encounter", "fight.encounter", kEncounterFilter, path)) return false;
     return SaveTo(path);
 }
@@ -164,7 +163,7 @@ void EncounterWindow::WriteDamageBack() {
     }
     std::vector<std::string> changed;
     for (const WriteBackTarget& t : targets) {
-        if (t.bChanged) changed.push_back(t.strFile);
+        if (t.bChanged) changed.push_back(t.strFile.Native());
     }
     if (!changed.empty()) {
         const int nAnswer = Ask("These files changed on disk since the encounter read them:" + Joined(changed) +
@@ -188,7 +187,7 @@ void EncounterWindow::WriteDamageBack() {
 
 folkrin_print::InitiativeSheet EncounterWindow::Sheet() const {
     folkrin_print::InitiativeSheet sheet;
-    sheet.strTitle = m_strPath.empty() ? std::string("Untitled") : CPath::FromSystem(m_strPath).Name().Native();
+    sheet.strTitle = m_strPath.empty() ? std::string("Untitled") : m_strPath.Name().Native();
     sheet.strStatus = m_encounter.StatusText();
     for (const size_t i : m_encounter.Order()) {
         const Combatant& c = m_encounter.Combatants()[i];
@@ -221,15 +220,15 @@ void EncounterWindow::PrintSheet() {
         this);
 }
 
-void EncounterWindow::ExportSheetPdf(const CString& strPath) {
-    CString path = strPath;
+void EncounterWindow::ExportSheetPdf(const CPath& pathGiven) {
+    CPath path = pathGiven;
     if (path.empty() && !AskFile(false, "pdf", "initiative.pdf", kPdfFilter, path)) return;
     Guarded([&] {
         AfxCallHandler([&] {
             const QByteArray pdf = folkrin_print::InitiativePdfOf(Sheet(), folkrin_print::DefaultPaper());
-            if (pdf.isEmpty()) AfxThrowFileException(CFileException::genericException, 0, path);
+            if (pdf.isEmpty()) AfxThrowFileException(CFileException::genericException, 0, path.Native());
             // The file is put in place whole when it is closed; a failed write leaves the old one.
-            CFile file(CPath::FromSystem(path), CFile::modeCreate | CFile::modeWrite);
+            CFile file(path, CFile::modeCreate | CFile::modeWrite);
             file.Write(pdf.constData(), static_cast<UINT>(pdf.size()));
             file.Close();
         });

@@ -228,8 +228,8 @@ void LibraryWindow::BuildMenus() {
     auto addToEncounter = [this](bool bCopies) {
         CEncounterHost* pHost = AfxGetEncounterHost();
         if (!pHost) return;
-        std::vector<CString> files;
-        for (const auto& file : ChosenFiles("add to the encounter")) files.push_back(file.first);
+        std::vector<CPath> files;
+        for (const auto& file : ChosenFiles("add to the encounter")) files.push_back(CPath::FromSystem(file.first));
         if (files.empty()) return;
         int nCopies = 0;
         if (bCopies) {
