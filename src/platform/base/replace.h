@@ -21,7 +21,11 @@
 // On Windows (replace_win32.cpp) the same holds in that system's terms: read-only is the file's
 // read-only attribute, the temporary file takes the target's place with ReplaceFileW (which keeps the
 // target's attributes and security) or, for a new target, with MoveFileExW written through to the
-// disk; the lock is LockFileEx.
+// disk; the lock is LockFileEx. There Ctrl+C or Ctrl+Break typed in the program's console, or the
+// console closing, ends a replacement under way: the first Begin installs a console control handler
+// that removes the temporary files of every replacement in progress and then ends the program with
+// the status the system gives for these events (STATUS_CONTROL_C_EXIT). Where Ctrl+C is turned off
+// for the program, the system sends it no Ctrl+C at all.
 //
 // Every call that can fail returns 0 or the errno of the failure. Begin gives EISDIR for a folder,
 // ENXIO for any other target that is not a regular file, ENOENT when the target's folder is missing.
@@ -60,7 +64,7 @@ private:
     sys::FileHandle m_fd = sys::kNoFile;
     CPath m_target;
     std::string m_strTemp;  // the temporary file, in the system's bytes
-    int m_nGuard = -1;  // where the signal handler finds the temporary file's name, or -1
+    int m_nGuard = -1;  // where the signal or console handler finds the temporary file's name, or -1
 };
 
 // The names a replacement tries for its temporary file beside the target, each

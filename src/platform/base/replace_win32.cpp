@@ -2,7 +2,8 @@
 // temporary file beside the target, flushed to disk, and ReplaceFileW puts it in the target's place
 // (keeping the target's attributes and security), or MoveFileExW with write-through for a target not
 // there yet. The lock is LockFileEx on the lock file's first byte; the second marks the programs
-// waiting for it.
+// waiting for it. A console control handler removes the temporary files of the replacements in
+// progress when Ctrl+C or Ctrl+Break is typed in the program's console or the console is closed.
 #include "platform/base/replace.h"
 
 #include <windows.h>
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <map>
+#include <mutex>
 
 #include "platform/base/system.h"
 #include "platform/base/system_win32.h"
@@ -19,20 +22,72 @@ namespace {
 
 HANDLE HandleOf(sys::FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
-// A fresh temporary file beside the target, created exclusively.
-int CreateTemporary(const CPath& target, sys::FileHandle* pFile, std::string* pTempName) {
+// The temporary files of the replacements in progress, for the console control handler. The system
+// runs the handler on a thread of its own; one lock keeps the list, and the creation of a temporary
+// file and its note in the list happen under it together, so that none comes between. Once the
+// handler has run, no replacement begins.
+SRWLOCK g_guardLock = SRWLOCK_INIT;
+std::map<int, std::wstring>* g_pGuarded = nullptr;  // made once, never freed: the handler may run at any time
+int g_nLastGuard = 0;
+bool g_bEnding = false;
+
+// Ctrl+C, Ctrl+Break or the console closing: the temporary files go (a file still open is removed
+// when the program's handles close), then the program ends as the system ends it for these events,
+// with STATUS_CONTROL_C_EXIT. Other events go on to the next handler.
+BOOL WINAPI RemoveTemporariesAndEnd(DWORD nEvent) {
+    if (nEvent != CTRL_C_EVENT && nEvent != CTRL_BREAK_EVENT && nEvent != CTRL_CLOSE_EVENT) return FALSE;
+    ::AcquireSRWLockExclusive(&g_guardLock);
+    g_bEnding = true;
+    for (const auto& [n, path] : *g_pGuarded) (void)::DeleteFileW(path.c_str());
+    ::ReleaseSRWLockExclusive(&g_guardLock);
+    ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+void InstallConsoleHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ::AcquireSRWLockExclusive(&g_guardLock);
+        g_pGuarded = new std::map<int, std::wstring>();
+        ::ReleaseSRWLockExclusive(&g_guardLock);
+        (void)::SetConsoleCtrlHandler(RemoveTemporariesAndEnd, TRUE);
+    });
+}
+
+void Unguard(int* pGuard) noexcept {
+    if (*pGuard < 0) return;
+    ::AcquireSRWLockExclusive(&g_guardLock);
+    g_pGuarded->erase(*pGuard);
+    ::ReleaseSRWLockExclusive(&g_guardLock);
+    *pGuard = -1;
+}
+
+// A fresh temporary file beside the target, created exclusively and noted for the handler (in
+// *pGuard). Others may delete it (the handler does) while it is open.
+int CreateTemporary(const CPath& target, sys::FileHandle* pFile, std::string* pTempName, int* pGuard) {
+    InstallConsoleHandler();
     CTemporaryNames names(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = names.Next();
         std::wstring wide;
         if (!sys::Wide(name, &wide)) return EINVAL;
-        HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::AcquireSRWLockExclusive(&g_guardLock);
+        if (g_bEnding) {
+            ::ReleaseSRWLockExclusive(&g_guardLock);
+            return EINTR;
+        }
+        HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD err = h == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+        if (h != INVALID_HANDLE_VALUE) {
+            *pGuard = ++g_nLastGuard;
+            g_pGuarded->emplace(*pGuard, std::move(wide));
+        }
+        ::ReleaseSRWLockExclusive(&g_guardLock);
         if (h != INVALID_HANDLE_VALUE) {
             *pFile = reinterpret_cast<sys::FileHandle>(h);
             *pTempName = std::move(name);
             return 0;
         }
-        const DWORD err = ::GetLastError();
         if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) return sys::ErrnoOf(err);
     }
     return EEXIST;
@@ -83,7 +138,7 @@ int CFileReplacement::Begin(const CPath& path) {
     }
     sys::FileHandle file = sys::kNoFile;
     std::string temp;
-    if (const int err = CreateTemporary(target, &file, &temp); err != 0) return err;
+    if (const int err = CreateTemporary(target, &file, &temp, &m_nGuard); err != 0) return err;
     m_fd = file;
     m_target = target;
     m_strTemp = std::move(temp);
@@ -138,6 +193,7 @@ int CFileReplacement::Commit() {
     }
     if (err != 0) Delete(m_strTemp);
     m_strTemp.clear();
+    Unguard(&m_nGuard);  // renamed, or removed
     return err;
 }
 
@@ -150,6 +206,7 @@ void CFileReplacement::Abandon() noexcept {
         Delete(m_strTemp);
         m_strTemp.clear();
     }
+    Unguard(&m_nGuard);
 }
 
 namespace {
