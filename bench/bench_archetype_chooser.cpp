@@ -21,7 +21,7 @@ std::vector<ArchetypeEntry> Entries(int n) {
     std::vector<ArchetypeEntry> entries;
     for (int i = 0; i < n; ++i) {
         ArchetypeEntry e;
-        e.strPath = "/cast/a" + std::to_string(i) + ".npc";
+        e.strPath = CPath::FromUtf8("/cast/a" + std::to_string(i) + ".npc");
         e.strStreetName = std::string(streets[i % 8]) + " " + std::to_string(i);
         e.strRace = races[i % 5];
         entries.push_back(e);
@@ -36,7 +36,7 @@ void BM_ArchetypeChooserOpens(benchmark::State& state) {
     const std::vector<ArchetypeEntry> entries = Entries(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         desktop.QueueModalStep([](folkrin_qt::TopWindow* window) { window->close(); });
-        CArchetypeDlg dlg(entries, "/cast");
+        CArchetypeDlg dlg(entries, CPath::FromUtf8("/cast"));
         benchmark::DoNotOptimize(dlg.DoModal());
     }
     desktop.Uninstall();

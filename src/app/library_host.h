@@ -3,6 +3,8 @@
 // Library... entry stays greyed.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "library/archetypes.h"
@@ -11,6 +13,24 @@
 #include "settings/settings_keys.h"  // where the Library keeps its settings
 
 class CNPCMainFrame;
+
+// Hears, on the windows' thread, what a reading of a folder's archetypes finds as it goes.
+class CArchetypeListener {
+public:
+    virtual ~CArchetypeListener() = default;
+    // More archetypes (in the order read, not yet in the order offered); nRead of nTotal files have
+    // been read so far. The list may be empty: only the count moved on.
+    virtual void ArchetypesFound(const std::vector<ArchetypeEntry>& found, size_t nRead, size_t nTotal) = 0;
+    // The reading is over. strError: why the folder could not be read, as CFileException's message
+    // gives it (the system's bytes); empty when every file was read.
+    virtual void ArchetypesDone(const CString& strError) = 0;
+};
+
+// A reading of archetypes on its way. Ending it stops the reading: its listener hears nothing more.
+class CArchetypeReading {
+public:
+    virtual ~CArchetypeReading() = default;
+};
 
 class CLibraryHost {
 public:
@@ -25,6 +45,13 @@ public:
     // The archetypes among the rows the Library has read of the folder it shows, without reading a
     // file; false while it shows none or is still reading.
     virtual bool ReadArchetypes(std::vector<ArchetypeEntry>& /*entries*/) const { return false; }
+    // Reads the archetypes below the folder away from the windows, which go on answering meanwhile;
+    // the listener hears of them as they come, then of the end. Null: this host cannot, and the
+    // caller reads the folder itself.
+    virtual std::unique_ptr<CArchetypeReading> ReadArchetypesAside(const CPath& /*folder*/,
+                                                                    CArchetypeListener& /*listener*/) {
+        return nullptr;
+    }
     // The main window is going: the Library stops asking it to open anything.
     virtual void MainWindowClosing(CNPCMainFrame* pMainWindow) = 0;
 };

@@ -225,50 +225,59 @@ void CNPCMainFrame::EditCharacter(const CPath& path) {
 // ---------------------------------------------------------------------------------------------------
 // New from Archetype
 
-CString CNPCMainFrame::ArchetypeFolder() const {
+CPath CNPCMainFrame::ArchetypeFolder() const {
     if (CLibraryHost* pHost = AfxGetLibraryHost()) {
-        if (const CPath open = pHost->LibraryFolder(); !open.empty()) return open.Native();
+        if (CPath open = pHost->LibraryFolder(); !open.empty()) return open;
     }
     CString strRemembered;
     CRegSettings library(kLibraryKey, HKEY_CURRENT_USER);
-    if (library.ReadString(kLibraryFolderName, strRemembered) && !strRemembered.empty()) return strRemembered;
-    if (!m_dir.empty()) return m_dir.Native();
+    if (library.ReadString(kLibraryFolderName, strRemembered) && !strRemembered.empty())
+        return CPath::FromSystem(strRemembered);
+    if (!m_dir.empty()) return m_dir;
     // The window restores the save folder only with its position; the folder of the last save is
     // remembered all the same.
     CString strSaved;
-    if (m_pSettings && m_pSettings->ReadString(kSaveDirName, strSaved)) return strSaved;
-    return CString();
+    if (m_pSettings && m_pSettings->ReadString(kSaveDirName, strSaved)) return CPath::FromSystem(strSaved);
+    return CPath();
 }
 
 void CNPCMainFrame::OnNewFromArchetype() {
-    const CString strFolder = ArchetypeFolder();
-    if (strFolder.empty()) {
+    const CPath folder = ArchetypeFolder();
+    if (folder.empty()) {
         AfxMessageBox(CString(kNoArchetypeFolder) + "\n\n" + kHowToMarkArchetype, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    std::vector<ArchetypeEntry> found;
-    CString strCause;
-    CLibraryHost* pHost = AfxGetLibraryHost();
-    // The Library's rows, when it shows this folder, are read already.
-    const bool bShown = pHost && pHost->LibraryFolder().Native() == strFolder && pHost->ReadArchetypes(found);
-    if (!bShown) {
-        try {
-            found = FindArchetypes(strFolder);
-        } catch (const CFileException& e) {
-            strCause = "\n\n" + SystemNameToCp1252(e.GetErrorMessage());
-        }
-    }
-    if (found.empty()) {
-        AfxMessageBox(kNoArchetypeIn + SystemNameToCp1252(strFolder) + " or its subfolders." + strCause + "\n\n" +
+    // strCause: why the folder could not be read (the system's bytes), empty when it holds none.
+    const auto noneFound = [&](const CString& strCause) {
+        AfxMessageBox(kNoArchetypeIn + SystemNameToCp1252(folder.Native()) + " or its subfolders." +
+                          (strCause.empty() ? CString() : "\n\n" + SystemNameToCp1252(strCause)) + "\n\n" +
                           kHowToMarkArchetype,
                       MB_OK | MB_ICONINFORMATION);
-        return;
+    };
+    std::vector<ArchetypeEntry> found;
+    CLibraryHost* pHost = AfxGetLibraryHost();
+    // The Library's rows, when it shows this folder, are read already.
+    const bool bShown = pHost && pHost->LibraryFolder() == folder && pHost->ReadArchetypes(found);
+    if (bShown && found.empty()) return noneFound(CString());
+    auto pDlg = std::make_unique<CArchetypeDlg>(std::move(found), folder);
+    // Otherwise the host reads them while the chooser is open; a host that cannot leaves it to us.
+    if (!bShown && !(pHost && pDlg->ReadAside(*pHost))) {
+        std::vector<ArchetypeEntry> read;
+        try {
+            read = FindArchetypes(folder);
+        } catch (const CFileException& e) {
+            return noneFound(e.GetErrorMessage());
+        }
+        if (read.empty()) return noneFound(CString());
+        pDlg = std::make_unique<CArchetypeDlg>(std::move(read), folder);
     }
-    CArchetypeDlg dlg(found, strFolder);
-    if (dlg.DoModal() != IDOK || dlg.m_nChosen < 0) return;
+    const int nResult = pDlg->DoModal();
+    if (nResult == IDABORT) return noneFound(pDlg->ReadingError());
+    if (nResult != IDOK || !pDlg->Chosen()) return;
+    const CPath chosen = pDlg->Chosen()->strPath;
+    pDlg.reset();
     // The archetype is read before anything is asked: a damaged file changes nothing.
-    std::unique_ptr<CNPC> pArchetype =
-        ReadNpcFile(CPath::FromSystem(found[static_cast<size_t>(dlg.m_nChosen)].strPath));
+    std::unique_ptr<CNPC> pArchetype = ReadNpcFile(chosen);
     std::unique_ptr<CNPC> pNew = NewFromArchetype(*pArchetype);
     if (!SaveModified()) return;
     // From here on as New does: the sheet on the new character, no file name, marked modified.

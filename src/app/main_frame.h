@@ -30,7 +30,7 @@ public:
     const std::vector<CPath>& GetRecentFiles() const { return m_recent.GetFiles(); }
     // Where New from Archetype looks: the Library's folder, or the remembered Library folder, or
     // the folder of the current character (at start the remembered save folder). Empty: nowhere.
-    CString ArchetypeFolder() const;
+    CPath ArchetypeFolder() const;
     // Fills File > Recent Encounters from the settings (the Encounter window calls it after it
     // opened or saved a file).
     void UpdateEncounterMenu();

@@ -178,7 +178,7 @@ TEST_F(NewFromArchetypeTest, TheRememberedSaveFolderIsLookedInEvenWithoutAWindow
     WriteCharacter(Path("saves/mage.npc"), "Mage", "Elf", true);
     Settings()->WriteString("NPC Save Dir", Path("saves/"));  // and no "Main" position
     OpenFrame w;
-    EXPECT_EQ(w.Dlg().ArchetypeFolder(), Path("saves/"));
+    EXPECT_EQ(w.Dlg().ArchetypeFolder().Native(), Path("saves/"));
     std::vector<CString> items;
     m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [&](CDialogDriver& d) {
         items = d.Window()->FindChild(IDC_ARCHETYPE_LIST)->Items();
@@ -193,13 +193,13 @@ TEST_F(ArchetypeFolderTest, TheLibrarysFolderComesBeforeTheRememberedOnes) {
     std::filesystem::create_directories(m_dir / "other");
     WriteCharacter(Path("other/mage.npc"), "Mage", "Elf", true);
     OpenFrame w;
-    EXPECT_EQ(w.Dlg().ArchetypeFolder(), Cast(""));
+    EXPECT_EQ(w.Dlg().ArchetypeFolder().Native(), Cast(""));
     CRegSettings(kLibraryKey, HKEY_CURRENT_USER).WriteString(kLibraryFolderName, Path("other"));
-    EXPECT_EQ(w.Dlg().ArchetypeFolder(), Path("other"));
+    EXPECT_EQ(w.Dlg().ArchetypeFolder().Native(), Path("other"));
     FolderHost host;
     host.folder = Path("cast/gangs");
     AfxSetLibraryHost(&host);
-    EXPECT_EQ(w.Dlg().ArchetypeFolder(), Path("cast/gangs"));
+    EXPECT_EQ(w.Dlg().ArchetypeFolder().Native(), Path("cast/gangs"));
     std::vector<CString> items;
     m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [&](CDialogDriver& d) {
         items = d.Window()->FindChild(IDC_ARCHETYPE_LIST)->Items();
@@ -215,7 +215,7 @@ TEST_F(ArchetypeFolderTest, TheLibrarysRowsAreTakenWithoutReadingTheFilesAgain) 
     FolderHost host;
     host.folder = Cast("");
     ArchetypeEntry seen;
-    seen.strPath = Cast("samurai.npc");
+    seen.strPath = CPath::FromUtf8(Cast("samurai.npc"));
     seen.strStreetName = "Street Samurai";
     seen.strRace = "Human";
     host.read = {seen};  // as the Library has read it; the ganger is not among its rows yet

@@ -23,13 +23,13 @@ TEST(Archetypes, FoundBelowTheFolderByStreetNameAndRace) {
     SaveArchetype(dir.File("templates/sam2.npc"), "Street Samurai", "Elf");
     SaveArchetype(dir.File("plain.npc"), "Joe", "Human", 0);
     WriteBytes(dir.File("broken.npc"), "\x03");
-    const std::vector<ArchetypeEntry> found = FindArchetypes(dir.Path());
+    const std::vector<ArchetypeEntry> found = FindArchetypes(CPath::FromSystem(dir.Path()));
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[0].strStreetName, "decker");
     EXPECT_EQ(found[0].strRace, "Elf");
-    EXPECT_EQ(found[0].strPath, dir.File("templates/decker.npc"));
+    EXPECT_EQ(found[0].strPath.Native(), dir.File("templates/decker.npc"));
     EXPECT_EQ(found[1].strRace, "Elf");
-    EXPECT_EQ(found[1].strPath, dir.File("templates/sam2.npc"));
+    EXPECT_EQ(found[1].strPath.Native(), dir.File("templates/sam2.npc"));
     EXPECT_EQ(found[2].strRace, "Ork");
 
     // The same from a Library that has read the folder, whatever its filter hides.
@@ -42,8 +42,8 @@ TEST(Archetypes, FoundBelowTheFolderByStreetNameAndRace) {
 
     TempFolder none;
     SaveArchetype(none.File("plain.npc"), "Joe", "Human", 0);
-    EXPECT_TRUE(FindArchetypes(none.Path()).empty());
-    EXPECT_THROW(FindArchetypes(none.File("missing")), CFileException);
+    EXPECT_TRUE(FindArchetypes(CPath::FromSystem(none.Path())).empty());
+    EXPECT_THROW(FindArchetypes(CPath::FromSystem(none.File("missing"))), CFileException);
 }
 
 TEST(Archetypes, NewCharacterIsACopyWithTheFlagClearedAndNamedNew) {

@@ -21,7 +21,7 @@ std::vector<ArchetypeEntry> Cast() {
     for (const auto& [street, race] : std::vector<std::pair<const char*, const char*>>{
              {"Ganger", "Ork"}, {"Mage", "Elf"}, {"Mage Hunter", "Troll"}, {"Street Samurai", "Human"}}) {
         ArchetypeEntry e;
-        e.strPath = CString("/cast/") + street + ".npc";
+        e.strPath = CPath::FromUtf8(std::string("/cast/") + street + ".npc");
         e.strStreetName = street;
         e.strRace = race;
         entries.push_back(e);
@@ -47,7 +47,7 @@ private slots:
 void ArchetypeChooserTest::typingChoosesTheFirstMatchAndEnterTakesIt() {
     FrontEnd front;
     folkrin_qt::QtDesktop& desktop = front.Desktop();
-    CArchetypeDlg dlg(Cast(), "/cast");
+    CArchetypeDlg dlg(Cast(), CPath::FromUtf8("/cast"));
     bool bWalked = false;
     desktop.QueueModalStep([&](TopWindow* window) {
         auto* combo = Control<folkrin_qt::ComboView>(window, IDC_ARCHETYPE_LIST);
@@ -77,7 +77,7 @@ void ArchetypeChooserTest::typingChoosesTheFirstMatchAndEnterTakesIt() {
 void ArchetypeChooserTest::aLongListIsFilledARowAtATime() {
     FrontEnd front;
     folkrin_qt::QtDesktop& desktop = front.Desktop();
-    CArchetypeDlg dlg({}, "/cast");
+    CArchetypeDlg dlg({}, CPath::FromUtf8("/cast"));
     bool bWalked = false;
     desktop.QueueModalStep([&](TopWindow* window) {
         auto* combo = Control<folkrin_qt::ComboView>(window, IDC_ARCHETYPE_LIST);

@@ -7,6 +7,7 @@
 
 #include "platform/base/system.h"
 #include "app/main_frame.h"
+#include "qt/library/archetype_reading.h"
 #include "settings/regsettings.h"
 #include "platform/ui/winapp.h"
 
@@ -77,6 +78,11 @@ bool QtLibraryHost::ReadArchetypes(std::vector<ArchetypeEntry>& entries) const {
     if (!m_pWindow || !m_pWindow->isVisible() || m_pWindow->Folder().empty() || m_pWindow->IsReading()) return false;
     entries = ArchetypesOf(m_pWindow->Model());
     return true;
+}
+
+std::unique_ptr<CArchetypeReading> QtLibraryHost::ReadArchetypesAside(const CPath& folder,
+                                                                      CArchetypeListener& listener) {
+    return std::make_unique<ArchetypeReading>(folder, listener);
 }
 
 void QtLibraryHost::MainWindowClosing(CNPCMainFrame* pMainWindow) {

@@ -20,6 +20,8 @@ public:
     void CharacterSaved(const CPath& path) override;
     void MainWindowClosing(CNPCMainFrame* pMainWindow) override;
     bool ReadArchetypes(std::vector<ArchetypeEntry>& entries) const override;
+    // On a worker thread of its own, whether or not a Library window is open.
+    std::unique_ptr<CArchetypeReading> ReadArchetypesAside(const CPath& folder, CArchetypeListener& listener) override;
 
     LibraryWindow* Window() const { return m_pWindow.data(); }
     // Saves a picture of the Library once its folder has been read the first time.
