@@ -24,12 +24,14 @@ CString CArchetypeDlg::EntryText(const ArchetypeEntry& entry) {
 }
 
 bool CArchetypeDlg::ReadAside(CLibraryHost& host) {
-    std::unique_ptr<CArchetypeReading> pReading = host.ReadArchetypesAside(m_folder, *this);
-    if (!pReading) return false;
-    m_pReading = std::move(pReading);
+    // The host may tell of archetypes before it returns.
     m_bReadAside = true;
     m_bReading = true;
-    return true;
+    m_pReading = host.ReadArchetypesAside(m_folder, *this);
+    if (m_pReading) return true;
+    m_bReadAside = false;
+    m_bReading = false;
+    return false;
 }
 
 int CArchetypeDlg::DoModal() {

@@ -20,7 +20,7 @@ public:
     ~CArchetypeDlg() override;
 
     // The archetypes are read by the host while the chooser is open (after the ones given). False:
-    // the host cannot read aside, and nothing changed.
+    // the host cannot read aside, and nothing changed. A host may also tell of them all at once.
     bool ReadAside(CLibraryHost& host);
     // The modal run; a reading still on its way ends with it. IDABORT: a reading aside found no
     // archetype, and the chooser ended by itself (ReadingError says why when the folder could not
@@ -33,6 +33,8 @@ public:
     // The entry chosen after OK (null: none).
     const ArchetypeEntry* Chosen() const;
     const CString& ReadingError() const { return m_strReadingError; }
+    // Nothing to choose from: a reading aside that is over found no archetype.
+    bool FoundNone() const { return m_bReadAside && !m_bReading && (m_entries.empty() || !m_strReadingError.empty()); }
 
     // "Razor (Human)"; a character without a street name shows "(no street name)".
     static CString EntryText(const ArchetypeEntry& entry);
@@ -54,8 +56,6 @@ protected:
     bool Matches(const ArchetypeEntry& entry) const;
     // "Archetypes in FOLDER:", with how far the reading is while it goes on.
     void ShowFolder();
-    // Nothing to choose from: a reading aside that is over found no archetype.
-    bool FoundNone() const { return m_bReadAside && !m_bReading && (m_entries.empty() || !m_strReadingError.empty()); }
 
     std::vector<ArchetypeEntry> m_entries;
     std::vector<int> m_shown;  // the entries listed, by index into m_entries

@@ -271,7 +271,8 @@ void CNPCMainFrame::OnNewFromArchetype() {
         if (read.empty()) return noneFound(CString());
         pDlg = std::make_unique<CArchetypeDlg>(std::move(read), folder);
     }
-    const int nResult = pDlg->DoModal();
+    // A reading that was over at once and found nothing opens no chooser.
+    const int nResult = pDlg->FoundNone() ? IDABORT : pDlg->DoModal();
     if (nResult == IDABORT) return noneFound(pDlg->ReadingError());
     if (nResult != IDOK || !pDlg->Chosen()) return;
     const CPath chosen = pDlg->Chosen()->strPath;

@@ -44,6 +44,43 @@ public:
     void MainWindowClosing(CNPCMainFrame*) override {}
 };
 
+// A host that reads aside as the test tells it: the test hands the chooser what the reading found,
+// from inside the chooser's run (or, with bAtOnce, all before the host returns).
+class AsideHost : public FolderHost {
+public:
+    struct Reading : CArchetypeReading {
+        bool* pEnded = nullptr;
+        ~Reading() override { *pEnded = true; }
+    };
+    CArchetypeListener* listener = nullptr;
+    CPath asked;
+    bool bEnded = false;
+    bool bAtOnce = false;
+    std::vector<ArchetypeEntry> atOnce;
+    std::unique_ptr<CArchetypeReading> ReadArchetypesAside(const CPath& where, CArchetypeListener& l) override {
+        asked = where;
+        listener = &l;
+        bEnded = false;
+        if (bAtOnce) {
+            l.ArchetypesFound(atOnce, atOnce.size(), atOnce.size());
+            l.ArchetypesDone(CString());
+        }
+        auto reading = std::make_unique<Reading>();
+        reading->pEnded = &bEnded;
+        return reading;
+    }
+};
+
+ArchetypeEntry Entry(const CString& path, const CString& street, const CString& race) {
+    ArchetypeEntry e;
+    e.strPath = CPath::FromUtf8(path);
+    e.strStreetName = street;
+    e.strRace = race;
+    return e;
+}
+
+std::vector<CString> Items(CDialogDriver& d) { return d.Window()->FindChild(IDC_ARCHETYPE_LIST)->Items(); }
+
 class ArchetypeFolderTest : public NewFromArchetypeTest {
 protected:
     void SetUp() override {
@@ -256,6 +293,123 @@ TEST_F(NewFromArchetypeTest, WithoutAnArchetypeAMessageSaysWhereItLookedAndHowTo
         EXPECT_EQ(box.text.rfind(c.expectedStart, 0), 0u) << box.text;
         EXPECT_NE(box.text.find("tick \"Archetype:\" on the Description page"), CString::npos) << box.text;
         EXPECT_EQ(box.type & MB_ICONMASK, MB_ICONINFORMATION);
+        EXPECT_EQ(w.Dlg().GetNPC(), nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ArchetypeFolderTest, WhileTheHostReadsTheChooserListsEachArchetypeAsItComesAndOrdersThemAtTheEnd) {
+    WriteCharacter(Cast("mage.npc"), "Mage", "Elf", true, "Staff");
+    AsideHost host;  // shows no Library: the remembered save folder is read
+    AfxSetLibraryHost(&host);
+    OpenFrame w;
+    std::vector<CString> labels;
+    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [&](CDialogDriver& d) {
+        ASSERT_NE(host.listener, nullptr);
+        labels.push_back(d.Text(IDC_ARCHETYPE_FOLDER));
+        EXPECT_TRUE(Items(d).empty());
+        host.listener->ArchetypesFound({Entry(Cast("samurai.npc"), "Street Samurai", "Human"),
+                                        Entry(Cast("mage.npc"), "Mage", "Elf")},
+                                       2, 5);
+        labels.push_back(d.Text(IDC_ARCHETYPE_FOLDER));
+        EXPECT_EQ(Items(d), (std::vector<CString>{"Street Samurai (Human)", "Mage (Elf)"}));  // as read
+        // Typed words that match nothing yet: the first match to come is chosen.
+        d.EditCombo(IDC_ARCHETYPE_LIST, "hunt");
+        EXPECT_TRUE(Items(d).empty());
+        EXPECT_FALSE(d.IsEnabled(IDOK));
+        host.listener->ArchetypesFound({}, 3, 5);  // only the count moves on
+        labels.push_back(d.Text(IDC_ARCHETYPE_FOLDER));
+        host.listener->ArchetypesFound({Entry(Cast("hunter.npc"), "Mage Hunter", "Troll"),
+                                        Entry(Cast("gangs/ganger.npc"), "Ganger", "Ork")},
+                                       5, 5);
+        EXPECT_EQ(Items(d), std::vector<CString>{"Mage Hunter (Troll)"});
+        EXPECT_EQ(d.CurSel(IDC_ARCHETYPE_LIST), 0);
+        EXPECT_TRUE(d.IsEnabled(IDOK));
+        EXPECT_EQ(d.Text(IDC_ARCHETYPE_LIST), "hunt");
+        // Every one listed again; the mage chosen before the reading is over stays chosen.
+        d.EditCombo(IDC_ARCHETYPE_LIST, "");
+        d.Pick(IDC_ARCHETYPE_LIST, "Mage (Elf)");
+        host.listener->ArchetypesDone(CString());
+        labels.push_back(d.Text(IDC_ARCHETYPE_FOLDER));
+        EXPECT_EQ(Items(d), (std::vector<CString>{"Ganger (Ork)", "Mage (Elf)", "Mage Hunter (Troll)",
+                                                  "Street Samurai (Human)"}));
+        EXPECT_EQ(d.CurSel(IDC_ARCHETYPE_LIST), 1);
+        EXPECT_TRUE(d.IsEnabled(IDOK));
+        EXPECT_FALSE(host.bEnded);
+        d.Ok();
+    });
+    CString streetName;
+    m_desktop.QueueSheet([&](CDialogDriver& s) {
+        streetName = s.Text(IDC_STREETNAME_EDIT);
+        s.Ok();
+    });
+    ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+    AfxSetLibraryHost(nullptr);
+    m_desktop.ExpectDone();
+    EXPECT_EQ(host.asked.Native(), Cast(""));
+    EXPECT_TRUE(host.bEnded);  // the reading ends with the chooser
+    const CString folder = "Archetypes in " + Cast("");
+    EXPECT_EQ(labels, (std::vector<CString>{folder + " (reading...):", folder + " (reading: 2 of 5 files):",
+                                            folder + " (reading: 3 of 5 files):", folder + ":"}));
+    EXPECT_EQ(streetName, "New");
+    ASSERT_NE(w.Dlg().GetNPC(), nullptr);
+    EXPECT_EQ(w.Dlg().GetNPC()->GetGear(), "Staff");  // the mage's
+    EXPECT_EQ(w.Dlg().GetNPC()->GetRace(), "Elf");
+}
+
+TEST_F(ArchetypeFolderTest, CancelWhileTheHostReadsEndsTheReadingAndChangesNothing) {
+    AsideHost host;
+    AfxSetLibraryHost(&host);
+    OpenFrame w;
+    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [&](CDialogDriver& d) {
+        host.listener->ArchetypesFound({Entry(Cast("samurai.npc"), "Street Samurai", "Human")}, 1, 9);
+        d.Pick(IDC_ARCHETYPE_LIST, 0);
+        d.Cancel();
+        EXPECT_FALSE(host.bEnded);  // not before the run is over
+    });
+    ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+    AfxSetLibraryHost(nullptr);
+    m_desktop.ExpectDone();
+    EXPECT_TRUE(host.bEnded);
+    EXPECT_EQ(w.Dlg().GetNPC(), nullptr);
+    EXPECT_TRUE(m_desktop.MessageBoxes().empty());
+}
+
+TEST_F(ArchetypeFolderTest, AReadingThatFindsNoArchetypeEndsTheChooserWithTheMessage) {
+    struct Case {
+        const char* name;
+        bool bAtOnce;  // the host knew at once: no chooser opens
+        CString error;
+    };
+    for (const Case& c : {Case{"none found", false, CString()},
+                          Case{"the folder cannot be read", false, "Access to " + Cast("") + " was denied."},
+                          Case{"none found at once", true, CString()}}) {
+        SCOPED_TRACE(c.name);
+        AsideHost host;
+        host.bAtOnce = c.bAtOnce;
+        AfxSetLibraryHost(&host);
+        OpenFrame w;
+        if (!c.bAtOnce) {
+            m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [&](CDialogDriver&) {
+                host.listener->ArchetypesFound({}, 4, 4);
+                host.listener->ArchetypesDone(c.error);  // the chooser ends by itself
+            });
+        }
+        const CString expected = "No archetype was found in " + Cast("") + " or its subfolders.";
+        m_desktop.QueueMessageBox(IDOK, expected);
+        const size_t boxes = m_desktop.MessageBoxes().size();
+        ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+        AfxSetLibraryHost(nullptr);
+        m_desktop.ExpectDone();
+        ASSERT_EQ(m_desktop.MessageBoxes().size(), boxes + 1);
+        const CString text = m_desktop.MessageBoxes().back().text;
+        EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
+        EXPECT_EQ(text.find(c.error.empty() ? "denied" : c.error.c_str()) != CString::npos, !c.error.empty()) << text;
+        EXPECT_NE(text.find("tick \"Archetype:\""), CString::npos) << text;
+        EXPECT_TRUE(host.bEnded);
         EXPECT_EQ(w.Dlg().GetNPC(), nullptr);
     }
 }
