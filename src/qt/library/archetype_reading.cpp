@@ -19,13 +19,13 @@ constexpr size_t kBatchEntries = 256;
 
 }  // namespace
 
-ArchetypeReading::ArchetypeReading(const CPath& folder, CArchetypeListener& listener)
+ArchetypeReading::ArchetypeReading(const CPath& folder, CArchetypeListener& listener, ArchetypeReader reader)
     : m_listener(listener), m_pStop(std::make_shared<std::atomic<bool>>(false)) {
     QPointer<ArchetypeReading> self(this);
     const auto stop = m_pStop;
     // The worker owns copies of what it needs; this object, on the windows' thread, hears of what
     // it found, and once this object is gone nothing is heard.
-    QThread* worker = QThread::create([self, stop, folder] {
+    QThread* worker = QThread::create([self, stop, folder, reader = std::move(reader)] {
         auto post = [&](auto fn) {
             if (stop->load()) return;
             QMetaObject::invokeMethod(
@@ -43,7 +43,7 @@ ArchetypeReading::ArchetypeReading(const CPath& folder, CArchetypeListener& list
         sinceLast.start();
         CString strError;
         try {
-            ReadArchetypesOf(folder, [&](const ArchetypeEntry* pFound, size_t nNowRead, size_t nNowTotal) {
+            reader(folder, [&](const ArchetypeEntry* pFound, size_t nNowRead, size_t nNowTotal) {
                 if (stop->load()) return false;
                 nRead = nNowRead;
                 nTotal = nNowTotal;

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,10 +13,13 @@
 
 namespace folkrin_qt {
 
+// What reads the folder on the worker thread: ReadArchetypesOf, or one that wraps it.
+using ArchetypeReader = std::function<void(const CPath& folder, const ArchetypeRead& read)>;
+
 class ArchetypeReading : public QObject, public CArchetypeReading {
 public:
     // Starts reading at once. The listener must outlive the reading.
-    ArchetypeReading(const CPath& folder, CArchetypeListener& listener);
+    ArchetypeReading(const CPath& folder, CArchetypeListener& listener, ArchetypeReader reader = ReadArchetypesOf);
     // Stops the reading: the listener hears nothing more, whatever is still on its way.
     ~ArchetypeReading() override;
 
