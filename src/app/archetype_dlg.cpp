@@ -43,7 +43,7 @@ int CArchetypeDlg::DoModal() {
 
 const ArchetypeEntry* CArchetypeDlg::Chosen() const {
     return m_nChosen >= 0 && m_nChosen < static_cast<int>(m_entries.size()) ? &m_entries[static_cast<size_t>(m_nChosen)]
-                                                                             : nullptr;
+                                                                            : nullptr;
 }
 
 void CArchetypeDlg::DoDataExchange(CDataExchange* pDX) {

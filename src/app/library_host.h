@@ -49,7 +49,7 @@ public:
     // the listener hears of them as they come, then of the end. Null: this host cannot, and the
     // caller reads the folder itself.
     virtual std::unique_ptr<CArchetypeReading> ReadArchetypesAside(const CPath& /*folder*/,
-                                                                    CArchetypeListener& /*listener*/) {
+                                                                   CArchetypeListener& /*listener*/) {
         return nullptr;
     }
     // The main window is going: the Library stops asking it to open anything.

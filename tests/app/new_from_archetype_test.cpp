@@ -311,9 +311,8 @@ TEST_F(ArchetypeFolderTest, WhileTheHostReadsTheChooserListsEachArchetypeAsItCom
         ASSERT_NE(host.listener, nullptr);
         labels.push_back(d.Text(IDC_ARCHETYPE_FOLDER));
         EXPECT_TRUE(Items(d).empty());
-        host.listener->ArchetypesFound({Entry(Cast("samurai.npc"), "Street Samurai", "Human"),
-                                        Entry(Cast("mage.npc"), "Mage", "Elf")},
-                                       2, 5);
+        host.listener->ArchetypesFound(
+            {Entry(Cast("samurai.npc"), "Street Samurai", "Human"), Entry(Cast("mage.npc"), "Mage", "Elf")}, 2, 5);
         labels.push_back(d.Text(IDC_ARCHETYPE_FOLDER));
         EXPECT_EQ(Items(d), (std::vector<CString>{"Street Samurai (Human)", "Mage (Elf)"}));  // as read
         // Typed words that match nothing yet: the first match to come is chosen.
@@ -322,9 +321,9 @@ TEST_F(ArchetypeFolderTest, WhileTheHostReadsTheChooserListsEachArchetypeAsItCom
         EXPECT_FALSE(d.IsEnabled(IDOK));
         host.listener->ArchetypesFound({}, 3, 5);  // only the count moves on
         labels.push_back(d.Text(IDC_ARCHETYPE_FOLDER));
-        host.listener->ArchetypesFound({Entry(Cast("hunter.npc"), "Mage Hunter", "Troll"),
-                                        Entry(Cast("gangs/ganger.npc"), "Ganger", "Ork")},
-                                       5, 5);
+        host.listener->ArchetypesFound(
+            {Entry(Cast("hunter.npc"), "Mage Hunter", "Troll"), Entry(Cast("gangs/ganger.npc"), "Ganger", "Ork")}, 5,
+            5);
         EXPECT_EQ(Items(d), std::vector<CString>{"Mage Hunter (Troll)"});
         EXPECT_EQ(d.CurSel(IDC_ARCHETYPE_LIST), 0);
         EXPECT_TRUE(d.IsEnabled(IDOK));
@@ -334,8 +333,9 @@ TEST_F(ArchetypeFolderTest, WhileTheHostReadsTheChooserListsEachArchetypeAsItCom
         d.Pick(IDC_ARCHETYPE_LIST, "Mage (Elf)");
         host.listener->ArchetypesDone(CString());
         labels.push_back(d.Text(IDC_ARCHETYPE_FOLDER));
-        EXPECT_EQ(Items(d), (std::vector<CString>{"Ganger (Ork)", "Mage (Elf)", "Mage Hunter (Troll)",
-                                                  "Street Samurai (Human)"}));
+        EXPECT_EQ(
+            Items(d),
+            (std::vector<CString>{"Ganger (Ork)", "Mage (Elf)", "Mage Hunter (Troll)", "Street Samurai (Human)"}));
         EXPECT_EQ(d.CurSel(IDC_ARCHETYPE_LIST), 1);
         EXPECT_TRUE(d.IsEnabled(IDOK));
         EXPECT_FALSE(host.bEnded);
@@ -352,8 +352,9 @@ TEST_F(ArchetypeFolderTest, WhileTheHostReadsTheChooserListsEachArchetypeAsItCom
     EXPECT_EQ(host.asked.Native(), Cast(""));
     EXPECT_TRUE(host.bEnded);  // the reading ends with the chooser
     const CString folder = "Archetypes in " + Cast("");
-    EXPECT_EQ(labels, (std::vector<CString>{folder + " (reading...):", folder + " (reading: 2 of 5 files):",
-                                            folder + " (reading: 3 of 5 files):", folder + ":"}));
+    EXPECT_EQ(labels,
+              (std::vector<CString>{folder + " (reading...):", folder + " (reading: 2 of 5 files):",
+                                    folder + " (reading: 3 of 5 files):", folder + ":"}));
     EXPECT_EQ(streetName, "New");
     ASSERT_NE(w.Dlg().GetNPC(), nullptr);
     EXPECT_EQ(w.Dlg().GetNPC()->GetGear(), "Staff");  // the mage's

@@ -48,8 +48,8 @@ ArchetypeReading::ArchetypeReading(const CPath& folder, CArchetypeListener& list
                 nRead = nNowRead;
                 nTotal = nNowTotal;
                 if (pFound) batch.push_back(*pFound);
-                const bool bDue = (!bFirstSent && !batch.empty()) || batch.size() >= kBatchEntries ||
-                                  sinceLast.elapsed() >= kBatchMs;
+                const bool bDue =
+                    (!bFirstSent && !batch.empty()) || batch.size() >= kBatchEntries || sinceLast.elapsed() >= kBatchMs;
                 if (bDue && nRead < nTotal) {  // the last files' go with the end
                     bFirstSent = bFirstSent || !batch.empty();
                     post([found = std::move(batch), nRead, nTotal](ArchetypeReading* r) {
