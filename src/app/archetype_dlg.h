@@ -33,6 +33,9 @@ public:
     // The entry chosen after OK (null: none).
     const ArchetypeEntry* Chosen() const;
     const CString& ReadingError() const { return m_strReadingError; }
+    // A reading aside still on its way; the entries given and read so far.
+    bool IsReading() const { return m_bReading; }
+    const std::vector<ArchetypeEntry>& Entries() const { return m_entries; }
     // Nothing to choose from: a reading aside that is over found no archetype.
     bool FoundNone() const { return m_bReadAside && !m_bReading && (m_entries.empty() || !m_strReadingError.empty()); }
 
