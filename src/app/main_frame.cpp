@@ -106,10 +106,9 @@ namespace {
 // give an empty read, a device anything at all).
 class CNotRegularFileException : public CFileException {
 public:
-    explicit CNotRegularFileException(const CString& strPath) : CFileException(invalidFile, strPath) {}
+    explicit CNotRegularFileException(const CPath& path) : CFileException(invalidFile, path) {}
     std::string GetErrorMessage() const override {
-        return "\"" + SystemNameToCp1252(m_strFileName) +
-            "\" is not a regular file: only a character file can be opened.";
+        return "\"" + m_strFileName.ToRecordText() + "\" is not a regular file: only a character file can be opened.";
     }
 };
 
@@ -117,7 +116,7 @@ public:
 
 void CNPCMainFrame::LoadNPC(const CPath& path) {
     sys::PathKind kind = sys::PathKind::missing;
-    if (sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::other) throw CNotRegularFileException(path.Native());
+    if (sys::KindOf(path, &kind) == 0 && kind == sys::PathKind::other) throw CNotRegularFileException(path);
     CNPCMainDlg::LoadNPC(path);
     NoteRecentFile(path);
 }

@@ -273,7 +273,7 @@ CString ReadFileBounded(const CPath& path) {
         data.append(buf, n);
         if (data.size() > kMaxEncounterBytes) {
             file.Abort();
-            throw CFileException(CFileException::invalidFile, path.Native());
+            throw CFileException(CFileException::invalidFile, path);
         }
     }
     file.Close();
@@ -365,7 +365,7 @@ EncounterState LoadEncounterFile(const CPath& path, std::vector<std::string>* pW
     std::string error;
     if (!EncounterFromJson(text, path.Folder(), &state, &error, pWarnings)) {
         if (pError) *pError = "\"" + path.Native() + "\": " + error;
-        throw CFileException(CFileException::invalidFile, path.Native());
+        throw CFileException(CFileException::invalidFile, path);
     }
     return state;
 }
@@ -404,7 +404,7 @@ EncounterState ReadEncounterRecovery(CPath* pSavedPath, std::vector<std::string>
     } catch (const Json::exception&) {
     } catch (const std::invalid_argument&) {
     }
-    throw CFileException(CFileException::invalidFile, path.Native());
+    throw CFileException(CFileException::invalidFile, path);
 }
 
 void RemoveEncounterRecovery() {

@@ -125,7 +125,8 @@ void RenameCharacter(const CString& strPath, const CString& strNewStreetName, co
     // The record first, in place: should the file then keep its name, nothing is lost.
     SaveNpcFile(CPath::FromSystem(strPath), *npc);
     if (plan.strNewPath.empty() || plan.strNewPath == strPath) return;
-    if (TakenByAnother(plan.strNewPath, strPath)) CFileException::ThrowErrno(EEXIST, plan.strNewPath);
+    if (TakenByAnother(plan.strNewPath, strPath))
+        CFileException::ThrowErrno(EEXIST, CPath::FromSystem(plan.strNewPath));
     if (const int err = sys::Rename(CPath::FromSystem(strPath), CPath::FromSystem(plan.strNewPath)); err != 0)
-        CFileException::ThrowErrno(err, strPath);
+        CFileException::ThrowErrno(err, CPath::FromSystem(strPath));
 }

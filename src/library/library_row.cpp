@@ -30,7 +30,7 @@ void Walk(const CPath& folder, OnFolder onFolder, OnFile onFile) {
                 onFile(CString(e.strRelPath.Native()), e.facts, e.strProblem);
             }
         });
-    if (err != 0) CFileException::ThrowErrno(err, folder.Native());
+    if (err != 0) CFileException::ThrowErrno(err, folder);
 }
 
 std::string ToUtf8(const CString& cp1252) { return Cp1252ToUtf8(cp1252); }

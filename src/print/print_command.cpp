@@ -195,7 +195,7 @@ std::vector<CPath> NpcFilesBelow(const CPath& folder, const std::function<void(c
                 onProblem(e.strProblem);
             }
         });
-    if (err != 0) CFileException::ThrowErrno(err, folder.Native());
+    if (err != 0) CFileException::ThrowErrno(err, folder);
     return files;
 }
 

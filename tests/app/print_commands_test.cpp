@@ -27,7 +27,7 @@ public:
     }
     void ExportPdf(const std::vector<const CNPC*>& characters, PrintLayoutKind layout, const CPath& path) override {
         Note("export", characters, layout, path.Native());
-        if (bFail) AfxThrowFileException(CFileException::accessDenied, EACCES, path.Native());
+        if (bFail) AfxThrowFileException(CFileException::accessDenied, EACCES, path);
     }
     std::vector<HostCall> calls;
     bool bFail = false;

@@ -98,7 +98,7 @@ std::unique_ptr<CNPC> Load(const std::string& bytes, bool* pEndOfFile = nullptr)
         pNpc->Serialize(ar);
     } catch (const CArchiveException& e) {
         EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
-        EXPECT_EQ(e.m_strFileName, "test.npc");
+        EXPECT_EQ(e.m_strFileName.Native(), "test.npc");
         if (pEndOfFile) *pEndOfFile = true;
         return nullptr;
     }
@@ -281,7 +281,7 @@ TEST(Format, TruncatedFileOnDiskFailsWithEndOfFileNamingIt) {
             ADD_FAILURE() << "no exception at cut " << cut;
         } catch (const CArchiveException& e) {
             EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
-            EXPECT_EQ(e.m_strFileName, path);
+            EXPECT_EQ(e.m_strFileName.Native(), path);
         }
     }
 }

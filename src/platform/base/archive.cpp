@@ -13,17 +13,17 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize)
 
 CArchive::~CArchive() = default;
 
-CString CArchive::FileName() const { return m_pFile != nullptr ? m_pFile->GetFilePath().Native() : CString(); }
+CPath CArchive::FileName() const { return m_pFile != nullptr ? m_pFile->GetFilePath() : CPath(); }
 
 void CArchive::ThrowEndOfFile() const { AfxThrowArchiveException(CArchiveException::endOfFile, FileName()); }
 
 void CArchive::CheckLoading() {
-    if (m_pFile == nullptr) AfxThrowArchiveException(CArchiveException::genericException, "");
+    if (m_pFile == nullptr) AfxThrowArchiveException(CArchiveException::genericException, CPath());
     if (!m_bLoading) AfxThrowArchiveException(CArchiveException::writeOnly, FileName());
 }
 
 void CArchive::CheckStoring() {
-    if (m_pFile == nullptr) AfxThrowArchiveException(CArchiveException::genericException, "");
+    if (m_pFile == nullptr) AfxThrowArchiveException(CArchiveException::genericException, CPath());
     if (m_bLoading) AfxThrowArchiveException(CArchiveException::readOnly, FileName());
 }
 

@@ -82,7 +82,7 @@ private:
     // is full or the data end; returns the number of bytes now available.
     size_t Fill(size_t nWanted = 1);
     [[noreturn]] void ThrowEndOfFile() const;
-    CString FileName() const;
+    CPath FileName() const;
 
     CFile* m_pFile;
     bool m_bLoading;

@@ -14,8 +14,9 @@ const char* CException::what() const noexcept {
 
 namespace {
 
-std::string Named(const std::string& fileName) {
-    return fileName.empty() ? std::string("the file") : "\"" + fileName + "\"";
+// The file as messages name it: its bytes as they are, in quotes.
+std::string Named(const CPath& fileName) {
+    return fileName.empty() ? std::string("the file") : "\"" + fileName.Native() + "\"";
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ CFileException::Cause CFileException::CauseFromErrno(int err) {
     }
 }
 
-void CFileException::ThrowErrno(int err, const std::string& fileName) {
+void CFileException::ThrowErrno(int err, const CPath& fileName) {
     throw CFileException(CauseFromErrno(err), fileName, err);
 }
 
@@ -109,11 +110,11 @@ std::string CArchiveException::GetErrorMessage() const {
 
 std::string CMemoryException::GetErrorMessage() const { return "Out of memory."; }
 
-void AfxThrowFileException(CFileException::Cause cause, int osError, const std::string& fileName) {
+void AfxThrowFileException(CFileException::Cause cause, int osError, const CPath& fileName) {
     throw CFileException(cause, fileName, osError);
 }
 
-void AfxThrowArchiveException(CArchiveException::Cause cause, const std::string& fileName) {
+void AfxThrowArchiveException(CArchiveException::Cause cause, const CPath& fileName) {
     throw CArchiveException(cause, fileName);
 }
 

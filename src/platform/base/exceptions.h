@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 
 class CException : public std::exception {
@@ -38,16 +39,16 @@ public:
         endOfFile,
     };
 
-    CFileException(Cause cause, std::string fileName, int osError = 0)
+    CFileException(Cause cause, CPath fileName, int osError = 0)
         : m_cause(cause), m_strFileName(std::move(fileName)), m_lOsError(osError) {}
 
     Cause m_cause;
-    std::string m_strFileName;
+    CPath m_strFileName;  // the file the failure is about; empty for none
     int m_lOsError;  // errno where the failure came from the system, else 0
 
     std::string GetErrorMessage() const override;
     static Cause CauseFromErrno(int err);
-    [[noreturn]] static void ThrowErrno(int err, const std::string& fileName);
+    [[noreturn]] static void ThrowErrno(int err, const CPath& fileName);
 };
 
 class CArchiveException : public CException {
@@ -63,10 +64,10 @@ public:
         badSchema,
     };
 
-    CArchiveException(Cause cause, std::string fileName) : m_cause(cause), m_strFileName(std::move(fileName)) {}
+    CArchiveException(Cause cause, CPath fileName) : m_cause(cause), m_strFileName(std::move(fileName)) {}
 
     Cause m_cause;
-    std::string m_strFileName;
+    CPath m_strFileName;  // the file being read or written; empty for none
 
     std::string GetErrorMessage() const override;
 };
@@ -77,6 +78,6 @@ public:
 };
 
 // Throw helpers in the platform's manner.
-[[noreturn]] void AfxThrowFileException(CFileException::Cause cause, int osError, const std::string& fileName);
-[[noreturn]] void AfxThrowArchiveException(CArchiveException::Cause cause, const std::string& fileName);
+[[noreturn]] void AfxThrowFileException(CFileException::Cause cause, int osError, const CPath& fileName);
+[[noreturn]] void AfxThrowArchiveException(CArchiveException::Cause cause, const CPath& fileName);
 [[noreturn]] void AfxThrowMemoryException();

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 CFile::CFile(const CPath& path, UINT nOpenFlags) {
-    CFileException error(CFileException::none, "");
+    CFileException error(CFileException::none, CPath());
     if (!Open(path, nOpenFlags, &error)) throw error;
 }
 
@@ -16,7 +16,7 @@ BOOL CFile::Open(const CPath& path, UINT nOpenFlags, CFileException* pError) {
     Discard();
     m_path = path;
     auto fail = [&](CFileException::Cause cause, int err) -> BOOL {
-        if (pError != nullptr) *pError = CFileException(cause, m_path.Native(), err);
+        if (pError != nullptr) *pError = CFileException(cause, m_path, err);
         return FALSE;
     };
     if (m_path.empty()) return fail(CFileException::badPath, ENOENT);
@@ -48,17 +48,16 @@ BOOL CFile::Open(const CPath& path, UINT nOpenFlags, CFileException* pError) {
 }
 
 UINT CFile::Read(void* lpBuf, UINT nCount) {
-    if (m_replace.Active()) AfxThrowFileException(CFileException::accessDenied, EBADF, m_path.Native());
-    if (m_hFile == sys::kNoFile) AfxThrowFileException(CFileException::genericException, EBADF, m_path.Native());
+    if (m_replace.Active()) AfxThrowFileException(CFileException::accessDenied, EBADF, m_path);
+    if (m_hFile == sys::kNoFile) AfxThrowFileException(CFileException::genericException, EBADF, m_path);
     size_t n = 0;
-    if (const int err = sys::ReadSome(m_hFile, lpBuf, nCount, &n); err != 0)
-        CFileException::ThrowErrno(err, m_path.Native());
+    if (const int err = sys::ReadSome(m_hFile, lpBuf, nCount, &n); err != 0) CFileException::ThrowErrno(err, m_path);
     return static_cast<UINT>(n);
 }
 
 void CFile::Write(const void* lpBuf, UINT nCount) {
-    if (m_hFile != sys::kNoFile) AfxThrowFileException(CFileException::accessDenied, EBADF, m_path.Native());
-    if (!m_replace.Active()) AfxThrowFileException(CFileException::genericException, EBADF, m_path.Native());
+    if (m_hFile != sys::kNoFile) AfxThrowFileException(CFileException::accessDenied, EBADF, m_path);
+    if (!m_replace.Active()) AfxThrowFileException(CFileException::genericException, EBADF, m_path);
     if (const int err = m_replace.Write(lpBuf, nCount); err != 0) Fail(err);
 }
 
@@ -69,7 +68,7 @@ void CFile::Close() {
     m_hFile = sys::kNoFile;
     if (!m_replace.Active()) return;
     // A failed commit has removed the temporary file; the target is as it was.
-    if (const int err = m_replace.Commit(); err != 0) CFileException::ThrowErrno(err, m_path.Native());
+    if (const int err = m_replace.Commit(); err != 0) CFileException::ThrowErrno(err, m_path);
 }
 
 void CFile::Abort() { Discard(); }
@@ -92,7 +91,7 @@ void CFile::Discard() noexcept {
 
 void CFile::Fail(int err) {
     Discard();
-    CFileException::ThrowErrno(err, m_path.Native());
+    CFileException::ThrowErrno(err, m_path);
 }
 
 BOOL CMemFile::Open(const CPath& path, UINT nOpenFlags, CFileException*) {

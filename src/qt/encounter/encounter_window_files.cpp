@@ -226,7 +226,7 @@ void EncounterWindow::ExportSheetPdf(const CPath& pathGiven) {
     Guarded([&] {
         AfxCallHandler([&] {
             const QByteArray pdf = folkrin_print::InitiativePdfOf(Sheet(), folkrin_print::DefaultPaper());
-            if (pdf.isEmpty()) AfxThrowFileException(CFileException::genericException, 0, path.Native());
+            if (pdf.isEmpty()) AfxThrowFileException(CFileException::genericException, 0, path);
             // The file is put in place whole when it is closed; a failed write leaves the old one.
             CFile file(path, CFile::modeCreate | CFile::modeWrite);
             file.Write(pdf.constData(), static_cast<UINT>(pdf.size()));

@@ -134,7 +134,7 @@ void QtPrintHost::ExportPdf(const std::vector<const CNPC*>& characters, PrintLay
     const std::vector<SheetContent> contents = ContentsOf(characters);
     const QByteArray pdf =
         folkrin_print::PdfOf(LayoutOf(layout), folkrin_print::DefaultPaper(), contents, TitleOf(contents));
-    if (pdf.isEmpty()) AfxThrowFileException(CFileException::genericException, 0, path.Native());
+    if (pdf.isEmpty()) AfxThrowFileException(CFileException::genericException, 0, path);
     // The file is put in place whole when it is closed; a failed write leaves the old one.
     CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
     file.Write(pdf.constData(), static_cast<UINT>(pdf.size()));

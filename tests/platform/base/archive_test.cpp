@@ -143,7 +143,7 @@ TEST_P(ArchiveEndOfFile, ThrowsEndOfFileNamingTheFile) {
         FAIL() << "no exception";
     } catch (const CArchiveException& e) {
         EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
-        EXPECT_EQ(e.m_strFileName, "short.npc");
+        EXPECT_EQ(e.m_strFileName.Native(), "short.npc");
     }
 }
 

@@ -36,9 +36,9 @@ mode_t ModeOf(const std::string& path) {
 
 CFileException::Cause OpenFailure(const std::string& path, UINT flags) {
     CFile file;
-    CFileException error(CFileException::none, "");
+    CFileException error(CFileException::none, CPath());
     EXPECT_FALSE(file.Open(CPath::FromUtf8(path), flags, &error));
-    EXPECT_EQ(error.m_strFileName, path);
+    EXPECT_EQ(error.m_strFileName.Native(), path);
     return error.m_cause;
 }
 

@@ -45,16 +45,17 @@ TEST(RuntimeClass, CreateByName) {
 }
 
 TEST(Exceptions, MessagesNameFileAndCause) {
-    CFileException nf(CFileException::fileNotFound, "/tmp/x.npc", 2);
+    CFileException nf(CFileException::fileNotFound, CPath::FromUtf8("/tmp/x.npc"), 2);
     EXPECT_NE(nf.GetErrorMessage().find("/tmp/x.npc"), std::string::npos);
     EXPECT_NE(nf.GetErrorMessage().find("not found"), std::string::npos);
-    CArchiveException eof(CArchiveException::endOfFile, "a.npc");
+    CArchiveException eof(CArchiveException::endOfFile, CPath::FromUtf8("a.npc"));
     EXPECT_NE(eof.GetErrorMessage().find("end of file"), std::string::npos);
     EXPECT_NE(std::string(eof.what()).find("a.npc"), std::string::npos);
-    CFileException folder(CFileException::accessDenied, "chars", EISDIR);
+    CFileException folder(CFileException::accessDenied, CPath::FromUtf8("chars"), EISDIR);
     EXPECT_NE(folder.GetErrorMessage().find("is a folder"), std::string::npos);
-    EXPECT_EQ(CFileException(CFileException::accessDenied, "x", EACCES).GetErrorMessage().find("folder"),
-              std::string::npos);
+    EXPECT_EQ(
+        CFileException(CFileException::accessDenied, CPath::FromUtf8("x"), EACCES).GetErrorMessage().find("folder"),
+        std::string::npos);
     EXPECT_EQ(CFileException::CauseFromErrno(ENOENT), CFileException::fileNotFound);
     EXPECT_EQ(CFileException::CauseFromErrno(EACCES), CFileException::accessDenied);
     EXPECT_EQ(CFileException::CauseFromErrno(ENOSPC), CFileException::diskFull);

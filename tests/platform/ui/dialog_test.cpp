@@ -171,7 +171,8 @@ public:
     BOOL OnInitDialog() override {
         CLogDialog::OnInitDialog();
         events.push_back("init");
-        if (throwInInit) AfxThrowFileException(CFileException::fileNotFound, ENOENT, "/chars/missing.npc");
+        if (throwInInit)
+            AfxThrowFileException(CFileException::fileNotFound, ENOENT, CPath::FromUtf8("/chars/missing.npc"));
         SetWindowText("Ready");
         if (endInInit) EndDialog(endInInit);
         events.push_back("init done");
@@ -286,14 +287,14 @@ public:
 protected:
     afx_msg void OnGo() {
         events.push_back("step 1");
-        if (mode == 0) AfxThrowFileException(CFileException::accessDenied, EACCES, "/chars/Bob.npc");
+        if (mode == 0) AfxThrowFileException(CFileException::accessDenied, EACCES, CPath::FromUtf8("/chars/Bob.npc"));
         if (mode == 1) throw std::bad_alloc();
         if (mode == 2) throw std::runtime_error("a programming error");
         events.push_back("step 2");
     }
     afx_msg void OnChangePlainFails() {
         events.push_back("change handler");
-        AfxThrowArchiveException(CArchiveException::endOfFile, "/chars/short.npc");
+        AfxThrowArchiveException(CArchiveException::endOfFile, CPath::FromUtf8("/chars/short.npc"));
     }
     afx_msg void OnCheckClicked() {
         GetDlgItem(kPlain)->SetWindowText("set by the box");
@@ -314,7 +315,7 @@ END_MESSAGE_MAP()
 TEST_F(DialogTest, AFileFailureIsShownTheCommandStopsAndTheWindowKeepsRunning) {
     CWinApp app("Folkrin");
     CFailingDlg dlg;
-    CFileException expected(CFileException::accessDenied, "/chars/Bob.npc", EACCES);
+    CFileException expected(CFileException::accessDenied, CPath::FromUtf8("/chars/Bob.npc"), EACCES);
     desktop.QueueMessageBox(IDOK);
     desktop.QueueModal([&](CDialogDriver& d) {
         d.Click(kButton);
@@ -335,7 +336,8 @@ TEST_F(DialogTest, AFileFailureIsShownTheCommandStopsAndTheWindowKeepsRunning) {
 
 TEST_F(DialogTest, AFailureNamesAFileBeyondAsciiInTheCodePageOfTheBox) {
     desktop.QueueMessageBox(IDOK);
-    AfxReportException(CFileException(CFileException::fileNotFound, "/chars/Ren\xC3\xA9\x65 \xCE\xA9.npc", ENOENT));
+    AfxReportException(
+        CFileException(CFileException::fileNotFound, CPath::FromUtf8("/chars/Ren\xC3\xA9\x65 \xCE\xA9.npc"), ENOENT));
     ASSERT_EQ(desktop.MessageBoxes().size(), 1u);
     // The system's UTF-8 name shows as the code page holds it: e-acute as one byte, Omega as '?'.
     EXPECT_NE(desktop.MessageBoxes()[0].text.find("/chars/Ren\xE9\x65 ?.npc"), CString::npos)
