@@ -110,12 +110,64 @@ bool CLibraryModel::Less(const LibraryRow* a, const LibraryRow* b) const {
     return a->entry.strRelPath < b->entry.strRelPath;
 }
 
-bool CLibraryModel::Matches(const LibraryRow& row) const {
-    if (m_bMatchNothing) return false;
+CLibraryModel::Match CLibraryModel::MatchOf(const LibraryRow& row) const {
+    if (m_bMatchNothing) return Match::no;
     for (const std::string& w : m_words) {
-        if (row.strSearch.find(w) == std::string::npos) return row.bSearchFile && LibraryFileMatches(row, m_words);
+        if (row.strSearch.find(w) == std::string::npos) return row.bSearchFile ? Match::file : Match::no;
     }
-    return true;
+    return Match::yes;
+}
+
+bool CLibraryModel::Shows(LibraryRow* p) {
+    const Match m = MatchOf(*p);
+    if (m != Match::file) return m == Match::yes;
+    if (m_pFileSearch == nullptr) return LibraryFileMatches(*p, m_words);
+    const auto [it, bNew] = m_fileMatches.try_emplace(p);
+    if (!bNew) return it->second.bAnswered && it->second.bMatches;
+    // Only the words the row does not hold are looked for in the file.
+    std::vector<std::string> words;
+    for (const std::string& w : m_words) {
+        if (p->strSearch.find(w) == std::string::npos) words.push_back(w);
+    }
+    it->second.nTicket = ++m_nLastTicket;
+    m_fileAsked.emplace(it->second.nTicket, p);
+    m_pFileSearch->SearchFile(it->second.nTicket, p->strPath, std::move(words));
+    return false;
+}
+
+void CLibraryModel::ForgetFileMatch(const LibraryRow* p) {
+    const auto it = m_fileMatches.find(p);
+    if (it == m_fileMatches.end()) return;
+    m_fileAsked.erase(it->second.nTicket);
+    m_fileMatches.erase(it);
+}
+
+void CLibraryModel::ForgetFileMatches() {
+    if (m_fileMatches.empty()) return;
+    m_fileMatches.clear();
+    m_fileAsked.clear();
+    if (m_pFileSearch != nullptr) m_pFileSearch->DropFileSearches();
+}
+
+void CLibraryModel::SetFileSearch(ILibraryFileSearch* pSearch) {
+    ForgetFileMatches();
+    m_pFileSearch = pSearch;
+}
+
+void CLibraryModel::TakeFileMatch(uint64_t nTicket, bool bMatches) {
+    const auto asked = m_fileAsked.find(nTicket);
+    if (asked == m_fileAsked.end()) return;
+    LibraryRow* p = asked->second;
+    m_fileAsked.erase(asked);
+    FileMatch& match = m_fileMatches.at(p);
+    match.bAnswered = true;
+    match.bMatches = bMatches;
+    if (!bMatches) return;
+    const size_t at = ViewPlace(p);
+    if (at < m_view.size() && m_view[at] == p) return;
+    if (m_pObserver != nullptr) m_pObserver->BeginInsert(static_cast<int>(at));
+    m_view.insert(m_view.begin() + static_cast<ptrdiff_t>(at), p);
+    if (m_pObserver != nullptr) m_pObserver->EndInsert();
 }
 
 size_t CLibraryModel::SortedPlace(const LibraryRow* p) const {
@@ -134,7 +186,7 @@ size_t CLibraryModel::ViewPlace(const LibraryRow* p) const {
 
 void CLibraryModel::Insert(LibraryRow* p) {
     m_sorted.insert(m_sorted.begin() + static_cast<ptrdiff_t>(SortedPlace(p)), p);
-    if (!Matches(*p)) return;
+    if (!Shows(p)) return;
     const size_t at = ViewPlace(p);
     if (m_pObserver != nullptr) m_pObserver->BeginInsert(static_cast<int>(at));
     m_view.insert(m_view.begin() + static_cast<ptrdiff_t>(at), p);
@@ -159,13 +211,14 @@ void CLibraryModel::Rebuild(bool bResort) {
     }
     m_view.clear();
     for (LibraryRow* p : m_sorted) {
-        if (Matches(*p)) m_view.push_back(p);
+        if (Shows(p)) m_view.push_back(p);
     }
 }
 
 void CLibraryModel::SetFolder(const CString& strFolder) {
     if (m_pObserver != nullptr) m_pObserver->BeginReset();
     m_strFolder = strFolder;
+    ForgetFileMatches();
     m_view.clear();
     m_sorted.clear();
     m_rows.clear();
@@ -186,12 +239,17 @@ void CLibraryModel::PutRow(LibraryRow row) {
     const size_t s = SortedPlace(p);
     const size_t at = ViewPlace(p);
     const bool bShown = at < m_view.size() && m_view[at] == p;
+    ForgetFileMatch(p);
     // The new content keeps the row's place when it still sorts between its neighbours and the filter
-    // still says the same: then the view hears of a changed row rather than of a move.
-    const bool bStays = Matches(row) == bShown && (s == 0 || Less(m_sorted[s - 1], &row)) &&
+    // still says the same: then the view hears of a changed row rather than of a move. A row whose
+    // file must answer is not shown until it has.
+    Match m = MatchOf(row);
+    if (m == Match::file && m_pFileSearch == nullptr) m = LibraryFileMatches(row, m_words) ? Match::yes : Match::no;
+    const bool bStays = (m == Match::yes) == bShown && (s == 0 || Less(m_sorted[s - 1], &row)) &&
         (s + 1 >= m_sorted.size() || Less(&row, m_sorted[s + 1]));
     if (bStays) {
         *p = std::move(row);
+        if (m == Match::file) (void)Shows(p);
         if (bShown && m_pObserver != nullptr) m_pObserver->RowChanged(static_cast<int>(at));
         return;
     }
@@ -210,6 +268,7 @@ void CLibraryModel::PutRows(std::vector<LibraryRow> rows) {
     for (LibraryRow& row : rows) {
         const CString key = row.entry.strRelPath;
         const auto [it, bNew] = m_rows.try_emplace(key);
+        ForgetFileMatch(&it->second);
         it->second = std::move(row);
         if (bNew) m_sorted.push_back(&it->second);
     }
@@ -221,6 +280,7 @@ bool CLibraryModel::RemoveFile(const CString& strRelPath) {
     const auto it = m_rows.find(strRelPath);
     if (it == m_rows.end()) return false;
     Unlink(&it->second);
+    ForgetFileMatch(&it->second);
     m_rows.erase(it);
     return true;
 }
@@ -231,6 +291,7 @@ bool CLibraryModel::RenameFile(const CString& strOldRelPath, const NpcFileEntry&
     if (now.strRelPath != strOldRelPath) RemoveFile(now.strRelPath);  // a file renamed over another
     LibraryRow* p = &it->second;
     Unlink(p);
+    ForgetFileMatch(p);
     auto node = m_rows.extract(strOldRelPath);
     node.key() = now.strRelPath;
     MoveLibraryRow(node.mapped(), m_strFolder, now);
@@ -336,8 +397,9 @@ void CLibraryModel::SetFilter(std::string_view utf8) {
     m_strFilter = std::string(utf8);
     m_words = std::move(words);
     m_bMatchNothing = bNothing;
+    ForgetFileMatches();
     if (bNarrower) {
-        std::erase_if(m_view, [this](const LibraryRow* p) { return !Matches(*p); });
+        std::erase_if(m_view, [this](LibraryRow* p) { return !Shows(p); });
     } else {
         Rebuild(false);
     }

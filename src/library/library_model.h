@@ -2,9 +2,11 @@
 // and a filter. It is driven by input calls (rows read by a scan, files added, changed, renamed or
 // removed) and tells one observer about every change of the rows shown, before and after, so that
 // a view can follow it. Used on one thread (the window's); the reading happens elsewhere, through the
-// functions of library_row.h and ScanChanges.
+// functions of library_row.h and ScanChanges, and the files of rows too large to keep are searched
+// by an ILibraryFileSearch.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +35,18 @@ public:
     virtual void RowChanged(int /*nAt*/) {}
 };
 
+// Searches, away from the model's thread, the files of rows whose texts are too large to keep
+// (LibraryRow::bSearchFile). Without one, the model reads such a file itself when the filter needs it.
+class ILibraryFileSearch {
+public:
+    virtual ~ILibraryFileSearch() = default;
+    // Whether every word (folded) is in a text of the file at strPath (FileHoldsWords). The answer
+    // comes back through CLibraryModel::TakeFileMatch with the same ticket, on the model's thread.
+    virtual void SearchFile(uint64_t nTicket, const CString& strPath, std::vector<std::string> words) = 0;
+    // No answer asked for so far is wanted any more.
+    virtual void DropFileSearches() = 0;
+};
+
 // A change found in the folder, with the row read for it.
 struct LibraryUpdate {
     enum Kind { added, changed, renamed, removed };
@@ -56,6 +70,14 @@ public:
 
     // One observer, or null.
     void SetObserver(ILibraryObserver* pObserver) { m_pObserver = pObserver; }
+    // Who searches the files of rows too large to keep (null: the model reads them itself, at once).
+    // With one, such a row is shown once its file's answer has come (TakeFileMatch).
+    void SetFileSearch(ILibraryFileSearch* pSearch);
+    // The answer to a file search: the row is shown when the file holds the words. An answer no
+    // longer wanted (the filter, the row or the folder changed since) is dropped.
+    void TakeFileMatch(uint64_t nTicket, bool bMatches);
+    // The file searches asked for and not answered yet.
+    int SearchingCount() const { return static_cast<int>(m_fileAsked.size()); }
 
     const CString& GetFolder() const { return m_strFolder; }
     // Another folder: every row goes.
@@ -107,8 +129,14 @@ public:
     const std::string& GetFilter() const { return m_strFilter; }
 
 private:
+    enum class Match { no, yes, file };
     bool Less(const LibraryRow* a, const LibraryRow* b) const;
-    bool Matches(const LibraryRow& row) const;
+    // What the filter says of the row's search text; Match::file: its file must say it.
+    Match MatchOf(const LibraryRow& row) const;
+    // Whether the row is shown; a row of the model whose file must say it asks the file search.
+    bool Shows(LibraryRow* p);
+    void ForgetFileMatch(const LibraryRow* p);
+    void ForgetFileMatches();
     size_t SortedPlace(const LibraryRow* p) const;
     size_t ViewPlace(const LibraryRow* p) const;
     void Insert(LibraryRow* p);
@@ -127,4 +155,14 @@ private:
     std::string m_strFilter;
     std::vector<std::string> m_words;  // the filter's words, folded, in the code page
     bool m_bMatchNothing = false;  // the filter holds a character no record can hold
+    ILibraryFileSearch* m_pFileSearch = nullptr;
+    // What the files said for the filter, by row, and the rows whose answer is on its way.
+    struct FileMatch {
+        uint64_t nTicket = 0;
+        bool bAnswered = false;
+        bool bMatches = false;
+    };
+    std::unordered_map<const LibraryRow*, FileMatch> m_fileMatches;
+    std::unordered_map<uint64_t, LibraryRow*> m_fileAsked;
+    uint64_t m_nLastTicket = 0;
 };

@@ -118,3 +118,127 @@ TEST(LibraryRowSearch, TheIndexKeepsWordsUpToItsBound) {
         }
     }
 }
+
+namespace {
+
+// A file search that keeps what it is asked, answered when the test says, by the file itself.
+class HeldFileSearch : public ILibraryFileSearch {
+public:
+    struct Ask {
+        uint64_t nTicket;
+        CString strPath;
+        std::vector<std::string> words;
+    };
+    void SearchFile(uint64_t nTicket, const CString& strPath, std::vector<std::string> words) override {
+        asks.push_back({nTicket, strPath, std::move(words)});
+    }
+    void DropFileSearches() override {
+        asks.clear();
+        ++nDrops;
+    }
+    // Answers every ask by reading its file, as the loader does.
+    void AnswerAll(CLibraryModel& model) {
+        const std::vector<Ask> now = std::move(asks);
+        asks.clear();
+        for (const Ask& a : now) model.TakeFileMatch(a.nTicket, FileHoldsWords(CPath::FromSystem(a.strPath), a.words));
+    }
+    std::vector<Ask> asks;
+    int nDrops = 0;
+};
+
+// A character whose distinct words pass the index's bound: its row is searched in its file.
+void SaveManyWords(const std::string& path) {
+    std::string words;
+    for (int i = 0; words.size() < kSearchIndexBytes + 4096; ++i) words += "w" + std::to_string(i) + " ";
+    CNPC npc;
+    npc.SetStreetName("Many");
+    npc.SetRealName("Many Words");
+    npc.SetSpells(words);
+    SaveRecord(path, npc);
+}
+
+void ReadAll(CLibraryModel& model) {
+    std::vector<LibraryRow> rows;
+    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(model.GetFolder())))
+        rows.push_back(ReadLibraryRow(model.GetFolder(), e));
+    model.PutRows(std::move(rows));
+}
+
+}  // namespace
+
+// With a file search, the filter answers without reading a file: a row searched in its file is shown
+// once its answer comes, and at last the same rows are shown as when the model reads the files itself.
+TEST(LibraryRowSearch, ARowSearchedInItsFileIsShownWhenTheAnswerComes) {
+    TempFolder dir;
+    SaveManyWords(dir.File("many.npc"));
+    SaveCharacter(dir.File("other.npc"), "Other", "Elf", 3, "w12 knife");
+    CLibraryModel reads(dir.Path()), asks(dir.Path());
+    ReadAll(reads);
+    ReadAll(asks);
+    ASSERT_TRUE(asks.FindFile("many.npc")->bSearchFile);
+    HeldFileSearch search;
+    asks.SetFileSearch(&search);
+    MirrorObserver mirror(asks);
+    asks.SetObserver(&mirror);
+
+    // The words the row holds are not asked for.
+    asks.SetFilter("many w33333");
+    ASSERT_EQ(search.asks.size(), 1u);
+    EXPECT_EQ(search.asks[0].strPath, asks.FindFile("many.npc")->strPath);
+    EXPECT_EQ(search.asks[0].words, std::vector<std::string>{"w33333"});
+    EXPECT_EQ(Shown(asks), std::vector<std::string>{});
+    EXPECT_EQ(asks.SearchingCount(), 1);
+    search.AnswerAll(asks);
+    EXPECT_EQ(Shown(asks), std::vector<std::string>{"many.npc"});
+    EXPECT_EQ(mirror.Paths(), Shown(asks));
+    EXPECT_EQ(asks.SearchingCount(), 0);
+
+    const char* const filters[] = {"w39621", "w99999", "words w12 nnnn", "w12",   "many.npc", "w999999999",
+                                   "other",  "",       "w1 w2 w3",       "W4000", "knife"};
+    for (const char* filter : filters) {
+        reads.SetFilter(filter);
+        asks.SetFilter(filter);
+        search.AnswerAll(asks);
+        EXPECT_EQ(Shown(asks), Shown(reads)) << filter;
+        EXPECT_EQ(mirror.Paths(), Shown(asks)) << filter;
+    }
+}
+
+// An answer that comes after the filter, the row or the folder changed is not taken.
+TEST(LibraryRowSearch, AnAnswerNoLongerWantedIsDropped) {
+    TempFolder dir;
+    SaveManyWords(dir.File("many.npc"));
+    CLibraryModel model(dir.Path());
+    ReadAll(model);
+    HeldFileSearch search;
+    model.SetFileSearch(&search);
+    MirrorObserver mirror(model);
+    model.SetObserver(&mirror);
+    auto askNow = [&](const char* filter) {
+        model.SetFilter(filter);
+        EXPECT_EQ(search.asks.size(), 1u) << filter;
+        return search.asks.empty() ? uint64_t{0} : search.asks.back().nTicket;
+    };
+
+    const uint64_t first = askNow("w100");
+    const int nDrops = search.nDrops;
+    const uint64_t second = askNow("w200");
+    EXPECT_EQ(search.nDrops, nDrops + 1) << "the search of the old filter is dropped";
+    model.TakeFileMatch(first, true);
+    EXPECT_EQ(model.RowCount(), 0) << "an answer to another filter";
+
+    // The file read again while its answer was on its way.
+    model.Apply(ScanChanges(dir.Path(), {}));
+    EXPECT_EQ(model.SearchingCount(), 1);
+    model.TakeFileMatch(second, true);
+    EXPECT_EQ(model.RowCount(), 0) << "an answer about the row's old content";
+    ASSERT_FALSE(search.asks.empty());
+    model.TakeFileMatch(search.asks.back().nTicket, true);
+    EXPECT_EQ(Shown(model), std::vector<std::string>{"many.npc"});
+
+    const uint64_t third = askNow("w300");
+    ASSERT_TRUE(model.RemoveFile("many.npc"));
+    model.TakeFileMatch(third, true);
+    EXPECT_EQ(model.RowCount(), 0) << "an answer about a row gone";
+    EXPECT_EQ(mirror.Paths(), Shown(model));
+}

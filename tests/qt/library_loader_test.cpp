@@ -6,7 +6,19 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "library/library_model.h"
 #include "qt/library/library_loader.h"
@@ -74,6 +86,7 @@ private slots:
     void aRescanAskedDuringAnotherIsDueAfterIt();
     void aFolderGoneOrReplacedIsReported();
     void theTableModelPassesQtsChecksThroughEveryChange();
+    void theFilterDoesNotWaitForAFileItSearches();
 };
 
 void LibraryLoaderTest::readsEveryFileInBatchesWithTheCount() {
@@ -244,6 +257,89 @@ void LibraryLoaderTest::theTableModelPassesQtsChecksThroughEveryChange() {
     QCOMPARE(table.columnCount(), 2);
     model.Clear();
     QCOMPARE(table.rowCount(), 0);
+}
+
+void LibraryLoaderTest::theFilterDoesNotWaitForAFileItSearches() {
+#ifdef _WIN32
+    QSKIP("needs a FIFO");
+#else
+    Folder folder;
+    // A character of more distinct words than a row keeps: the filter searches its file for the rest.
+    std::string words;
+    for (int i = 0; words.size() < (size_t{300} << 10); ++i) words += "w" + std::to_string(i) + " ";
+    CNPC npc;
+    npc.SetStreetName("Many");
+    npc.SetSpells(words);
+    const CString path = folder.Path(QStringLiteral("many.npc"));
+    SaveNpcFile(CPath::FromUtf8(path), npc);
+    folder.Write(QStringLiteral("other.npc"), "Other");
+    LibraryLoader loader;
+    CLibraryModel model;
+    QVERIFY(ReadInto(loader, model, folder.Path()));
+    QVERIFY(model.FindFile("many.npc") != nullptr && model.FindFile("many.npc")->bSearchFile);
+    model.SetFileSearch(&loader);
+    connect(&loader, &LibraryLoader::fileSearched, &loader,
+            [&model](quint64 nTicket, bool bMatches) { model.TakeFileMatch(nTicket, bMatches); });
+
+    // The file becomes a FIFO that gives its bytes only once the filter has answered; held open
+    // for writing, so that a reader waits for the bytes rather than finding its end.
+    QFile saved(QString::fromStdString(path));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+    QVERIFY(saved.remove());
+    QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+    const int writer = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(writer >= 0);
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool bAnswered = false;
+    QStringList events;
+    std::thread feeder([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        // Were the filter to wait for the file, it would wait for ever: after a while the bytes come
+        // anyway, and the order of events tells.
+        answered.wait_for(lock, std::chrono::seconds(20), [&] { return bAnswered; });
+        events << QStringLiteral("bytes given");
+        lock.unlock();
+        // Given as long as a reader takes them.
+        for (qsizetype at = 0; at < bytes.size();) {
+            struct pollfd out {
+                writer, POLLOUT, 0
+            };
+            if (::poll(&out, 1, 20000) <= 0) break;
+            const ssize_t n = ::write(writer, bytes.constData() + at, static_cast<size_t>(bytes.size() - at));
+            if (n <= 0) break;
+            at += n;
+        }
+        ::close(writer);
+    });
+    const auto joinFeeder = qScopeGuard([&] {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            bAnswered = true;
+        }
+        answered.notify_all();
+        feeder.join();
+    });
+    model.SetFilter("many w40000");
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        events << QStringLiteral("filter answered");
+        bAnswered = true;
+    }
+    answered.notify_all();
+    const int nShownAtOnce = model.RowCount();
+    QTRY_COMPARE_WITH_TIMEOUT(model.RowCount(), 1, 30000);
+    const QStringList seen = [&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return events;
+    }();
+    QCOMPARE(seen, (QStringList{QStringLiteral("filter answered"), QStringLiteral("bytes given")}));
+    QCOMPARE(nShownAtOnce, 0);
+    QCOMPARE(model.RowAt(0).entry.strRelPath, CString("many.npc"));
+    QCOMPARE(model.SearchingCount(), 0);
+#endif
 }
 
 QTEST_GUILESS_MAIN(LibraryLoaderTest)

@@ -102,6 +102,7 @@ private slots:
     void altFOpensTheFileMenuAndTheFilterHasItsOwnLetter();
     void oneCharacterIsCountedInTheSingular();
     void theFilterCountsUnreadableFilesApart();
+    void aRowSearchedInItsFileIsShownWhenItsFileHasAnswered();
     void theDamageColumnsDrawTheConditionMonitorAsBoxes();
 };
 
@@ -518,6 +519,41 @@ void LibraryWindowTest::theFilterCountsUnreadableFilesApart() {
     for (const auto& c : cases) {
         w.Filter()->setText(QString::fromUtf8(c.filter));
         QCOMPARE(w.Table()->model()->rowCount(), c.nRows);
+        QCOMPARE(w.StatusText(), QString::fromUtf8(c.status));
+    }
+}
+
+// A character of more distinct words than a row keeps is searched in its file, away from the
+// window: the filter shows at once what the rows say, and that row once its file has answered.
+void LibraryWindowTest::aRowSearchedInItsFileIsShownWhenItsFileHasAnswered() {
+    FrontEnd front;
+    WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana w12\r\n");
+    WriteCharacter(front.Path(Q("ghost.npc")), "Ghost", "Knife\r\n");
+    std::string words;
+    for (int i = 0; words.size() < (size_t{300} << 10); ++i) words += "w" + std::to_string(i) + " ";
+    WriteCharacter(front.Path(Q("hoard.npc")), "Hoard", words);
+    LibraryWindow w;
+    QSignalSpy done(&w, &LibraryWindow::readingDone);
+    w.OpenFolder(front.Path(Q("")));
+    w.show();
+    QVERIFY(done.wait(5000));
+    const struct {
+        const char* filter;
+        QStringList atOnce;
+        QStringList answered;
+        const char* status;
+    } cases[] = {
+        {"w29999", {}, {Q("Hoard")}, "1 of 3 characters match the filter"},
+        {"w12", {Q("Razor")}, {Q("Hoard"), Q("Razor")}, "2 of 3 characters match the filter"},
+        {"hoard w5", {}, {Q("Hoard")}, "1 of 3 characters match the filter"},
+        {"w999999", {}, {}, "0 of 3 characters match the filter"},
+        {"knife", {Q("Ghost")}, {Q("Ghost")}, "1 of 3 characters match the filter"},
+    };
+    for (const auto& c : cases) {
+        w.Filter()->setText(QString::fromUtf8(c.filter));
+        QCOMPARE(library_support::Shown(w), c.atOnce);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Model().SearchingCount(), 0, 10000);
+        QCOMPARE(library_support::Shown(w), c.answered);
         QCOMPARE(w.StatusText(), QString::fromUtf8(c.status));
     }
 }

@@ -4,8 +4,11 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
+#include <deque>
+#include <mutex>
 #include <new>
 
+#include "library/row_search.h"
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/system.h"
@@ -42,9 +45,24 @@ QString GoneMessage(const CString& strFolder) {
 
 }  // namespace
 
-LibraryLoader::LibraryLoader(QObject* parent) : QObject(parent) {}
+// The file searches asked for and not yet begun, shared with the worker that does them.
+struct LibraryLoader::FileSearches {
+    struct Ask {
+        quint64 nTicket = 0;
+        CString strPath;
+        std::vector<std::string> words;
+    };
+    std::mutex mutex;
+    std::deque<Ask> asks;
+    bool bWorking = false;  // a worker is on its way through the asks
+};
 
-LibraryLoader::~LibraryLoader() { Stop(); }
+LibraryLoader::LibraryLoader(QObject* parent) : QObject(parent), m_pSearches(std::make_shared<FileSearches>()) {}
+
+LibraryLoader::~LibraryLoader() {
+    Stop();
+    DropFileSearches();
+}
 
 void LibraryLoader::Stop() {
     if (m_pStop) m_pStop->store(true);
@@ -201,6 +219,50 @@ void LibraryLoader::TakeChanges(quint64 nGeneration, LibraryUpdates updates, Fol
         case FolderState::same: emit changed(updates); break;
     }
     Idle();
+}
+
+void LibraryLoader::SearchFile(uint64_t nTicket, const CString& strPath, std::vector<std::string> words) {
+    const std::shared_ptr<FileSearches> searches = m_pSearches;
+    {
+        const std::lock_guard<std::mutex> lock(searches->mutex);
+        searches->asks.push_back({nTicket, strPath, std::move(words)});
+        if (searches->bWorking) return;
+        searches->bWorking = true;
+    }
+    QPointer<LibraryLoader> self(this);
+    QThread* worker = QThread::create([self, searches] {
+        for (;;) {
+            FileSearches::Ask ask;
+            {
+                const std::lock_guard<std::mutex> lock(searches->mutex);
+                if (searches->asks.empty()) {
+                    searches->bWorking = false;
+                    return;
+                }
+                ask = std::move(searches->asks.front());
+                searches->asks.pop_front();
+            }
+            bool bMatches = false;
+            try {
+                bMatches = FileHoldsWords(CPath::FromSystem(ask.strPath), ask.words);
+            } catch (const std::bad_alloc&) {
+                // Too large to read now: not shown, as a file that cannot be read.
+            }
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, nTicket = ask.nTicket, bMatches] {
+                    if (self) emit self->fileSearched(nTicket, bMatches);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::LowPriority);
+}
+
+void LibraryLoader::DropFileSearches() {
+    const std::lock_guard<std::mutex> lock(m_pSearches->mutex);
+    m_pSearches->asks.clear();
 }
 
 void LibraryLoader::Idle() {

@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "library/library_model.h"
@@ -19,7 +21,7 @@ namespace folkrin_qt {
 using LibraryRowBatch = std::shared_ptr<std::vector<LibraryRow>>;
 using LibraryUpdates = std::shared_ptr<std::vector<LibraryUpdate>>;
 
-class LibraryLoader : public QObject {
+class LibraryLoader : public QObject, public ILibraryFileSearch {
     Q_OBJECT
 public:
     explicit LibraryLoader(QObject* parent = nullptr);
@@ -36,6 +38,11 @@ public:
     // Drops every reading on its way.
     void Stop();
 
+    // The files of rows too large to keep, searched for the filter's words on a worker thread, one
+    // file at a time in the order asked: fileSearched brings each answer (ILibraryFileSearch).
+    void SearchFile(uint64_t nTicket, const CString& strPath, std::vector<std::string> words) override;
+    void DropFileSearches() override;
+
     const CString& Folder() const { return m_strFolder; }
     bool IsReading() const { return m_bReading; }
     bool IsBusy() const { return m_bReading || m_bRescanning; }
@@ -51,6 +58,7 @@ signals:
     void rescanDue();
     void folderGone(QString message);
     void folderReplaced();
+    void fileSearched(quint64 ticket, bool matches);
 
 private:
     enum class FolderState { same, gone, replaced };
@@ -73,6 +81,8 @@ private:
     QString m_strError;
     QElapsedTimer m_rescanTimer;
     qint64 m_nLastRescanMs = 0;
+    struct FileSearches;
+    std::shared_ptr<FileSearches> m_pSearches;
 };
 
 }  // namespace folkrin_qt

@@ -131,6 +131,13 @@ LibraryWindow::LibraryWindow()
     connect(&m_loader, &LibraryLoader::finished, this, &LibraryWindow::ReadingFinished);
     connect(&m_loader, &LibraryLoader::changed, this, &LibraryWindow::TakeChanges);
     connect(&m_loader, &LibraryLoader::rescanDue, this, &LibraryWindow::ScheduleRescan);
+    // Rows too large to keep are searched in their files by the loader, so that the filter answers
+    // at once; each such row is shown when its file has said so.
+    m_model.SetFileSearch(&m_loader);
+    connect(&m_loader, &LibraryLoader::fileSearched, this, [this](quint64 nTicket, bool bMatches) {
+        m_model.TakeFileMatch(nTicket, bMatches);
+        UpdateStatus();
+    });
     connect(&m_loader, &LibraryLoader::folderGone, this, [this](const QString& message) {
         m_model.Clear();
         m_strReadError = message;
@@ -151,6 +158,7 @@ LibraryWindow::LibraryWindow()
 
 LibraryWindow::~LibraryWindow() {
     m_loader.Stop();
+    m_model.SetFileSearch(nullptr);
     // The view and its model go before the rows they show (members go before the widget's children).
     m_pTable->setModel(nullptr);
     delete m_pTableModel;
