@@ -50,15 +50,20 @@ int ColumnOf(LibraryWindow& w, const char* title) {
     return -1;
 }
 
+// The folder shown in the window, once read.
+void ReadFolder(FrontEnd& front, LibraryWindow& w) {
+    QSignalSpy done(&w, &LibraryWindow::readingDone);
+    w.OpenFolder(front.Path(Q("")));
+    w.show();
+    QVERIFY(done.wait(5000));
+}
+
 // Three characters in the folder, shown in the window once read: Ghost, Razor, Viper.
 void OpenThree(FrontEnd& front, LibraryWindow& w) {
     WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
     WriteCharacter(front.Path(Q("ghost.npc")), "Ghost", "Knife\r\n");
     WriteCharacter(front.Path(Q("viper.npc")), "Viper", "Brannock\r\n");
-    QSignalSpy done(&w, &LibraryWindow::readingDone);
-    w.OpenFolder(front.Path(Q("")));
-    w.show();
-    QVERIFY(done.wait(5000));
+    ReadFolder(front, w);
 }
 
 // Rewrites a character file in place (the same file, as `cat new > x.npc` does), not by replacing it.
@@ -533,10 +538,7 @@ void LibraryWindowTest::aRowSearchedInItsFileIsShownWhenItsFileHasAnswered() {
     for (int i = 0; words.size() < (size_t{300} << 10); ++i) words += "w" + std::to_string(i) + " ";
     WriteCharacter(front.Path(Q("hoard.npc")), "Hoard", words);
     LibraryWindow w;
-    QSignalSpy done(&w, &LibraryWindow::readingDone);
-    w.OpenFolder(front.Path(Q("")));
-    w.show();
-    QVERIFY(done.wait(5000));
+    ReadFolder(front, w);
     const struct {
         const char* filter;
         QStringList atOnce;
