@@ -1,7 +1,7 @@
 // folkrin-npc: the command-line tool for character files.
-#include <iostream>
 
 #include "cli/npc_tool.h"
+#include "platform/base/stdio_stream.h"
 #include "platform/base/system.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
     // A file-size limit makes the write fail with an error, so the failed save is cleaned up,
     // instead of ending the program with a half-written temporary file.
     sys::WritesPastSizeLimitFail();
-    return RunNpcTool(sys::Arguments(argc, argv), std::cout, std::cerr);
+    StdioStream out(stdout), err(stderr);
+    return RunNpcTool(sys::Arguments(argc, argv), out, err);
 }

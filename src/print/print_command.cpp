@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -24,6 +23,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
 #include "platform/base/folder_walk.h"
+#include "platform/base/stdio_stream.h"
 #include "platform/base/system.h"
 
 namespace folkrin_print {
@@ -336,7 +336,8 @@ int PrintMain(int argc, char** argv) {
     QGuiApplication app(qtArgc, qtArgv);
     LoadShippedFonts();
     const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
-    return RunPrintCommand(args, std::cout, std::cerr);
+    StdioStream out(stdout), err(stderr);
+    return RunPrintCommand(args, out, err);
 }
 
 }  // namespace folkrin_print

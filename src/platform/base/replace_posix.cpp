@@ -38,14 +38,16 @@ int CreateTemporary(const CPath& target, std::string* pTempName) {
 
 // The temporary files of the replacements in progress, for the signal handler: fixed slots of
 // absolute names, each free (0), being filled (1) or in use (2). The handler reads only slots in use,
-// and lock-free atomics and unlink are safe in a signal handler.
+// and lock-free atomics and unlink are safe in a signal handler. The slots are zero from the start
+// (constinit: no code at the program's start writes them, which would touch each slot's page, a
+// quarter of a MiB, in every run).
 constexpr int kGuardSlots = 64;
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct GuardSlot {
     std::atomic<int> state{0};
-    char path[PATH_MAX];
+    char path[PATH_MAX]{};
 };
-GuardSlot g_guards[kGuardSlots];
+constinit GuardSlot g_guards[kGuardSlots]{};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void RemoveTemporariesAndEnd(int sig) {
