@@ -1,7 +1,7 @@
 // New from Archetype's chooser on the real Qt front end (offscreen) with 1,000, 2,500 and 5,000
 // archetypes:
-// - ChooserOpens: from the dialog's creation, its list filled one archetype at a time, to the window
-//   shown. The time should grow with the count, not with its square.
+// - ChooserOpens (also 10,000 and 20,000): from the dialog's creation, its list filled one archetype
+//   at a time, to the window shown. The time should grow with the count, not with its square.
 // - ChooserReadsAside: the archetypes read from that many files by the front end's host on its
 //   worker thread while the chooser is open (no Library window, the files in the system's cache).
 //   Counters: shown_ms, from the command to the chooser answering; read_ms, until every archetype
@@ -57,7 +57,14 @@ void BM_ArchetypeChooserOpens(benchmark::State& state) {
     desktop.Uninstall();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ArchetypeChooserOpens)->Arg(1000)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArchetypeChooserOpens)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A folder of n archetype files, written once per count.
 QString Folder(int n) {

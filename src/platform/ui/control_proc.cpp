@@ -244,6 +244,7 @@ int ComboAdd(HWND h, int at, const CString& item, bool bSorted) {
     }
     s.items.insert(s.items.begin() + index, item);
     if (s.curSel >= index) ++s.curSel;
+    s.lastItemChange = {ItemChange::inserted, index};
     NotifyChanged(h, WindowChange::Items);
     return index;
 }
@@ -325,12 +326,14 @@ LRESULT ControlProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
                         s.curSel = -1;
                     else if (s.curSel > i)
                         --s.curSel;
+                    s.lastItemChange = {ItemChange::removed, i};
                     NotifyChanged(h, WindowChange::Items);
                     return static_cast<LRESULT>(s.items.size());
                 }
                 case CB_RESETCONTENT:
                     s.items.clear();
                     s.curSel = -1;
+                    s.lastItemChange = {};
                     NotifyChanged(h, WindowChange::Items);
                     return 0;
                 case CB_GETCOUNT: return static_cast<LRESULT>(s.items.size());

@@ -179,6 +179,12 @@ struct MenuItem {
 
 // ---------------------------------------------------------------------------------------------------
 // Window changes reported to observers.
+// What the last change of a combo box's list did, so that a view can follow it one row at a time.
+struct ItemChange {
+    enum Kind { whole, inserted, removed } kind = whole;
+    int index = 0;  // the row inserted or removed
+};
+
 enum class WindowChange {
     Text,  // text of a control, or caption of a dialog or sheet
     Enabled,
@@ -258,6 +264,7 @@ struct WindowState {
     // combo box
     std::vector<CString> items;
     int curSel = -1;
+    ItemChange lastItemChange;
     // top-level
     WindowObject* focus = nullptr;
     HICON iconBig = nullptr;
@@ -318,6 +325,7 @@ public:
     // Combo box.
     const std::vector<CString>& Items() const { return m_s.items; }
     int CurSel() const { return m_s.curSel; }
+    ItemChange LastItemChange() const { return m_s.lastItemChange; }
     // Top-level windows.
     HWND Focus() const { return m_s.focus; }
     HICON Icon(bool big) const { return big ? m_s.iconBig : m_s.iconSmall; }

@@ -626,25 +626,19 @@ void ComboView::ShowItems() {
     const QSignalBlocker blocker(m_pList);
     const std::vector<CString>& items = m_hWnd->Items();
     // One item added or taken away, as a list is filled or emptied one at a time: only that row
-    // changes. Rebuilding the whole list for each would make filling it take time growing with the
-    // square of its length.
-    if (items.size() == m_shown.size() + 1 || items.size() + 1 == m_shown.size()) {
-        const bool bAdded = items.size() > m_shown.size();
-        const std::vector<CString>& longer = bAdded ? items : m_shown;
-        const std::vector<CString>& shorter = bAdded ? m_shown : items;
-        size_t at = 0;
-        while (at < shorter.size() && shorter[at] == longer[at]) ++at;
-        if (std::equal(shorter.begin() + static_cast<ptrdiff_t>(at), shorter.end(),
-                       longer.begin() + static_cast<ptrdiff_t>(at) + 1)) {
-            if (bAdded) {
-                m_pList->insertItem(static_cast<int>(at), FromCodePage(items[at]));
-                m_shown.insert(m_shown.begin() + static_cast<ptrdiff_t>(at), items[at]);
-            } else {
-                delete m_pList->takeItem(static_cast<int>(at));
-                m_shown.erase(m_shown.begin() + static_cast<ptrdiff_t>(at));
-            }
-            return;
-        }
+    // changes, the one the control says. Rebuilding the whole list, or comparing it whole, for each
+    // would make filling it take time growing with the square of its length.
+    const ItemChange change = m_hWnd->LastItemChange();
+    const size_t at = static_cast<size_t>(std::max(change.index, 0));
+    if (change.kind == ItemChange::inserted && items.size() == m_shown.size() + 1 && at < items.size()) {
+        m_pList->insertItem(static_cast<int>(at), FromCodePage(items[at]));
+        m_shown.insert(m_shown.begin() + static_cast<ptrdiff_t>(at), items[at]);
+        return;
+    }
+    if (change.kind == ItemChange::removed && items.size() + 1 == m_shown.size() && at < m_shown.size()) {
+        delete m_pList->takeItem(static_cast<int>(at));
+        m_shown.erase(m_shown.begin() + static_cast<ptrdiff_t>(at));
+        return;
     }
     m_pList->clear();
     for (const CString& item : items) m_pList->addItem(FromCodePage(item));
