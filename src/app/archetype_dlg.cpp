@@ -161,6 +161,16 @@ void CArchetypeDlg::ArchetypesDone(const CString& strError) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return ArchetypeBefore(m_entries[static_cast<size_t>(a)], m_entries[static_cast<size_t>(b)]);
     });
+    // Read in the offered order already (file names that follow the street names): the list stays.
+    bool bInOrder = true;
+    for (size_t i = 0; bInOrder && i < order.size(); ++i) bInOrder = order[i] == static_cast<int>(i);
+    if (bInOrder) {
+        if (GetSafeHwnd()) {
+            ShowFolder();
+            OnSelChange();
+        }
+        return;
+    }
     std::vector<ArchetypeEntry> sorted;
     sorted.reserve(m_entries.size());
     int nChosenNow = -1;

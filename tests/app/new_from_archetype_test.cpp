@@ -416,3 +416,36 @@ TEST_F(ArchetypeFolderTest, AReadingThatFindsNoArchetypeEndsTheChooserWithTheMes
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArchetypeFolderTest, ArchetypesReadInTheOfferedOrderKeepTheListAndTheChoiceAsTheyAre) {
+    AsideHost host;
+    AfxSetLibraryHost(&host);
+    OpenFrame w;
+    std::vector<CString> items;
+    int nChosen = -1;
+    CString typed;
+    m_desktop.QueueModal(IDD_NEW_FROM_ARCHETYPE, [&](CDialogDriver& d) {
+        host.listener->ArchetypesFound(
+            {Entry(Cast("gangs/ganger.npc"), "Ganger", "Ork"), Entry(Cast("samurai.npc"), "Street Samurai", "Human")},
+            2, 3);
+        d.Pick(IDC_ARCHETYPE_LIST, "Street Samurai (Human)");
+        host.listener->ArchetypesFound({}, 3, 3);
+        host.listener->ArchetypesDone(CString());
+        items = Items(d);
+        nChosen = d.CurSel(IDC_ARCHETYPE_LIST);
+        typed = d.Text(IDC_ARCHETYPE_LIST);
+        EXPECT_EQ(d.Text(IDC_ARCHETYPE_FOLDER), "Archetypes in " + Cast("") + ":");
+        EXPECT_TRUE(d.IsEnabled(IDOK));
+        d.Cancel();
+    });
+    ASSERT_TRUE(w.Pick(ID_FILE_NEW_FROM_ARCHETYPE));
+    AfxSetLibraryHost(nullptr);
+    m_desktop.ExpectDone();
+    EXPECT_EQ(items, (std::vector<CString>{"Ganger (Ork)", "Street Samurai (Human)"}));
+    EXPECT_EQ(nChosen, 1);
+    EXPECT_EQ(typed, "Street Samurai (Human)");
+}
+
+}  // namespace
