@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <random>
 #include <cstdint>
 #include <vector>
 
@@ -112,23 +114,39 @@ uint64_t Fold8(uint64_t v) {
     return folded;
 }
 
-constexpr uint64_t kGolden = 0x9E3779B97F4A7C15u;
+// The odd multiplier of the word hashes, drawn once a run: a text made to put many words in one slot
+// (which would make the index's time grow with the square of its words) cannot be made in advance.
+uint64_t DrawMultiplier() {
+    uint64_t m = 0x9E3779B97F4A7C15u;
+    try {
+        std::random_device device;
+        m ^= (uint64_t{device()} << 32) ^ device();
+    } catch (const std::exception&) {
+        m ^= static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    return m | 1;
+}
+
+uint64_t Multiplier() {
+    static const uint64_t m = DrawMultiplier();
+    return m;
+}
 
 // The hash of a word of up to eight bytes. A product carries a byte's change only to higher bits, and
 // the slot is chosen by the top bits: the upper bytes are first folded onto the lower.
-uint64_t ShortHash(uint64_t head) { return (head ^ (head >> 29)) * kGolden; }
+uint64_t ShortHash(uint64_t head, uint64_t mul) { return (head ^ (head >> 29)) * mul; }
 
 // The hash of a folded word from its first eight bytes and, past those, the rest (each piece as
 // Load8 gives it, the last cut to the word); its top bits choose the slot.
-uint64_t WordHash(uint64_t head, size_t nSize, const unsigned char* folded) {
-    if (nSize <= 8) return ShortHash(head);
+uint64_t WordHash(uint64_t head, size_t nSize, const unsigned char* folded, uint64_t mul) {
+    if (nSize <= 8) return ShortHash(head, mul);
     uint64_t h = head;
     for (size_t n = 8; n < nSize; n += 8) {
         h = (h ^ FirstBytes(Load8(folded + n, folded + nSize), static_cast<unsigned>(std::min<size_t>(8, nSize - n)))) *
-            kGolden;
+            mul;
         h ^= h >> 29;
     }
-    return (h ^ nSize) * kGolden;
+    return (h ^ nSize) * mul;
 }
 
 // The distinct words of a row's index, each folded once in the index, in the order met, after a
@@ -157,7 +175,7 @@ public:
             uint64_t h;
             if (bShort) {
                 head = FirstBytes(Fold8(v), static_cast<unsigned>(nSize));
-                h = ShortHash(head);
+                h = ShortHash(head, m_nMul);
             } else {
                 nSize = 0;
                 for (;; nSize += 8) {
@@ -168,7 +186,7 @@ public:
                     }
                 }
                 head = FirstBytes(Fold8(v), static_cast<unsigned>(std::min<size_t>(8, nSize)));
-                h = nSize <= 8 ? ShortHash(head) : LongHash(head, p, nSize);
+                h = nSize <= 8 ? ShortHash(head, m_nMul) : LongHash(head, p, nSize);
             }
             if (!Insert(p, nSize, head, h)) {
                 m_out.resize(m_nStart);
@@ -187,14 +205,14 @@ private:
     static constexpr unsigned kFirstBits = 8;
 
     // WordHash of a word longer than eight bytes of the text, folded as it is read.
-    static uint64_t LongHash(uint64_t head, const unsigned char* word, size_t nSize) {
+    uint64_t LongHash(uint64_t head, const unsigned char* word, size_t nSize) const {
         uint64_t h = head;
         for (size_t n = 8; n < nSize; n += 8) {
             const unsigned nBytes = static_cast<unsigned>(std::min<size_t>(8, nSize - n));
-            h = (h ^ FirstBytes(Fold8(Load8(word + n, word + nSize)), nBytes)) * kGolden;
+            h = (h ^ FirstBytes(Fold8(Load8(word + n, word + nSize)), nBytes)) * m_nMul;
             h ^= h >> 29;
         }
-        return (h ^ nSize) * kGolden;
+        return (h ^ nSize) * m_nMul;
     }
 
     size_t SlotOf(uint64_t h) const { return static_cast<size_t>(h >> (64 - m_nBits)); }
@@ -234,7 +252,7 @@ private:
         const auto* kept = reinterpret_cast<const unsigned char*>(m_out.data());
         for (const Slot& s : old) {
             if (s.nSize == 0) continue;
-            size_t at = SlotOf(WordHash(s.head, s.nSize, kept + s.nAt));
+            size_t at = SlotOf(WordHash(s.head, s.nSize, kept + s.nAt, m_nMul));
             while (m_slots[at].nSize != 0) at = (at + 1) & mask;
             m_slots[at] = s;
         }
@@ -242,6 +260,7 @@ private:
 
     std::string& m_out;
     const size_t m_nStart;
+    const uint64_t m_nMul = Multiplier();
     std::vector<Slot> m_slots;
     unsigned m_nBits = kFirstBits;
     size_t m_nUsed = 0;
