@@ -8,7 +8,6 @@
 #include "model/npc_file.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
-#include "platform/base/registry.h"
 #include "platform/base/system.h"
 
 namespace {
@@ -370,27 +369,17 @@ EncounterState LoadEncounterFile(const CPath& path, std::vector<std::string>* pW
     return state;
 }
 
-CPath EncounterRecoveryPath() {
-    return AfxGetRegistryPath().Folder() + std::string(1, sys::kPathSeparator) + "encounter.recovery";
-}
-
-void WriteEncounterRecovery(const EncounterState& state, const CPath& savedPath) {
+void WriteEncounterRecoveryFile(const CPath& path, const EncounterState& state, const CPath& savedPath) {
     Json j = StateJson(state, CPath());
     if (IsUtf8(savedPath.Native())) {
         j["savedAs"] = savedPath.Native();
     } else {
         j["savedAsBytes"] = ToHex(savedPath.Native());
     }
-    const CPath path = EncounterRecoveryPath();
-    const CPath folder = path.Folder();
-    if (!sys::AnythingAt(folder)) sys::MakeFolder(folder);
     WriteWholeFile(path, j.dump(1) + "\n");
 }
 
-bool HasEncounterRecovery() { return sys::AnythingAt(EncounterRecoveryPath()); }
-
-EncounterState ReadEncounterRecovery(CPath* pSavedPath, std::vector<std::string>* pWarnings) {
-    const CPath path = EncounterRecoveryPath();
+EncounterState ReadEncounterRecoveryFile(const CPath& path, CPath* pSavedPath, std::vector<std::string>* pWarnings) {
     const CString text = ReadFileBounded(path);
     try {
         const Json j = Json::parse(text);
@@ -405,11 +394,6 @@ EncounterState ReadEncounterRecovery(CPath* pSavedPath, std::vector<std::string>
     } catch (const std::invalid_argument&) {
     }
     throw CFileException(CFileException::invalidFile, path);
-}
-
-void RemoveEncounterRecovery() {
-    std::error_code ec;
-    fs::remove(PathOf(EncounterRecoveryPath()), ec);
 }
 
 std::vector<WriteBackTarget> WriteBackTargets(const CEncounter& encounter) {

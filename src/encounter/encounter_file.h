@@ -34,19 +34,13 @@ EncounterState LoadEncounterFile(const CPath& path, std::vector<std::string>* pW
 // The most an encounter file may hold: far more than thousands of combatants need.
 inline constexpr size_t kMaxEncounterBytes = size_t{256} << 20;
 
-// --- recovery ---
-// The recovery file: "encounter.recovery" in the folder of the settings file.
-CPath EncounterRecoveryPath();
-// Writes the open encounter with absolute paths, and the file it was opened from or last saved to
-// (empty for one never saved). Throws CFileException.
-void WriteEncounterRecovery(const EncounterState& state, const CPath& savedPath);
-// Whether a recovery file is there (a crash or a kill left it).
-bool HasEncounterRecovery();
-// Reads the recovery file; *pSavedPath gets the file the encounter belongs to. Throws as
+// --- recovery (whose file is whose: encounter_recovery.h) ---
+// Writes the open encounter to a recovery file with absolute paths, and the file it was opened from
+// or last saved to (empty for one never saved). Throws CFileException.
+void WriteEncounterRecoveryFile(const CPath& path, const EncounterState& state, const CPath& savedPath);
+// Reads a recovery file; *pSavedPath gets the file the encounter belongs to. Throws as
 // LoadEncounterFile.
-EncounterState ReadEncounterRecovery(CPath* pSavedPath, std::vector<std::string>* pWarnings);
-// Removes the recovery file (closing an encounter normally, or refusing the restore).
-void RemoveEncounterRecovery();
+EncounterState ReadEncounterRecoveryFile(const CPath& path, CPath* pSavedPath, std::vector<std::string>* pWarnings);
 
 // --- writing damage back ---
 struct WriteBackTarget {

@@ -7,9 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "encounter/encounter_file.h"
+#include "encounter/encounter_recovery.h"
 #include "encounter_fixture.h"
 #include "model/npc_file.h"
 #include "platform/base/exceptions.h"
+#include "platform/base/system.h"
 #include "support/npc_files.h"
 #include "support/system.h"
 #include "support/temp_folder.h"
@@ -161,9 +163,8 @@ TEST_F(EncounterFile, FollowsTheSchema) {
     SaveEncounterFile(CPath::FromUtf8(dir.File("fight.encounter")), e.State());
     CEncounter fresh(dice);
     SaveEncounterFile(CPath::FromUtf8(dir.File("empty.encounter")), fresh.State());
-    test_system::SetEnv("FOLKRIN_REGISTRY", dir.File("registry.reg").c_str());
-    WriteEncounterRecovery(e.State(), CPath::FromUtf8(dir.File("fight.encounter")));
-    test_system::SetEnv("FOLKRIN_REGISTRY", nullptr);
+    WriteEncounterRecoveryFile(CPath::FromUtf8(dir.File("encounter.recovery")), e.State(),
+                               CPath::FromUtf8(dir.File("fight.encounter")));
     const std::string script = dir.File("check.py");
     WriteBytes(script,
                "import json, sys, jsonschema\n"
@@ -194,16 +195,22 @@ TEST(EncounterFileExample, TheREADMEsExampleOpens) {
 
 TEST_F(EncounterFile, TheRecoveryFileLiesBesideTheSettingsAndBringsTheEncounterBack) {
     test_system::SetEnv("FOLKRIN_REGISTRY", dir.File("settings/registry.reg").c_str());
-    EXPECT_EQ(EncounterRecoveryPath().Native(), dir.File("settings/encounter.recovery"));
+    EXPECT_EQ(EncounterRecoveryPath(), CPath());  // none before the first write
     EXPECT_FALSE(HasEncounterRecovery());
     WriteEncounterRecovery(e.State(), CPath::FromUtf8(dir.File("fight.encounter")));
     EXPECT_TRUE(HasEncounterRecovery());
+    // This program's own file (encounter_recovery.h), beside the settings.
+    const CPath path = EncounterRecoveryPath();
+    EXPECT_EQ(Normal(path.Folder().Native()), Normal(dir.File("settings")));
+    const std::string name = path.Name().Native();
+    EXPECT_TRUE(name.starts_with("encounter-") && name.ends_with(".recovery")) << name;
     CPath saved;
     const EncounterState back = ReadEncounterRecovery(&saved, nullptr);
     EXPECT_EQ(Normal(saved.Native()), Normal(dir.File("fight.encounter")));
     EXPECT_EQ(Picture(back), Picture(e.State()));
     RemoveEncounterRecovery();
     EXPECT_FALSE(HasEncounterRecovery());
+    EXPECT_FALSE(sys::AnythingAt(path));
     test_system::SetEnv("FOLKRIN_REGISTRY", nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "app/main_frame.h"
 #include "app/npc_app.h"
 #include "encounter/encounter_file.h"
+#include "encounter/encounter_recovery.h"
 #include "qt/encounter/encounter_host.h"
 #include "qt/encounter/encounter_table_model.h"
 #include "qt/encounter/encounter_window.h"
@@ -75,6 +76,20 @@ QString Cell(EncounterWindow& w, int nRow, int nColumn) {
     return w.Table()->model()->index(nRow, nColumn).data().toString();
 }
 
+// The recovery files beside the settings: this program's and the real programs' it starts.
+QStringList RecoveryFiles(FrontEnd& front) {
+    return QDir(front.Folder()).entryList({Q("encounter*.recovery")}, QDir::Files);
+}
+
+// The real program, offscreen, with the settings of the front end, on an encounter file.
+void StartOnEncounter(QProcess& program, FrontEnd& front, const QString& file) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(Q("QT_QPA_PLATFORM"), Q("offscreen"));
+    env.insert(Q("FOLKRIN_REGISTRY"), front.Folder() + Q("/registry.reg"));
+    program.setProcessEnvironment(env);
+    program.start(Q(FOLKRIN_PROGRAM), {Q("--encounter"), front.Folder() + Q("/") + file});
+}
+
 int IdOfName(EncounterWindow& w, const char* name) {
     for (const Combatant& c : w.Model().Combatants())
         if (c.strName == name) return c.nId;
@@ -120,6 +135,7 @@ private slots:
     void saveAndOpenAgain();
     void everyChangeIsInTheRecoveryFile();
     void recoveryAfterTheRealProgramIsKilled();
+    void twoRunningProgramsKeepTheirRecoveriesApart();
     void writeBackAsksAboutAFileChangedOnDisk();
     void initiativeSheetAsPdf();
     void mainWindowAndLibraryOpenIt();
@@ -283,19 +299,17 @@ void EncounterWindowTest::recoveryAfterTheRealProgramIsKilled() {
         w->close();
     }
     QVERIFY(!HasEncounterRecovery());
+    QVERIFY(RecoveryFiles(front).isEmpty());
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(Q("QT_QPA_PLATFORM"), Q("offscreen"));
-    env.insert(Q("FOLKRIN_REGISTRY"), front.Folder() + Q("/registry.reg"));
-    program.setProcessEnvironment(env);
-    program.start(Q(FOLKRIN_PROGRAM), {Q("--encounter"), front.Folder() + Q("/fight.encounter")});
+    StartOnEncounter(program, front, Q("fight.encounter"));
     QVERIFY(program.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(HasEncounterRecovery(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(RecoveryFiles(front).size(), 1, 20000);
     QTest::qWait(200);  // the file is put in place whole; let the program settle
     program.kill();  // SIGKILL: the program gets no chance to tidy up
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
-    QVERIFY(HasEncounterRecovery());
+    QCOMPARE(RecoveryFiles(front).size(), 1);
+    QVERIFY(!HasEncounterRecovery());  // the killed program's, not this one's
 
     // The next start offers it; Yes brings the encounter back as it was, belonging to its file.
     folkrin_qt::QtEncounterHost host;
@@ -309,8 +323,63 @@ void EncounterWindowTest::recoveryAfterTheRealProgramIsKilled() {
     front.Desktop().QueueMessageBoxAnswer(IDNO);
     restored->close();
     QVERIFY(!HasEncounterRecovery());
+    QVERIFY(RecoveryFiles(front).isEmpty());
     // Offered again with no file: nothing is asked.
     QVERIFY(!host.OfferRecovery());
+    QVERIFY_NO_DESKTOP_FAILURES(front.Desktop());
+}
+
+void EncounterWindowTest::twoRunningProgramsKeepTheirRecoveriesApart() {
+#ifdef _WIN32
+    QSKIP("the Windows build's tests run under Wine, where the program is not started as a child");
+#endif
+    FrontEnd front;
+    // Two encounters with damage, saved; a real program opens each.
+    {
+        auto* w = ThreeFighters(front);
+        SelectRows(*w, {"Fast"});
+        Type(w->Table(), "s7");
+        front.Desktop().QueueFileDialogAnswer(front.Path(Q("first.encounter")));
+        QVERIFY(w->SaveAs());
+        SelectRows(*w, {"Slow"});
+        Type(w->Table(), "p2");
+        front.Desktop().QueueFileDialogAnswer(front.Path(Q("second.encounter")));
+        QVERIFY(w->SaveAs());
+        w->close();
+    }
+    QProcess first;
+    QProcess second;
+    StartOnEncounter(first, front, Q("first.encounter"));
+    StartOnEncounter(second, front, Q("second.encounter"));
+    QVERIFY(first.waitForStarted(10000) && second.waitForStarted(10000));
+    // Each keeps a recovery of its own.
+    QTRY_COMPARE_WITH_TIMEOUT(RecoveryFiles(front).size(), 2, 20000);
+    QTest::qWait(200);
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+
+    // A start while the second still runs offers only the first's encounter, as it was.
+    folkrin_qt::QtEncounterHost host;
+    front.Desktop().QueueMessageBoxAnswer(IDYES);
+    QVERIFY(host.OfferRecovery());
+    EncounterWindow* restored = host.Window();
+    QVERIFY(restored);
+    QCOMPARE(restored->Path().Native(), front.Path(Q("first.encounter")));
+    QCOMPARE(int(restored->Model().Find(IdOfName(*restored, "Fast"))->Damage(damageStun)), 7);
+    QCOMPARE(int(restored->Model().Find(IdOfName(*restored, "Slow"))->Damage(damagePhysical)), 0);
+    QCOMPARE(RecoveryFiles(front).size(), 2);  // the second's, and this program's own now
+    front.Desktop().QueueMessageBoxAnswer(IDNO);
+    restored->close();
+    QCOMPARE(RecoveryFiles(front).size(), 1);
+    QVERIFY(!host.OfferRecovery());  // the second's is its own while it runs: nothing is asked
+
+    // Once the second is gone too, its encounter is offered; refused, nothing is left.
+    second.kill();
+    QVERIFY(second.waitForFinished(10000));
+    folkrin_qt::QtEncounterHost later;
+    front.Desktop().QueueMessageBoxAnswer(IDNO);
+    QVERIFY(!later.OfferRecovery());
+    QVERIFY(RecoveryFiles(front).isEmpty());
     QVERIFY_NO_DESKTOP_FAILURES(front.Desktop());
 }
 

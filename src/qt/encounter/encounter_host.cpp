@@ -5,6 +5,7 @@
 
 #include "app/main_frame.h"
 #include "encounter/encounter_file.h"
+#include "encounter/encounter_recovery.h"
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
 #include "platform/ui/desktop.h"
@@ -65,36 +66,44 @@ void QtEncounterHost::AddToEncounter(const std::vector<CPath>& files, int nCopie
 void QtEncounterHost::MainWindowClosing(CNPCMainFrame* pMainWindow) {
     if (m_pMain == pMainWindow) m_pMain = nullptr;
     // The program ends with its main window: the encounter asks to be saved first. Refused, it stays
-    // in the recovery file for the next start.
+    // in this program's recovery file for the next start.
     if (m_pWindow) m_pWindow->close();
 }
 
 bool QtEncounterHost::OfferRecovery() {
-    if (!HasEncounterRecovery()) return false;
-    CPath saved;
-    std::vector<std::string> warnings;
-    EncounterState state;
-    try {
-        state = ReadEncounterRecovery(&saved, &warnings);
-    } catch (const CException& e) {
-        AfxMessageBox(SystemNameToCp1252(
-                          "An encounter left open when Folkrin last ended cannot be restored: " + e.GetErrorMessage() +
-                          "\nThe recovery file stays at " + EncounterRecoveryPath().Native() + "."),
-                      MB_OK | MB_ICONEXCLAMATION);
-        return false;
+    // The recoveries of programs that no longer run, newest first, until one is restored: the window
+    // holds one encounter, and the others wait for the next start. Those of programs still running
+    // are theirs.
+    for (CLeftEncounterRecovery& left : TakeLeftEncounterRecoveries()) {
+        CPath saved;
+        std::vector<std::string> warnings;
+        EncounterState state;
+        try {
+            state = left.Read(&saved, &warnings);
+        } catch (const CException& e) {
+            AfxMessageBox(
+                SystemNameToCp1252("An encounter left open when Folkrin last ended cannot be restored: " +
+                                   e.GetErrorMessage() + "\nThe recovery file stays at " + left.Path().Native() + "."),
+                MB_OK | MB_ICONEXCLAMATION);
+            continue;
+        }
+        const std::string name = saved.empty() ? std::string("an encounter never saved") : saved.Native();
+        const int nAnswer =
+            AfxMessageBox(SystemNameToCp1252("Folkrin ended while an encounter was open (" + name + ", " +
+                                             std::to_string(state.combatants.size()) +
+                                             " combatants).\n\nRestore it as it was? No discards what was not saved."),
+                          MB_YESNO | MB_ICONQUESTION);
+        if (nAnswer != IDYES) {
+            left.Discard();
+            continue;
+        }
+        ShownWindow().Restore(std::move(state), saved);
+        // The window keeps it in this program's own recovery from now on; the left file goes once
+        // that is written, and stays for the next start when it could not be.
+        if (HasEncounterRecovery()) left.Discard();
+        return true;
     }
-    const std::string name = saved.empty() ? std::string("an encounter never saved") : saved.Native();
-    const int nAnswer =
-        AfxMessageBox(SystemNameToCp1252("Folkrin ended while an encounter was open (" + name + ", " +
-                                         std::to_string(state.combatants.size()) +
-                                         " combatants).\n\nRestore it as it was? No discards what was not saved."),
-                      MB_YESNO | MB_ICONQUESTION);
-    if (nAnswer != IDYES) {
-        RemoveEncounterRecovery();
-        return false;
-    }
-    ShownWindow().Restore(std::move(state), saved);
-    return true;
+    return false;
 }
 
 }  // namespace folkrin_qt

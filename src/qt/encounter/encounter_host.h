@@ -1,6 +1,6 @@
 // The front end's Encounter host: what the main window and the Library ask of the Encounter window,
 // answered by one window made when first asked for; and, at start, the offer to restore an encounter
-// that a crash or a kill left in the recovery file.
+// that a crash or a kill left in a recovery file.
 #pragma once
 
 #include <QPointer>
@@ -19,8 +19,9 @@ public:
     void AddToEncounter(const std::vector<CPath>& files, int nCopies) override;
     void MainWindowClosing(CNPCMainFrame* pMainWindow) override;
 
-    // When the recovery file is there, asks whether to restore that encounter: Yes opens it in the
-    // window, No removes the file. True when it was restored.
+    // For each recovery file that a program no longer running left (encounter_recovery.h), newest
+    // first, asks whether to restore that encounter: Yes opens it in the window (and asks no more),
+    // No removes the file. True when one was restored.
     bool OfferRecovery();
 
     EncounterWindow* Window() const { return m_pWindow.data(); }

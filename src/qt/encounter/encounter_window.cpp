@@ -27,6 +27,7 @@
 
 #include "app/encounter_host.h"
 #include "encounter/encounter_file.h"
+#include "encounter/encounter_recovery.h"
 #include "library/recent_files.h"
 #include "model/npc_file.h"
 #include "platform/base/exceptions.h"

@@ -3,8 +3,8 @@
 // with rows selected, typing "s3", "p2" or "-p1" and Enter deals damage or heals, a number and Enter
 // types the score, Space or N moves the marker on. The window holds no rule: the model decides.
 //
-// While it is open, every change is also written to the recovery file beside the settings; closing it
-// normally removes that file.
+// While it is open, every change is also written to this program's recovery file beside the settings
+// (encounter_recovery.h); closing it normally removes that file.
 #pragma once
 
 #include <QMainWindow>
