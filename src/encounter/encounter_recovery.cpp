@@ -75,14 +75,14 @@ void CEncounterRecovery::Write(const EncounterState& state, const CPath& savedPa
             auto pLock = std::make_unique<CFileLock>(lock, std::chrono::milliseconds(0));
             if (!pLock->Held()) {
                 if (pLock->Error() == EWOULDBLOCK) continue;
-                CFileException::ThrowErrno(pLock->Error(), lock.Native());
+                CFileException::ThrowErrno(pLock->Error(), lock);
             }
             if (sys::AnythingAt(path)) continue;  // taken meanwhile
             m_pLock = std::move(pLock);
             m_path = path;
             m_lockPath = lock;
         }
-        if (m_path.empty()) throw CFileException(CFileException::genericException, m_folder.Native());
+        if (m_path.empty()) throw CFileException(CFileException::genericException, m_folder);
     }
     WriteEncounterRecoveryFile(m_path, state, savedPath);
 }
@@ -90,7 +90,7 @@ void CEncounterRecovery::Write(const EncounterState& state, const CPath& savedPa
 bool CEncounterRecovery::Exists() const { return !m_path.empty() && sys::AnythingAt(m_path); }
 
 EncounterState CEncounterRecovery::Read(CPath* pSavedPath, std::vector<std::string>* pWarnings) const {
-    if (m_path.empty()) throw CFileException(CFileException::fileNotFound, InFolder(m_folder, kPrefix).Native());
+    if (m_path.empty()) throw CFileException(CFileException::fileNotFound, InFolder(m_folder, kPrefix));
     return ReadEncounterRecoveryFile(m_path, pSavedPath, pWarnings);
 }
 
