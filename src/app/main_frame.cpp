@@ -343,7 +343,7 @@ void CNPCMainFrame::OnExportPdf() {
     CPrintHost* pHost = AfxGetPrintHost();
     if (!pHost || !m_pNPC) return;
     // Proposed: the street name, in the folder the program remembers.
-    const CPath initial = m_dir + CPath::FromSystem(ProposedPdfName(m_pNPC->GetStreetName()));
+    const CPath initial = m_dir + ProposedPdfName(m_pNPC->GetStreetName());
     CFileDialog dlg(FALSE, kPdfExt, initial, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES, kPdfFilter,
                     nullptr);
     if (dlg.DoModal() == IDOK) pHost->ExportPdf({m_pNPC}, PrintLayoutKind::Sheet, dlg.GetPathName());

@@ -17,8 +17,7 @@ BOOL CNPCApp::InitInstance() {
 
     CPath startPath;
     // The command line is the system's bytes.
-    if (m_lpCmdLine != nullptr && *m_lpCmdLine != '\0')
-        startPath = CPath::FromSystem(StartPathFromCommandLine(m_lpCmdLine));
+    if (m_lpCmdLine != nullptr && *m_lpCmdLine != '\0') startPath = StartPathFromCommandLine(m_lpCmdLine);
 
     CNPCMainFrame dlg(startPath, nullptr);
     m_pMainWnd = &dlg;

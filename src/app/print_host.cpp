@@ -14,7 +14,7 @@ CPrintHost*& Host() {
 void AfxSetPrintHost(CPrintHost* pHost) { Host() = pHost; }
 CPrintHost* AfxGetPrintHost() { return Host(); }
 
-CString ProposedPdfName(const CString& strStreetName) {
+CPath ProposedPdfName(const CString& strStreetName) {
     CString name = strStreetName;
     for (char& c : name) {
         const auto by = static_cast<unsigned char>(c);
@@ -27,5 +27,5 @@ CString ProposedPdfName(const CString& strStreetName) {
     const size_t last = name.find_last_not_of(" .");
     name = first == CString::npos ? CString() : name.substr(first, last - first + 1);
     if (name.empty()) name = "character";
-    return Cp1252ToSystemName(name) + ".pdf";
+    return CPath::FromRecordText(name) + ".pdf";
 }

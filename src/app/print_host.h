@@ -33,4 +33,4 @@ CPrintHost* AfxGetPrintHost();
 
 // The name Export PDF proposes for a character: its street name as a file name (the characters a
 // file name cannot hold shown as "_"), with ".pdf"; "character.pdf" for an empty name.
-CString ProposedPdfName(const CString& strStreetName);
+CPath ProposedPdfName(const CString& strStreetName);

@@ -72,7 +72,7 @@ bool AnswersOnTheTerminal(int argc, char** argv, int* status) {
 QString TakeOptionValue(int& argc, char** argv, const char* pszOption) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], pszOption) != 0) continue;
-        const QString value = folkrin_qt::PathFromPlatform(argv[i + 1]);
+        const QString value = folkrin_qt::PathFromPlatform(CPath::FromSystem(argv[i + 1]));
         for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
         argc -= 2;
         return value;
@@ -107,7 +107,7 @@ void NoDisplay(QtMsgType type, const QMessageLogContext& context, const QString&
 // A path named by an environment variable, or nothing.
 QString PathFromEnvironment(const char* pszName) {
     const std::string value = sys::Environment(pszName);
-    return value.empty() ? QString() : folkrin_qt::PathFromPlatform(value);
+    return value.empty() ? QString() : folkrin_qt::PathFromPlatform(CPath::FromSystem(value));
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ int main(int argc, char** systemArgv) {
         library.SetScreenshotPath(shot);
     if (const char* quit = std::getenv("FOLKRIN_LIBRARY_QUIT_WHEN_READ"); quit && *quit) library.SetQuitWhenRead(true);
     if (const QString folder = TakeOptionValue(argc, argv, "--library"); !folder.isEmpty()) {
-        const CPath path = CPath::FromSystem(folkrin_qt::PathToPlatform(QFileInfo(folder).absoluteFilePath()));
+        const CPath path = folkrin_qt::PathToPlatform(QFileInfo(folder).absoluteFilePath());
         QTimer::singleShot(0, [&library, path] { library.ShowLibrary(nullptr, path); });
     }
     // The Encounter window, offered by the main window's File menu and the Library's Encounter menu,
@@ -175,9 +175,8 @@ int main(int argc, char** systemArgv) {
     if (const QString shot = PathFromEnvironment("FOLKRIN_ENCOUNTER_SCREENSHOT"); !shot.isEmpty())
         encounters.SetScreenshotPath(shot);
     const QString encounterFile = TakeOptionValue(argc, argv, "--encounter");
-    const CPath encounterPath = encounterFile.isEmpty()
-        ? CPath()
-        : CPath::FromSystem(folkrin_qt::PathToPlatform(QFileInfo(encounterFile).absoluteFilePath()));
+    const CPath encounterPath =
+        encounterFile.isEmpty() ? CPath() : folkrin_qt::PathToPlatform(QFileInfo(encounterFile).absoluteFilePath());
     QTimer::singleShot(0, [&encounters, encounterPath] {
         if (!encounters.OfferRecovery() && !encounterPath.empty()) encounters.OpenEncounter(nullptr, encounterPath);
     });

@@ -13,7 +13,7 @@ struct CmdLineCase {
 class StartPathTest : public ::testing::TestWithParam<CmdLineCase> {};
 
 TEST_P(StartPathTest, CleansTheCommandLine) {
-    EXPECT_EQ(StartPathFromCommandLine(GetParam().cmdLine), GetParam().startPath);
+    EXPECT_EQ(StartPathFromCommandLine(GetParam().cmdLine).Native(), GetParam().startPath);
 }
 
 const CmdLineCase kCases[] = {

@@ -370,7 +370,7 @@ TEST_F(MainWindowTest, DropLoadsTheFirstNpcFileOnly) {
     WriteNPC(Path("c.npc"), "Cee");
     OpenMainWindow w;
     CDialogDriver d = w.Driver();
-    d.DropFiles({Path("a.txt"), Path("b.NPC"), Path("c.npc")});
+    d.DropFiles({CPath::FromUtf8(Path("a.txt")), CPath::FromUtf8(Path("b.NPC")), CPath::FromUtf8(Path("c.npc"))});
     m_desktop.ExpectDone();
     EXPECT_EQ(w.Title(), "Duskwire NPC - b.NPC");
     EXPECT_EQ(d.Text(IDC_STREETNAME), "Bee");
@@ -382,10 +382,10 @@ TEST_F(MainWindowTest, DropWithoutAnNpcFileDoesNothingAndANameEndingInNpcMatches
     WriteNPC(Path("charnpc"), "NoDot");
     OpenMainWindow w;
     CDialogDriver d = w.Driver();
-    d.DropFiles({Path("a.txt"), Path("np")});
+    d.DropFiles({CPath::FromUtf8(Path("a.txt")), CPath::FromUtf8(Path("np"))});
     EXPECT_EQ(w.Title(), "Duskwire NPC");
     EXPECT_EQ(w.Dlg().GetNPC(), nullptr);
-    d.DropFiles({Path("charnpc")});
+    d.DropFiles({CPath::FromUtf8(Path("charnpc"))});
     EXPECT_EQ(w.Title(), "Duskwire NPC - charnpc");
 }
 
@@ -395,13 +395,13 @@ TEST_F(MainWindowTest, DropOnUnsavedChangesAsksAndCancelLoadsNothing) {
     CDialogDriver d = w.Driver();
     NewCharacter(m_desktop, d, "Razor");
     m_desktop.QueueMessageBox(IDCANCEL, "Do you want to save Razor");
-    d.DropFiles({Path("c.npc")});
+    d.DropFiles({CPath::FromUtf8(Path("c.npc"))});
     m_desktop.ExpectDone();
     EXPECT_EQ(d.Text(IDC_STREETNAME), "Razor");
     EXPECT_TRUE(w.Dlg().IsModified());
 
     m_desktop.QueueMessageBox(IDNO, "Do you want to save Razor");
-    d.DropFiles({Path("c.npc")});
+    d.DropFiles({CPath::FromUtf8(Path("c.npc"))});
     EXPECT_EQ(d.Text(IDC_STREETNAME), "Cee");
     EXPECT_EQ(w.Title(), "Duskwire NPC - c.npc");
 }

@@ -153,5 +153,5 @@ TEST(ProposedPdfName, IsAFileNameFromTheStreetName) {
         {"..", "character.pdf"},
         {" Mr. Johnson. ", "Mr. Johnson.pdf"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ProposedPdfName(c.street), c.name) << c.street;
+    for (const Case& c : cases) EXPECT_EQ(ProposedPdfName(c.street).Native(), c.name) << c.street;
 }

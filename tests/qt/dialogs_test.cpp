@@ -87,7 +87,8 @@ void DialogsTest::fileDialogsOfTheMainWindow() {
 
     FileDialogRequest save = desktop.FileDialogs()[0].request;
     // The remembered folder is empty on a first start; the dialog then opens in the current folder.
-    save.initialName = CPath::FromUtf8(folkrin_qt::PathToPlatform(front.Folder() + u'/') + save.initialName.Native());
+    save.initialName =
+        CPath::FromUtf8(folkrin_qt::PathToPlatform(front.Folder() + u'/').Native() + save.initialName.Native());
     QFileDialog saveDialog;
     folkrin_qt::SetUpFileDialog(saveDialog, save);
     QCOMPARE(saveDialog.acceptMode(), QFileDialog::AcceptSave);

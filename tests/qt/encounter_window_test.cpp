@@ -247,7 +247,7 @@ void EncounterWindowTest::saveAndOpenAgain() {
     front.Desktop().QueueFileDialogAnswer(path);
     QTest::keyClick(w->Table(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(w->windowTitle(), Q("Encounter - fight.encounter"));
-    QVERIFY(QFileInfo::exists(folkrin_qt::PathFromPlatform(path)));
+    QVERIFY(QFileInfo::exists(folkrin_qt::PathFromPlatform(CPath::FromSystem(path))));
     const QString shown = Picture(*w);
     w->close();  // saved: nothing is asked
     QVERIFY(!HasEncounterRecovery());

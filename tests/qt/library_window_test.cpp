@@ -69,7 +69,7 @@ void OpenThree(FrontEnd& front, LibraryWindow& w) {
 // Rewrites a character file in place (the same file, as `cat new > x.npc` does), not by replacing it.
 void RewriteInPlace(const QString& path, const CString& streetName) {
     QTemporaryDir scratch;
-    const CString fresh = folkrin_qt::PathToPlatform(scratch.filePath(Q("fresh.npc")));
+    const CString fresh = folkrin_qt::PathToPlatform(scratch.filePath(Q("fresh.npc"))).Native();
     WriteCharacter(fresh, streetName, "Knife\r\n");
     QFile from(QString::fromStdString(fresh));
     QVERIFY(from.open(QIODevice::ReadOnly));
@@ -426,10 +426,10 @@ void LibraryWindowTest::aFolderGoneOrReplacedShowsWithinTwoSeconds() {
     FrontEnd front;
     const QString cast = QDir(front.Folder()).filePath(Q("cast"));
     QVERIFY(QDir().mkpath(cast));
-    WriteCharacter(folkrin_qt::PathToPlatform(cast + Q("/razor.npc")), "Razor", "Katana\r\n");
+    WriteCharacter(folkrin_qt::PathToPlatform(cast + Q("/razor.npc")).Native(), "Razor", "Katana\r\n");
     LibraryWindow w;
     QSignalSpy done(&w, &LibraryWindow::readingDone);
-    w.OpenFolder(folkrin_qt::PathToPlatform(cast));
+    w.OpenFolder(folkrin_qt::PathToPlatform(cast).Native());
     w.show();
     QVERIFY(done.wait(5000));
     QCOMPARE(Shown(w), QStringList{Q("Razor")});
@@ -441,14 +441,14 @@ void LibraryWindowTest::aFolderGoneOrReplacedShowsWithinTwoSeconds() {
 
     // A new folder of that name: its characters.
     QVERIFY(QDir().mkpath(cast));
-    WriteCharacter(folkrin_qt::PathToPlatform(cast + Q("/viper.npc")), "Viper", "Knife\r\n");
+    WriteCharacter(folkrin_qt::PathToPlatform(cast + Q("/viper.npc")).Native(), "Viper", "Knife\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(Shown(w), QStringList{Q("Viper")}, 2000);
     QTRY_COMPARE(w.StatusText(), Q("1 character"));
 
     // Deleted and made again at once while shown.
     QVERIFY(QDir(cast).removeRecursively());
     QVERIFY(QDir().mkpath(cast));
-    WriteCharacter(folkrin_qt::PathToPlatform(cast + Q("/ghost.npc")), "Ghost", "Knife\r\n");
+    WriteCharacter(folkrin_qt::PathToPlatform(cast + Q("/ghost.npc")).Native(), "Ghost", "Knife\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(Shown(w), QStringList{Q("Ghost")}, 2000);
 }
 

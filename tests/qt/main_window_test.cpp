@@ -93,7 +93,7 @@ void MainWindowTest::newNamesOkSaveAsAndLoadBack() {
         QCOMPARE(QString::fromStdString(request.filterText), Q("NPC Files (*.npc)|*.npc||"));
         QCOMPARE(QString::fromStdString(request.defExt), Q("npc"));
         QCOMPARE(main->windowTitle(), Q("Duskwire NPC - Razor.npc"));
-        QVERIFY(QFileInfo::exists(folkrin_qt::PathFromPlatform(path)));
+        QVERIFY(QFileInfo::exists(folkrin_qt::PathFromPlatform(CPath::FromSystem(path))));
 
         // A new character, left with Cancel, still counts as changed: Load asks first.
         desktop.QueueModalStep([&](TopWindow* sheet) { Click(sheet, IDCANCEL); });

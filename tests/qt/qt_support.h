@@ -46,7 +46,7 @@ public:
 
     folkrin_qt::QtDesktop& Desktop() { return m_desktop; }
     // A path in this test's folder, as the platform takes it.
-    CString Path(const QString& name) const { return folkrin_qt::PathToPlatform(m_dir.filePath(name)); }
+    CString Path(const QString& name) const { return folkrin_qt::PathToPlatform(m_dir.filePath(name)).Native(); }
     QString Folder() const { return m_dir.path(); }
 
 private:

@@ -137,7 +137,7 @@ CDialogDriver& CDialogDriver::Escape() {
     InputEscape(m_hWnd);
     return *this;
 }
-CDialogDriver& CDialogDriver::DropFiles(const std::vector<CString>& paths) {
+CDialogDriver& CDialogDriver::DropFiles(const std::vector<CPath>& paths) {
     InputDropFiles(m_hWnd, paths);
     return *this;
 }

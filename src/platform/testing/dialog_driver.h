@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window_object.h"
@@ -55,7 +56,7 @@ public:
     CDialogDriver& Apply() { return Click(ID_APPLY_NOW); }
     CDialogDriver& Close();  // the close box
     CDialogDriver& Escape();
-    CDialogDriver& DropFiles(const std::vector<CString>& paths);
+    CDialogDriver& DropFiles(const std::vector<CPath>& paths);
 
 private:
     HWND m_hWnd;

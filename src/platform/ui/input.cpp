@@ -224,7 +224,7 @@ BOOL InputPaint(HWND hwnd) {
     return TRUE;
 }
 
-BOOL InputDropFiles(HWND hwnd, const std::vector<CString>& paths) {
+BOOL InputDropFiles(HWND hwnd, const std::vector<CPath>& paths) {
     if (!IsWindow(hwnd) || !hwnd->AcceptsFiles()) return FALSE;
     HDROP drop = folkrin_detail::NewDrop(paths);
     try {

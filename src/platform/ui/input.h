@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 #include "platform/ui/window_object.h"
 
@@ -65,4 +66,4 @@ BOOL InputClose(HWND hwnd);
 BOOL InputEscape(HWND hwnd);
 BOOL InputEnter(HWND hwnd);
 BOOL InputPaint(HWND hwnd);
-BOOL InputDropFiles(HWND hwnd, const std::vector<CString>& paths);
+BOOL InputDropFiles(HWND hwnd, const std::vector<CPath>& paths);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/base/path.h"
 #include "platform/ui/window_object.h"
 
 class CWnd;
@@ -85,7 +86,7 @@ CWnd* NewTemporaryObject(WindowKind kind);
 CString FormatSpinPos(int pos, bool bThousands);
 
 // Drops: a new drop handle, and freeing it if DragFinish has not.
-HDROP NewDrop(const std::vector<CString>& files);
+HDROP NewDrop(const std::vector<CPath>& files);
 bool FreeDropIfLive(HDROP h);
 
 // A window's menu bar, freed with the window (menu.cpp).

@@ -433,7 +433,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 // Drops
 
 struct HDROP__ {
-    std::vector<CString> files;
+    std::vector<CPath> files;
 };
 
 namespace {
@@ -443,7 +443,7 @@ std::unordered_set<HDROP>& LiveDrops() {
 }
 }  // namespace
 
-HDROP folkrin_detail::NewDrop(const std::vector<CString>& files) {
+HDROP folkrin_detail::NewDrop(const std::vector<CPath>& files) {
     HDROP h = new HDROP__{files};
     LiveDrops().insert(h);
     return h;
@@ -459,7 +459,7 @@ UINT DragQueryFileA(HDROP hDrop, UINT index, LPTSTR buffer, UINT size) {
     if (!hDrop || !LiveDrops().count(hDrop)) return 0;
     if (index == 0xFFFFFFFFu) return static_cast<UINT>(hDrop->files.size());
     if (index >= hDrop->files.size()) return 0;
-    const CString& name = hDrop->files[index];
+    const std::string& name = hDrop->files[index].Native();
     if (!buffer) return static_cast<UINT>(name.size());
     if (size == 0) return 0;
     size_t n = std::min(name.size(), static_cast<size_t>(size) - 1);

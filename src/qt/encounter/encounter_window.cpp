@@ -215,7 +215,7 @@ void EncounterWindow::FillRecentMenu() {
     const std::vector<CPath> files = ReadRecentEncounters();
     for (size_t i = 0; i < files.size(); ++i) {
         QAction* action = m_pRecentMenu->addAction(FromCodePage(RecentMenuText(i, files[i])));
-        action->setStatusTip(PathFromPlatform(files[i].Native()));
+        action->setStatusTip(PathFromPlatform(files[i]));
         const CPath path = files[i];
         connect(action, &QAction::triggered, this, [this, path] { OpenFile(path); });
     }
@@ -225,7 +225,7 @@ void EncounterWindow::FillRecentMenu() {
 QString EncounterWindow::StatusText() const { return QString::fromUtf8(m_encounter.StatusText().c_str()); }
 
 QString EncounterWindow::Title() const {
-    QString name = m_strPath.empty() ? QStringLiteral("Untitled") : PathFromPlatform(m_strPath.Name().Native());
+    QString name = m_strPath.empty() ? QStringLiteral("Untitled") : PathFromPlatform(m_strPath.Name());
     return QStringLiteral("Encounter - %1%2").arg(name, IsModified() ? QStringLiteral(" *") : QString());
 }
 
@@ -488,10 +488,10 @@ void EncounterWindow::dropEvent(QDropEvent* event) {
         if (!url.isLocalFile()) continue;
         const QString path = url.toLocalFile();
         if (path.endsWith(QStringLiteral(".encounter"), Qt::CaseInsensitive)) {
-            OpenFile(CPath::FromSystem(PathToPlatform(path)));
+            OpenFile(PathToPlatform(path));
             return;
         }
-        characters.push_back(CPath::FromSystem(PathToPlatform(path)));
+        characters.push_back(PathToPlatform(path));
     }
     if (!characters.empty()) AddCharacters(characters, 0);
     event->acceptProposedAction();

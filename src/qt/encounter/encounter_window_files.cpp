@@ -67,8 +67,7 @@ bool EncounterWindow::AskFile(bool bOpen, const char* pszExt, const char* pszNam
 
 bool EncounterWindow::AskToSave() {
     if (!IsModified() || m_encounter.Combatants().empty()) return true;
-    const QString name =
-        m_strPath.empty() ? QStringLiteral("this encounter") : PathFromPlatform(m_strPath.Name().Native());
+    const QString name = m_strPath.empty() ? QStringLiteral("this encounter") : PathFromPlatform(m_strPath.Name());
     const int nAnswer = Ask("Do you want to save " + name.toStdString() + "?", MB_YESNOCANCEL | MB_ICONQUESTION);
     if (nAnswer == IDCANCEL) return false;
     if (nAnswer == IDYES) return Save();

@@ -136,7 +136,7 @@ void LibraryWindow::NewCharacter() {
     Guarded([&] { AfxCallHandler([&] { path = WriteNewCharacter(m_model.GetFolder(), TakenNames()); }); });
     if (path.empty()) return;
     SelectWhenShown({path});
-    statusBar()->showMessage(QStringLiteral("%1 written").arg(PathFromPlatform(path)), 10000);
+    statusBar()->showMessage(QStringLiteral("%1 written").arg(PathFromPlatform(CPath::FromSystem(path))), 10000);
     // The new character in the main window, its Edit sheet open.
     if (m_pMain) {
         CNPCMainFrame* pMain = m_pMain;
@@ -252,9 +252,9 @@ void LibraryWindow::DeleteSelection() {
     int nGone = 0;
     const bool bTrash = HasTrash();
     for (const CString& path : paths) {
-        if (bTrash && QFile::moveToTrash(PathFromPlatform(path))) {
+        if (bTrash && QFile::moveToTrash(PathFromPlatform(CPath::FromSystem(path)))) {
             ++nGone;
-        } else if (QFile::exists(PathFromPlatform(path))) {
+        } else if (QFile::exists(PathFromPlatform(CPath::FromSystem(path)))) {
             kept.push_back(path);
         }
     }
@@ -268,7 +268,7 @@ void LibraryWindow::DeleteSelection() {
         if (nAnswer == IDYES) {
             CString failed;
             for (const CString& path : kept) {
-                QFile file(PathFromPlatform(path));
+                QFile file(PathFromPlatform(CPath::FromSystem(path)));
                 if (file.remove()) {
                     ++nGone;
                 } else {

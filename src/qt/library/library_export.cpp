@@ -57,8 +57,10 @@ void LibraryWindow::ExportSelection() {
             CFile file(CPath::FromSystem(target), CFile::modeCreate | CFile::modeWrite);
             file.Write(lines.data(), static_cast<UINT>(lines.size()));
             file.Close();
-            statusBar()->showMessage(
-                QStringLiteral("%1 characters exported to %2").arg(nWritten).arg(PathFromPlatform(target)), 10000);
+            statusBar()->showMessage(QStringLiteral("%1 characters exported to %2")
+                                         .arg(nWritten)
+                                         .arg(PathFromPlatform(CPath::FromSystem(target))),
+                                     10000);
             if (!skipped.empty())
                 AfxMessageBox("Exported " + std::to_string(nWritten) + " characters to " + SystemNameToCp1252(target) +
                                   "; these could not be read and are not in it:" + skipped,
@@ -132,8 +134,10 @@ void LibraryWindow::ExportSelectionPdf(PrintLayoutKind layout) {
             const std::vector<std::unique_ptr<CNPC>> records = ReadForPrint(files);
             if (records.empty()) return;
             pHost->ExportPdf(Pointers(records), layout, CPath::FromSystem(target));
-            statusBar()->showMessage(
-                QStringLiteral("%1 characters printed to %2").arg(records.size()).arg(PathFromPlatform(target)), 10000);
+            statusBar()->showMessage(QStringLiteral("%1 characters printed to %2")
+                                         .arg(records.size())
+                                         .arg(PathFromPlatform(CPath::FromSystem(target))),
+                                     10000);
         });
     });
 }

@@ -320,7 +320,7 @@ void LibraryWindow::OpenFolder(const CString& strFolder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     m_loader.Stop();
     m_model.SetFolder(folder);
-    setWindowTitle(QStringLiteral("Library - %1").arg(PathFromPlatform(folder)));
+    setWindowTitle(QStringLiteral("Library - %1").arg(PathFromPlatform(CPath::FromSystem(folder))));
     CRegSettings(kLibraryKey, HKEY_CURRENT_USER).WriteString(kLibraryFolderName, folder);
     WatchFolders();
     StartReading();
@@ -404,7 +404,7 @@ void LibraryWindow::WatchFolders() {
     QStringList folders;
     try {
         for (const CPath& folder : ListFolders(CPath::FromSystem(m_model.GetFolder())))
-            folders << PathFromPlatform(folder.Native());
+            folders << PathFromPlatform(folder);
     } catch (const CException&) {
         return;
     }
@@ -484,9 +484,10 @@ void LibraryWindow::RaiseMainWindow() {
 }
 
 void LibraryWindow::ChooseFolder() {
-    const QString start = m_model.GetFolder().empty() ? QString() : PathFromPlatform(m_model.GetFolder());
+    const QString start =
+        m_model.GetFolder().empty() ? QString() : PathFromPlatform(CPath::FromSystem(m_model.GetFolder()));
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Library Folder"), start);
-    if (!folder.isEmpty()) OpenFolder(PathToPlatform(folder));
+    if (!folder.isEmpty()) OpenFolder(PathToPlatform(folder).Native());
 }
 
 std::vector<std::pair<CString, CString>> LibraryWindow::ChosenFiles(const char* pszWhat) {

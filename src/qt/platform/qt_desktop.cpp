@@ -397,8 +397,8 @@ void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     if (!request.defExt.empty()) dialog.setDefaultSuffix(FromCodePage(request.defExt));
 
     const FileDialogStart start = AfxFileDialogStart(request);
-    dialog.setDirectory(PathFromPlatform(start.folder.Native()));
-    if (!start.name.empty()) dialog.selectFile(PathFromPlatform(start.name.Native()));
+    dialog.setDirectory(PathFromPlatform(start.folder));
+    if (!start.name.empty()) dialog.selectFile(PathFromPlatform(start.name));
 }
 
 int QtDesktop::FileDialog(const FileDialogRequest& request, CPath& pathOut) {
@@ -424,7 +424,7 @@ int QtDesktop::FileDialog(const FileDialogRequest& request, CPath& pathOut) {
     SetUpFileDialog(dialog, request);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         call.result = IDOK;
-        call.path = CPath::FromSystem(PathToPlatform(QDir::toNativeSeparators(dialog.selectedFiles().front())));
+        call.path = PathToPlatform(QDir::toNativeSeparators(dialog.selectedFiles().front()));
         pathOut = call.path;
     }
     m_files.push_back(call);

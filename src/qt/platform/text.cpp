@@ -15,16 +15,16 @@ std::optional<CString> ToCodePage(const QString& text) {
     return Utf8ToCp1252(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
-CString PathToPlatform(const QString& path) {
+CPath PathToPlatform(const QString& path) {
     // Qt writes "/" between folders on every system; the platform's paths have the system's own
     // separator (on Windows the name after the last backslash is a path's file name).
     const QString native = QDir::toNativeSeparators(path);
     const QByteArray bytes = sys::kFileNamesInUtf8 ? native.toUtf8() : QFile::encodeName(native);
-    return CString(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return CPath::FromSystem(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
-QString PathFromPlatform(const CString& path) {
-    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+QString PathFromPlatform(const CPath& path) {
+    const QByteArray bytes(path.Native().data(), static_cast<qsizetype>(path.size()));
     return sys::kFileNamesInUtf8 ? QString::fromUtf8(bytes) : QFile::decodeName(bytes);
 }
 

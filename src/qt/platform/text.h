@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/path.h"
 #include "platform/base/types.h"
 
 namespace folkrin_qt {
@@ -20,8 +21,8 @@ std::optional<CString> ToCodePage(const QString& text);
 
 // A file system path as the platform's files take it (the bytes the operating system uses), and back.
 // A path is never a code-page text: the platform makes a text into a file name before it joins a path.
-CString PathToPlatform(const QString& path);
-QString PathFromPlatform(const CString& path);
+CPath PathToPlatform(const QString& path);
+QString PathFromPlatform(const CPath& path);
 
 // What an edit shows for a control's text: a multi-line edit shows each CR LF (and a lone CR or LF) as
 // one line break. The

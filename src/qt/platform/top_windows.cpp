@@ -336,8 +336,8 @@ void TopWindow::changeEvent(QEvent* event) {
 }
 
 namespace {
-std::vector<CString> DroppedFiles(const QMimeData* mime) {
-    std::vector<CString> paths;
+std::vector<CPath> DroppedFiles(const QMimeData* mime) {
+    std::vector<CPath> paths;
     if (!mime || !mime->hasUrls()) return paths;
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile()) paths.push_back(PathToPlatform(url.toLocalFile()));
@@ -364,7 +364,7 @@ void TopWindow::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    std::vector<CString> paths = DroppedFiles(event->mimeData());
+    std::vector<CPath> paths = DroppedFiles(event->mimeData());
     if (paths.empty()) {
         event->ignore();
         return;

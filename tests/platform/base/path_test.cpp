@@ -4,7 +4,11 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "platform/base/exceptions.h"
+#include "platform/base/file.h"
 #include "platform/base/path.h"
+#include "platform/base/replace.h"
+#include "platform/base/system.h"
 #include "platform/base/types.h"
 
 // A record's text is no file name: nothing turns one into a CPath without saying how.
@@ -12,6 +16,25 @@ static_assert(!std::is_convertible_v<CString, CPath>);
 static_assert(!std::is_convertible_v<const char*, CPath>);
 static_assert(!std::is_constructible_v<CPath, CString>);
 static_assert(!std::is_convertible_v<CPath, CString>);
+
+// Every call that names a file takes a CPath, and refuses a record's text or any other string.
+static_assert(std::is_invocable_v<decltype(&sys::AnythingAt), CPath>);
+static_assert(!std::is_invocable_v<decltype(&sys::AnythingAt), CString>);
+static_assert(!std::is_invocable_v<decltype(&sys::AnythingAt), const char*>);
+static_assert(std::is_invocable_v<decltype(&sys::KindOf), CPath, sys::PathKind*>);
+static_assert(!std::is_invocable_v<decltype(&sys::KindOf), CString, sys::PathKind*>);
+static_assert(!std::is_invocable_v<decltype(&sys::FactsOf), CString, sys::FileFacts*>);
+static_assert(!std::is_invocable_v<decltype(&sys::OpenForReading), CString, sys::FileHandle*>);
+static_assert(!std::is_invocable_v<decltype(&sys::MakeFolder), CString>);
+static_assert(std::is_invocable_v<decltype(&sys::Rename), CPath, CPath>);
+static_assert(!std::is_invocable_v<decltype(&sys::Rename), CPath, CString>);
+static_assert(!std::is_invocable_v<decltype(&sys::SetWorkingFolder), CString>);
+static_assert(std::is_same_v<decltype(sys::WorkingFolder()), CPath>);
+static_assert(std::is_constructible_v<CFile, CPath, UINT>);
+static_assert(!std::is_constructible_v<CFile, CString, UINT>);
+static_assert(!std::is_constructible_v<CFileLock, CString, std::chrono::milliseconds>);
+static_assert(!std::is_constructible_v<CFileException, CFileException::Cause, CString>);
+static_assert(!std::is_constructible_v<CArchiveException, CArchiveException::Cause, CString>);
 
 TEST(Path, KeepsTheSystemsBytesAsTheyAre) {
     const std::string bytes = "caf\xE9-\xFF\x01.npc";  // not UTF-8

@@ -526,10 +526,10 @@ TEST_F(DialogTest, DroppedFilesReachOnDropFilesInOrder) {
     CShellDlg dlg;
     ASSERT_TRUE(dlg.Create());
     EXPECT_TRUE(dlg.m_hWnd->AcceptsFiles());
-    ASSERT_TRUE(InputDropFiles(dlg.m_hWnd, {"/a.txt", "/chars/b.NPC"}));
+    ASSERT_TRUE(InputDropFiles(dlg.m_hWnd, {CPath::FromUtf8("/a.txt"), CPath::FromUtf8("/chars/b.NPC")}));
     EXPECT_EQ(dlg.events, (Lines{"drop /a.txt", "drop /chars/b.NPC", "copied 3 /a.", "after finish 0"}));
     dlg.DragAcceptFiles(FALSE);
-    EXPECT_FALSE(InputDropFiles(dlg.m_hWnd, {"/c.npc"}));
+    EXPECT_FALSE(InputDropFiles(dlg.m_hWnd, {CPath::FromUtf8("/c.npc")}));
     dlg.DestroyWindow();
 }
 
