@@ -366,8 +366,10 @@ private:
         // names the cause.
         std::string parsed;
         bool bReleased = false;
-        std::unique_ptr<CNPC> pNpc = NpcFromJsonFast(
-            text, true, [&] { bReleased = release(); }, &parsed);
+        const FastJsonReader fast = ProgramFastJsonReader();
+        std::unique_ptr<CNPC> pNpc = fast ? fast(
+                                                text, true, [&] { bReleased = release(); }, &parsed)
+                                          : nullptr;
         if (!pNpc) pNpc = CharacterOfLine(bReleased ? std::string_view(parsed) : text, &error);
         if (!pNpc) return Refuse(nLine, error);
         // Any street name makes a file name ("AC/DC" is "AC_DC.npc"); a name this run has written

@@ -48,7 +48,8 @@ inline constexpr size_t kJsonPadding = 64;
 // readable bytes. parsed, if given, is called once the text is parsed and its bytes are not needed
 // any more; when the record is then refused, *pParsedText receives the same JSON again (compact),
 // for the full reader's message. Without the fast parser in the build (FOLKRIN_HAVE_SIMDJSON 0)
-// always null.
+// always null. It is in the library folkrin_format_fast (and the fast JSON library below), not in
+// folkrin_format, so that only what reads JSON Lines loads the fast parser.
 #if FOLKRIN_HAVE_SIMDJSON
 std::unique_ptr<CNPC> NpcFromJsonFast(std::string_view padded, bool bFileKeys, const std::function<void()>& parsed = {},
                                       std::string* pParsedText = nullptr);
@@ -58,3 +59,15 @@ inline std::unique_ptr<CNPC> NpcFromJsonFast(std::string_view, bool, const std::
     return nullptr;
 }
 #endif
+
+// NpcFromJsonFast as the fast JSON library (folkrin-fast-json) gives it.
+using FastJsonReader = std::unique_ptr<CNPC> (*)(std::string_view padded, bool bFileKeys,
+                                                 const std::function<void()>& parsed, std::string* pParsedText);
+inline constexpr char kFastJsonEntry[] = "folkrin_fast_json_reader";
+
+// The fast reader of the running program: from the fast JSON library beside the program (the build
+// tree) or in its installed folder (lib/folkrin beside bin), loaded at the first call, so that a
+// program's start loads none of the fast parser. Null where there is none (a build without the fast
+// parser, a library that cannot be loaded): the full reader then reads every line, with the same
+// records and messages, only slower.
+FastJsonReader ProgramFastJsonReader();

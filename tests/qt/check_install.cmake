@@ -1,7 +1,8 @@
 # Installs the build into a fresh folder and checks that the desktop integration is complete: the
-# program, its printing library (PRINTING, where the program looks for it), the command-line tool, the
-# menu entry opening .npc files, the icon in every size, the file type, the software-centre entry, the
-# manual pages, the licence and the changelog.
+# program, its printing library (PRINTING, where the program looks for it), the command-line tool and
+# its fast JSON library (FAST_JSON, where the build has one), the menu entry opening .npc files, the
+# icon in every size, the file type, the software-centre entry, the manual pages, the licence and the
+# changelog.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
@@ -9,7 +10,7 @@ if(NOT rc EQUAL 0)
 endif()
 set(desktop_file share/applications/io.github.folkrin.Folkrin.desktop)
 set(metainfo_file share/metainfo/io.github.folkrin.Folkrin.metainfo.xml)
-set(expected bin/folkrin bin/folkrin-npc ${PRINTING} ${desktop_file} ${metainfo_file} share/mime/packages/folkrin.xml
+set(expected bin/folkrin bin/folkrin-npc ${PRINTING} ${FAST_JSON} ${desktop_file} ${metainfo_file} share/mime/packages/folkrin.xml
     share/icons/hicolor/scalable/apps/folkrin.svg share/man/man1/folkrin.1.gz share/man/man1/folkrin-npc.1.gz
     share/doc/folkrin/copyright share/doc/folkrin/changelog.gz)
 foreach(size 16 22 24 32 48 64 128 256)
