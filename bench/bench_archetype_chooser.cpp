@@ -7,6 +7,8 @@
 //   Counters: shown_ms, from the command to the chooser answering; read_ms, until every archetype
 //   is listed in the offered order; stall_ms, the longest time the window's event loop did not
 //   answer meanwhile.
+// - ChooserAfterReadingHere: the same folders read on the windows' thread before the chooser opens
+//   (as without such a host); shown_ms is the time the window did not answer.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -126,6 +128,37 @@ void BM_ArchetypeChooserReadsAside(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ArchetypeChooserReadsAside)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// For comparison, the folder read on the windows' thread first, as without a host that reads aside:
+// shown_ms is then the time the window did not answer.
+void BM_ArchetypeChooserAfterReadingHere(benchmark::State& state) {
+    const CPath folder = CPath::FromUtf8(Folder(static_cast<int>(state.range(0))).toStdString());
+    folkrin_qt::QtDesktop desktop;
+    desktop.SetScriptedOnly(true);
+    desktop.Install();
+    double shownMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        CArchetypeDlg dlg(FindArchetypes(folder), folder);
+        desktop.QueueModalStep([&](folkrin_qt::TopWindow* window) {
+            shownMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            window->close();
+        });
+        benchmark::DoNotOptimize(dlg.DoModal());
+    }
+    desktop.Uninstall();
+    state.counters["shown_ms"] =
+        shownMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ArchetypeChooserAfterReadingHere)
     ->Arg(1000)
     ->Arg(2500)
     ->Arg(5000)
