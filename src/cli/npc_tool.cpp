@@ -3,7 +3,6 @@
 #include <memory>
 #include <new>
 #include <ostream>
-#include <streambuf>
 
 #include "cli/npc_cast.h"
 #include "cli/npc_initiative.h"
@@ -17,6 +16,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
+#include "platform/base/message_filter.h"
 #include "platform/base/system.h"
 
 namespace {
@@ -142,54 +142,12 @@ std::string NpcToolUsage() {
 
 namespace {
 
-// The messages as they go to the standard error, which is often a terminal: a control character of
-// a file's name or text (C0 but the line break, DEL, C1 written in UTF-8) shows as "?", as show
-// writes it, so that no file sends a command to the terminal.
-class MessageFilter : public std::streambuf {
-public:
-    explicit MessageFilter(std::streambuf* pTarget) : m_pTarget(pTarget) {}
-    ~MessageFilter() override { Flush(); }
-    MessageFilter(const MessageFilter&) = delete;
-    MessageFilter& operator=(const MessageFilter&) = delete;
-
-protected:
-    int_type overflow(int_type ch) override {
-        if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-        const auto by = static_cast<unsigned char>(traits_type::to_char_type(ch));
-        if (m_bLead) {
-            m_bLead = false;
-            if (by >= 0x80 && by <= 0x9F) return Put('?') ? ch : traits_type::eof();
-            if (!Put('\xC2')) return traits_type::eof();
-        }
-        if (by == 0xC2) {
-            m_bLead = true;
-            return ch;
-        }
-        const bool bControl = (by < 0x20 && by != '\n') || by == 0x7F;
-        return Put(bControl ? '?' : static_cast<char>(by)) ? ch : traits_type::eof();
-    }
-    int sync() override {
-        Flush();
-        return m_pTarget->pubsync();
-    }
-
-private:
-    bool Put(char c) { return !traits_type::eq_int_type(m_pTarget->sputc(c), traits_type::eof()); }
-    void Flush() {
-        if (m_bLead) Put('\xC2');
-        m_bLead = false;
-    }
-
-    std::streambuf* m_pTarget;
-    bool m_bLead = false;  // a 0xC2 byte waits for the next one
-};
-
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace
 
 int RunNpcTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    MessageFilter filter(err.rdbuf());
+    CMessageFilter filter(err.rdbuf());
     std::ostream messages(&filter);
     const int status = RunCommand(args, out, messages);
     messages.flush();

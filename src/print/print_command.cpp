@@ -23,6 +23,7 @@
 #include "platform/base/exceptions.h"
 #include "platform/base/file.h"
 #include "platform/base/folder_walk.h"
+#include "platform/base/message_filter.h"
 #include "platform/base/stdio_stream.h"
 #include "platform/base/system.h"
 
@@ -219,7 +220,9 @@ QByteArray PdfOf(Layout layout, Paper paper, const std::vector<SheetContent>& ch
     });
 }
 
-int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
         out << PrintUsage();
         return kExitOk;
@@ -320,6 +323,17 @@ int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std
         FileProblem(err, e.GetErrorMessage());
         return kExitFile;
     }
+    return status;
+}
+
+}  // namespace
+
+int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // The messages name files, whatever their bytes: none sends a command to a terminal.
+    CMessageFilter filter(err.rdbuf());
+    std::ostream messages(&filter);
+    const int status = Run(args, out, messages);
+    messages.flush();
     return status;
 }
 

@@ -754,6 +754,40 @@ TEST(Print, AnOutputThatIsAnInputIsRefused) {
     EXPECT_EQ(Pages(dir, dir.File("cast/out.pdf")), 2);
 }
 
+// The messages go to the standard error, often a terminal: a control character of a file's name
+// shows as "?" there, so that no file name sends a command to the terminal.
+TEST(Print, MessagesSendNoControlCharacterToATerminal) {
+    TempFolder dir;
+    Write(dir.File("good.npc"), Short("Goodfellow"));
+    const std::string evil = dir.File(
+        "evil\x1B]0;owned\x07\xC2\x9B"
+        "31m");
+    std::filesystem::create_directories(dir.File("empty\x1B[2J"));
+    const std::string cases[] = {
+        "--layout sheet -o " + Quote(dir.File("out.pdf")) + " " + Quote(evil + ".npc"),  // not found
+        "--layout sheet -o " + Quote(dir.File("out.pdf")) + " " + Quote(dir.File("empty\x1B[2J")),  // holds none
+        "--layout sheet -o " + Quote(evil + ".pdf") + " " + Quote(evil + ".npc"),  // not written
+        "--layout sheet -o " + Quote(dir.File("good.npc")) + " " + Quote(dir.File("good.npc")),  // output is input
+    };
+    for (const std::string& args : cases) {
+        SCOPED_TRACE(args);
+        const RunResult r = Shell(dir, Print(args));
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find("folkrin: "), std::string::npos) << r.err;
+        for (const char c : r.err) {
+            const auto by = static_cast<unsigned char>(c);
+            EXPECT_TRUE(by == '\n' || (by >= 0x20 && by != 0x7F)) << static_cast<int>(by);
+        }
+        EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos) << r.err;
+    }
+    EXPECT_NE(Shell(dir, Print(cases[0])).err.find("evil?]0;owned??31m.npc\" was not found"), std::string::npos);
+    // Text beyond ASCII stays as it is.
+    const RunResult r = Shell(
+        dir,
+        Print("--layout sheet -o " + Quote(dir.File("out.pdf")) + " " + Quote(dir.File("caf\xC3\xA9 \xC2\xA0.npc"))));
+    EXPECT_NE(r.err.find("caf\xC3\xA9 \xC2\xA0.npc"), std::string::npos) << r.err;
+}
+
 // A display that cannot be reached changes nothing: the PDF is made, and the program never ends by
 // a signal (the shell's status would be 128 and more).
 TEST(Print, NeedsNoReachableDisplay) {
