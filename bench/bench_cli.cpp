@@ -146,9 +146,10 @@ void BM_LibraryListing(benchmark::State& state) {
     const std::string folder = s.folder + "/cast";
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        CLibraryModel model(folder);
+        CLibraryModel model(CPath::FromUtf8(folder));
         std::vector<LibraryRow> rows;
-        for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(folder))) rows.push_back(ReadLibraryRow(folder, e));
+        for (const NpcFileEntry& e : ListNpcFiles(model.GetFolder()))
+            rows.push_back(ReadLibraryRow(model.GetFolder(), e));
         model.PutRows(std::move(rows));
         model.SortBy(ColumnId::body);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -165,9 +166,9 @@ void BM_LibraryListing(benchmark::State& state) {
 void BM_LibraryFilterKeystroke(benchmark::State& state) {
     const Setup& s = TheSetup();
     const std::string folder = s.folder + "/cast";
-    CLibraryModel model(folder);
+    CLibraryModel model(CPath::FromUtf8(folder));
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(folder))) rows.push_back(ReadLibraryRow(folder, e));
+    for (const NpcFileEntry& e : ListNpcFiles(model.GetFolder())) rows.push_back(ReadLibraryRow(model.GetFolder(), e));
     model.PutRows(std::move(rows));
     const std::string typed = "runner 99";
     for (auto _ : state) {

@@ -80,7 +80,7 @@ std::vector<CPath> ExpandOperands(const std::vector<CPath>& operands, std::ostre
                     bFailed = true;
                     continue;
                 }
-                files.push_back(CPath::FromSystem(JoinPath(operand.Native(), e.strRelPath)));
+                files.push_back(JoinPath(operand, e.strRelPath));
             }
         } catch (const CFileException& e) {
             Report(err, e.GetErrorMessage());
@@ -131,8 +131,8 @@ int CmdTable(const std::vector<CPath>& operands, bool bCsv, bool bRaw, std::ostr
     if (bCsv) WriteLibraryCsvHeader(out, columns);
     for (const CPath& path : ExpandOperands(operands, err, bFailed)) {
         NpcFileEntry entry;
-        if (!GetNpcFileEntry(path, entry)) entry.strRelPath = path.Native();  // the reading names the cause
-        const LibraryRow row = ReadLibraryRow(CString(), entry, RowFor::table);
+        if (!GetNpcFileEntry(path, entry)) entry.strRelPath = path;  // the reading names the cause
+        const LibraryRow row = ReadLibraryRow(CPath(), entry, RowFor::table);
         if (row.IsDamaged()) {
             Report(err, row.strError);
             bFailed = true;
@@ -378,7 +378,7 @@ private:
         const std::string name =
             FirstFreeFileName(SafeFileStem(pNpc->GetStreetName()), ".npc",
                               [&](const std::string& n) { return m_written.count(AsciiLower(n)) != 0; });
-        const CPath target = CPath::FromSystem(JoinPath(m_folder.Native(), name));
+        const CPath target = JoinPath(m_folder, CPath::FromSystem(name));
         const std::string key = "key \"streetName\": ";
         if (sys::SameFile(target, m_linesPath)) {
             return Refuse(nLine,

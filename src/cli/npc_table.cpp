@@ -25,7 +25,7 @@ bool MoreThanOneCharacter(std::string_view text) {
 
 // A cell's text; the file name losslessly (FileNameCell).
 std::string CellText(const LibraryRow& row, ColumnId id) {
-    return id == ColumnId::file ? FileNameCell(row.entry.strRelPath) : LibraryCellText(row, id);
+    return id == ColumnId::file ? FileNameCell(row.entry.strRelPath.Native()) : LibraryCellText(row, id);
 }
 
 void CsvField(std::ostream& out, std::string_view text, bool bGuard) {

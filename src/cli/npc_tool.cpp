@@ -72,7 +72,7 @@ int ShowFolder(const CPath& folder, std::ostream& out, std::ostream& err) {
             bFailed = true;
             continue;
         }
-        const CPath path = CPath::FromSystem(JoinPath(folder.Native(), e.strRelPath));
+        const CPath path = JoinPath(folder, e.strRelPath);
         CNPC npc;
         try {
             LoadNpcFile(path, npc);

@@ -6,7 +6,7 @@ namespace {
 
 bool ArchetypeOfRow(const LibraryRow& row, ArchetypeEntry& out) {
     if (row.IsDamaged() || !row.bArchetype) return false;
-    out = {CPath::FromSystem(row.strPath), row.strStreetName, row.strRace};
+    out = {row.strPath, row.strStreetName, row.strRace};
     return true;
 }
 
@@ -27,7 +27,7 @@ void ReadArchetypesOf(const CPath& folder, const ArchetypeRead& read) {
     const std::vector<NpcFileEntry> files = ListNpcFiles(folder);
     ArchetypeEntry found;
     for (size_t i = 0; i < files.size(); ++i) {
-        const bool bFound = ArchetypeOfRow(ReadLibraryRow(folder.Native(), files[i]), found);
+        const bool bFound = ArchetypeOfRow(ReadLibraryRow(folder, files[i]), found);
         if (!read(bFound ? &found : nullptr, i + 1, files.size())) return;
     }
 }

@@ -18,26 +18,26 @@ namespace {
 
 constexpr char kExtension[] = ".npc";
 
-CString InFolder(const CString& strFolder, const std::string& name) { return JoinPath(strFolder, CString(name)); }
+CPath InFolder(const CPath& folder, const std::string& name) { return JoinPath(folder, CPath::FromSystem(name)); }
 
 // The first free name of the numbered ones from nFrom on: a street name no one has whose file is not
 // there either. The names given out already (folded) count as taken.
-CString FreeName(const CString& strBase, unsigned long long nFrom, const CString& strFolder, const NameTaken& nameTaken,
+CString FreeName(const CString& strBase, unsigned long long nFrom, const CPath& folder, const NameTaken& nameTaken,
                  const std::set<std::string>& given) {
     return FirstFreeName(
         strBase,
         [&](const std::string& name) {
             return given.count(FoldText(name)) != 0 || nameTaken(name) ||
-                PathTaken(InFolder(strFolder, SafeFileName(name, kExtension)));
+                PathTaken(InFolder(folder, SafeFileName(name, kExtension)));
         },
         nFrom);
 }
 
 }  // namespace
 
-bool PathTaken(const CString& strPath) {
+bool PathTaken(const CPath& path) {
     sys::FileFacts facts;
-    return sys::FactsOf(CPath::FromSystem(strPath), &facts) != ENOENT;
+    return sys::FactsOf(path, &facts) != ENOENT;
 }
 
 namespace {
@@ -45,8 +45,10 @@ namespace {
 // Whether the new name is taken by another file than the one renamed: where names are the same
 // whatever their case (Windows), a name that differs from the old only in the case of its letters
 // names the file itself. (Another name of the same file, a hard link, is taken.)
-bool TakenByAnother(const CString& strNewPath, const CString& strPath) {
-    if (strNewPath == strPath || !PathTaken(strNewPath)) return false;
+bool TakenByAnother(const CPath& newPath, const CPath& path) {
+    if (newPath == path || !PathTaken(newPath)) return false;
+    const std::string& strNewPath = newPath.Native();
+    const std::string& strPath = path.Native();
     const auto lower = [](unsigned char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
     };
@@ -57,31 +59,29 @@ bool TakenByAnother(const CString& strNewPath, const CString& strPath) {
         return true;
     sys::FileFacts now;
     sys::FileFacts renamed;
-    if (sys::FactsOf(CPath::FromSystem(strNewPath), &now) != 0 ||
-        sys::FactsOf(CPath::FromSystem(strPath), &renamed) != 0)
-        return true;
+    if (sys::FactsOf(newPath, &now) != 0 || sys::FactsOf(path, &renamed) != 0) return true;
     return now.nDevice != renamed.nDevice || now.nInode != renamed.nInode;
 }
 
 }  // namespace
 
-CString WriteNewCharacter(const CString& strFolder, const NameTaken& nameTaken) {
+CPath WriteNewCharacter(const CPath& folder, const NameTaken& nameTaken) {
     CNPC npc;
-    const CString name = FreeName(npc.GetStreetName(), 2, strFolder, nameTaken, {});
+    const CString name = FreeName(npc.GetStreetName(), 2, folder, nameTaken, {});
     npc.SetStreetName(name);
-    const CString path = InFolder(strFolder, SafeFileName(name, kExtension));
-    SaveNpcFile(CPath::FromSystem(path), npc);
+    const CPath path = InFolder(folder, SafeFileName(name, kExtension));
+    SaveNpcFile(path, npc);
     return path;
 }
 
-std::vector<CString> DuplicateCharacter(const CString& strPath, int nCount, const NameTaken& nameTaken) {
+std::vector<CPath> DuplicateCharacter(const CPath& path, int nCount, const NameTaken& nameTaken) {
     auto original = std::make_unique<CNPC>();
-    LoadNpcFile(CPath::FromSystem(strPath), *original);
-    const CString folder = CPath::FromSystem(strPath).Folder().Native();
+    LoadNpcFile(path, *original);
+    const CPath folder = path.Folder();
     unsigned long long nNumber = 1;
     const CString base(WithoutNumber(original->GetStreetName(), &nNumber));
     std::set<std::string> given{FoldText(original->GetStreetName())};
-    std::vector<CString> written;
+    std::vector<CPath> written;
     for (int i = 0; i < nCount; ++i) {
         const CString name = FreeName(base, nNumber + 1, folder, nameTaken, given);
         given.insert(FoldText(name));
@@ -89,14 +89,14 @@ std::vector<CString> DuplicateCharacter(const CString& strPath, int nCount, cons
         const std::unique_ptr<CNPC> copy = NewFromArchetype(*original);
         copy->SetStreetName(name);
         copy->SetRealName(original->GetRealName());
-        const CString path = InFolder(folder, SafeFileName(name, kExtension));
-        SaveNpcFile(CPath::FromSystem(path), *copy);
-        written.push_back(path);
+        const CPath copyPath = InFolder(folder, SafeFileName(name, kExtension));
+        SaveNpcFile(copyPath, *copy);
+        written.push_back(copyPath);
     }
     return written;
 }
 
-RenamePlan PlanRename(const CString& strPath, const CString& strOldStreetName, const CString& strNewStreetName,
+RenamePlan PlanRename(const CPath& path, const CString& strOldStreetName, const CString& strNewStreetName,
                       const NameTaken& nameTaken) {
     RenamePlan plan;
     if (strNewStreetName.empty()) {
@@ -109,24 +109,22 @@ RenamePlan PlanRename(const CString& strPath, const CString& strOldStreetName, c
         return plan;
     }
     const std::string fileName = SafeFileName(strNewStreetName, kExtension);
-    plan.strNewPath = InFolder(CPath::FromSystem(strPath).Folder().Native(), fileName);
-    if (TakenByAnother(plan.strNewPath, strPath)) {
-        plan.strMessage =
-            "The file \"" + SystemNameToCp1252(plan.strNewPath) + "\" is there already; choose another name.";
-        plan.strNewPath.clear();
+    plan.strNewPath = InFolder(path.Folder(), fileName);
+    if (TakenByAnother(plan.strNewPath, path)) {
+        plan.strMessage = "The file \"" + plan.strNewPath.ToRecordText() + "\" is there already; choose another name.";
+        plan.strNewPath = CPath();
     }
     return plan;
 }
 
-void RenameCharacter(const CString& strPath, const CString& strNewStreetName, const RenamePlan& plan) {
+void RenameCharacter(const CPath& path, const CString& strNewStreetName, const RenamePlan& plan) {
     auto npc = std::make_unique<CNPC>();
-    LoadNpcFile(CPath::FromSystem(strPath), *npc);
+    LoadNpcFile(path, *npc);
     npc->SetStreetName(strNewStreetName);
     // The record first, in place: should the file then keep its name, nothing is lost.
-    SaveNpcFile(CPath::FromSystem(strPath), *npc);
-    if (plan.strNewPath.empty() || plan.strNewPath == strPath) return;
-    if (TakenByAnother(plan.strNewPath, strPath))
-        CFileException::ThrowErrno(EEXIST, CPath::FromSystem(plan.strNewPath));
-    if (const int err = sys::Rename(CPath::FromSystem(strPath), CPath::FromSystem(plan.strNewPath)); err != 0)
-        CFileException::ThrowErrno(err, CPath::FromSystem(strPath));
+    SaveNpcFile(path, *npc);
+    if (plan.strNewPath.empty() || plan.strNewPath == path) return;
+    if (TakenByAnother(plan.strNewPath, path)) CFileException::ThrowErrno(EEXIST, plan.strNewPath);
+    if (const int err = sys::Rename(path, plan.strNewPath); err != 0)
+        CFileException::ThrowErrno(err, path);
 }

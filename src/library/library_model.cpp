@@ -24,15 +24,16 @@ int CompareColumn(const LibraryRow& a, const LibraryRow& b, ColumnId id) {
         // Names in the order people expect ("Brick 2" before "Brick 10", letter case aside); a damaged
         // row goes by its file's name, which it shows there.
         case ColumnId::streetName:
-            return Natural(a.IsDamaged() ? SystemNameToCp1252(LibraryFileName(a.entry.strRelPath)) : a.strStreetName,
-                           b.IsDamaged() ? SystemNameToCp1252(LibraryFileName(b.entry.strRelPath)) : b.strStreetName);
+            return Natural(a.IsDamaged() ? LibraryFileName(a.entry.strRelPath).ToRecordText() : a.strStreetName,
+                           b.IsDamaged() ? LibraryFileName(b.entry.strRelPath).ToRecordText() : b.strStreetName);
         case ColumnId::realName: return Natural(a.strRealName, b.strRealName);
         case ColumnId::race: return Natural(a.strRace, b.strRace);
         case ColumnId::problem: return CompareNoCase(a.strError, b.strError);
         case ColumnId::archetype:
             if (a.IsDamaged() != b.IsDamaged()) return a.IsDamaged() ? -1 : 1;
             return a.bArchetype == b.bArchetype ? 0 : (a.bArchetype ? 1 : -1);
-        case ColumnId::file: return NaturalCompare(a.entry.strRelPath, b.entry.strRelPath, TextForm::utf8);
+        case ColumnId::file:
+            return NaturalCompare(a.entry.strRelPath.Native(), b.entry.strRelPath.Native(), TextForm::utf8);
         default: {
             const int64_t x = LibrarySortValue(a, id);
             const int64_t y = LibrarySortValue(b, id);
@@ -43,11 +44,11 @@ int CompareColumn(const LibraryRow& a, const LibraryRow& b, ColumnId id) {
 
 }  // namespace
 
-std::vector<LibraryUpdate> ScanChanges(const CString& strFolder, const std::vector<NpcFileEntry>& known) {
-    const std::vector<NpcFileEntry> now = ListNpcFiles(CPath::FromSystem(strFolder));
-    std::map<CString, const NpcFileEntry*> before;
+std::vector<LibraryUpdate> ScanChanges(const CPath& folder, const std::vector<NpcFileEntry>& known) {
+    const std::vector<NpcFileEntry> now = ListNpcFiles(folder);
+    std::map<CPath, const NpcFileEntry*> before;
     for (const NpcFileEntry& e : known) before.emplace(e.strRelPath, &e);
-    std::map<CString, const NpcFileEntry*> after;
+    std::map<CPath, const NpcFileEntry*> after;
     for (const NpcFileEntry& e : now) after.emplace(e.strRelPath, &e);
 
     // Files gone, by device and inode, to recognise the same file under a new name.
@@ -56,7 +57,7 @@ std::vector<LibraryUpdate> ScanChanges(const CString& strFolder, const std::vect
         if (after.count(e.strRelPath) == 0) gone.emplace(std::make_pair(e.nDevice, e.nInode), &e);
     }
 
-    std::set<CString> renamedFrom;
+    std::set<CPath> renamedFrom;
     std::vector<LibraryUpdate> updates;
     for (const NpcFileEntry& e : now) {
         const auto it = before.find(e.strRelPath);
@@ -65,7 +66,7 @@ std::vector<LibraryUpdate> ScanChanges(const CString& strFolder, const std::vect
             LibraryUpdate u;
             u.kind = LibraryUpdate::changed;
             u.entry = e;
-            u.row = ReadLibraryRow(strFolder, e);
+            u.row = ReadLibraryRow(folder, e);
             updates.push_back(std::move(u));
             continue;
         }
@@ -83,7 +84,7 @@ std::vector<LibraryUpdate> ScanChanges(const CString& strFolder, const std::vect
         LibraryUpdate u;
         u.kind = LibraryUpdate::added;
         u.entry = e;
-        u.row = ReadLibraryRow(strFolder, e);
+        u.row = ReadLibraryRow(folder, e);
         updates.push_back(std::move(u));
     }
     // A file gone that was not renamed was removed.
@@ -97,8 +98,8 @@ std::vector<LibraryUpdate> ScanChanges(const CString& strFolder, const std::vect
     return updates;
 }
 
-CLibraryModel::CLibraryModel(CString strFolder)
-    : m_strFolder(std::move(strFolder)), m_columns(AllColumns()), m_sortKeys{{ColumnId::streetName, true}} {}
+CLibraryModel::CLibraryModel(CPath folder)
+    : m_folder(std::move(folder)), m_columns(AllColumns()), m_sortKeys{{ColumnId::streetName, true}} {}
 
 CLibraryModel::~CLibraryModel() = default;
 
@@ -215,9 +216,9 @@ void CLibraryModel::Rebuild(bool bResort) {
     }
 }
 
-void CLibraryModel::SetFolder(const CString& strFolder) {
+void CLibraryModel::SetFolder(const CPath& folder) {
     if (m_pObserver != nullptr) m_pObserver->BeginReset();
-    m_strFolder = strFolder;
+    m_folder = folder;
     ForgetFileMatches();
     m_view.clear();
     m_sorted.clear();
@@ -225,12 +226,12 @@ void CLibraryModel::SetFolder(const CString& strFolder) {
     if (m_pObserver != nullptr) m_pObserver->EndReset();
 }
 
-void CLibraryModel::Clear() { SetFolder(m_strFolder); }
+void CLibraryModel::Clear() { SetFolder(m_folder); }
 
 void CLibraryModel::PutRow(LibraryRow row) {
     const auto it = m_rows.find(row.entry.strRelPath);
     if (it == m_rows.end()) {
-        const CString key = row.entry.strRelPath;
+        const CPath key = row.entry.strRelPath;
         LibraryRow* p = &m_rows.emplace(key, std::move(row)).first->second;
         Insert(p);
         return;
@@ -266,7 +267,7 @@ void CLibraryModel::PutRows(std::vector<LibraryRow> rows) {
     }
     if (m_pObserver != nullptr) m_pObserver->BeginReset();
     for (LibraryRow& row : rows) {
-        const CString key = row.entry.strRelPath;
+        const CPath key = row.entry.strRelPath;
         const auto [it, bNew] = m_rows.try_emplace(key);
         ForgetFileMatch(&it->second);
         it->second = std::move(row);
@@ -276,8 +277,8 @@ void CLibraryModel::PutRows(std::vector<LibraryRow> rows) {
     if (m_pObserver != nullptr) m_pObserver->EndReset();
 }
 
-bool CLibraryModel::RemoveFile(const CString& strRelPath) {
-    const auto it = m_rows.find(strRelPath);
+bool CLibraryModel::RemoveFile(const CPath& relPath) {
+    const auto it = m_rows.find(relPath);
     if (it == m_rows.end()) return false;
     Unlink(&it->second);
     ForgetFileMatch(&it->second);
@@ -285,16 +286,16 @@ bool CLibraryModel::RemoveFile(const CString& strRelPath) {
     return true;
 }
 
-bool CLibraryModel::RenameFile(const CString& strOldRelPath, const NpcFileEntry& now) {
-    const auto it = m_rows.find(strOldRelPath);
+bool CLibraryModel::RenameFile(const CPath& oldRelPath, const NpcFileEntry& now) {
+    const auto it = m_rows.find(oldRelPath);
     if (it == m_rows.end()) return false;
-    if (now.strRelPath != strOldRelPath) RemoveFile(now.strRelPath);  // a file renamed over another
+    if (now.strRelPath != oldRelPath) RemoveFile(now.strRelPath);  // a file renamed over another
     LibraryRow* p = &it->second;
     Unlink(p);
     ForgetFileMatch(p);
-    auto node = m_rows.extract(strOldRelPath);
+    auto node = m_rows.extract(oldRelPath);
     node.key() = now.strRelPath;
-    MoveLibraryRow(node.mapped(), m_strFolder, now);
+    MoveLibraryRow(node.mapped(), m_folder, now);
     p = &m_rows.insert(std::move(node)).position->second;
     Insert(p);
     return true;
@@ -330,7 +331,7 @@ std::vector<NpcFileEntry> CLibraryModel::Entries() const {
     return entries;
 }
 
-void CLibraryModel::Refresh() { Apply(ScanChanges(m_strFolder, Entries())); }
+void CLibraryModel::Refresh() { Apply(ScanChanges(m_folder, Entries())); }
 
 int CLibraryModel::DamagedCount() const {
     int n = 0;
@@ -338,13 +339,13 @@ int CLibraryModel::DamagedCount() const {
     return n;
 }
 
-const LibraryRow* CLibraryModel::FindFile(const CString& strRelPath) const {
-    const auto it = m_rows.find(strRelPath);
+const LibraryRow* CLibraryModel::FindFile(const CPath& relPath) const {
+    const auto it = m_rows.find(relPath);
     return it == m_rows.end() ? nullptr : &it->second;
 }
 
-int CLibraryModel::FindRow(const CString& strRelPath) const {
-    const auto it = m_rows.find(strRelPath);
+int CLibraryModel::FindRow(const CPath& relPath) const {
+    const auto it = m_rows.find(relPath);
     if (it == m_rows.end()) return -1;
     const size_t at = ViewPlace(&it->second);
     return at < m_view.size() && m_view[at] == &it->second ? static_cast<int>(at) : -1;

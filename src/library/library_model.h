@@ -40,9 +40,9 @@ public:
 class ILibraryFileSearch {
 public:
     virtual ~ILibraryFileSearch() = default;
-    // Whether every word (folded) is in a text of the file at strPath (FileHoldsWords). The answer
+    // Whether every word (folded) is in a text of the file at the path (FileHoldsWords). The answer
     // comes back through CLibraryModel::TakeFileMatch with the same ticket, on the model's thread.
-    virtual void SearchFile(uint64_t nTicket, const CString& strPath, std::vector<std::string> words) = 0;
+    virtual void SearchFile(uint64_t nTicket, const CPath& path, std::vector<std::string> words) = 0;
     // No answer asked for so far is wanted any more.
     virtual void DropFileSearches() = 0;
 };
@@ -51,7 +51,7 @@ public:
 struct LibraryUpdate {
     enum Kind { added, changed, renamed, removed };
     Kind kind = added;
-    CString strOldRelPath;  // renamed and removed: the path known before
+    CPath strOldRelPath;  // renamed and removed: the path known before
     NpcFileEntry entry;  // added, changed and renamed: the file as it is now
     LibraryRow row;  // added and changed: the row read from the file
 };
@@ -59,11 +59,11 @@ struct LibraryUpdate {
 // What changed between the files known (as CLibraryModel::Entries gives them) and the folder now,
 // with the added and changed files read. A file that disappeared while another with the same device
 // and inode appeared was renamed. Thread-safe; throws CFileException when the folder cannot be read.
-std::vector<LibraryUpdate> ScanChanges(const CString& strFolder, const std::vector<NpcFileEntry>& known);
+std::vector<LibraryUpdate> ScanChanges(const CPath& folder, const std::vector<NpcFileEntry>& known);
 
 class CLibraryModel {
 public:
-    explicit CLibraryModel(CString strFolder = CString());
+    explicit CLibraryModel(CPath folder = CPath());
     ~CLibraryModel();
     CLibraryModel(const CLibraryModel&) = delete;
     CLibraryModel& operator=(const CLibraryModel&) = delete;
@@ -79,17 +79,17 @@ public:
     // The file searches asked for and not answered yet.
     int SearchingCount() const { return static_cast<int>(m_fileAsked.size()); }
 
-    const CString& GetFolder() const { return m_strFolder; }
+    const CPath& GetFolder() const { return m_folder; }
     // Another folder: every row goes.
-    void SetFolder(const CString& strFolder);
+    void SetFolder(const CPath& folder);
 
     // Input calls. A row whose relative path is new is added; one already known replaces the old row.
     void PutRow(LibraryRow row);
     void PutRows(std::vector<LibraryRow> rows);
     // False when the path is not known.
-    bool RemoveFile(const CString& strRelPath);
+    bool RemoveFile(const CPath& relPath);
     // The row keeps its content under the new path and time. False when the old path is not known.
-    bool RenameFile(const CString& strOldRelPath, const NpcFileEntry& now);
+    bool RenameFile(const CPath& oldRelPath, const NpcFileEntry& now);
     void Apply(const LibraryUpdate& update);
     void Apply(const std::vector<LibraryUpdate>& updates);
     void Clear();
@@ -105,9 +105,9 @@ public:
     int DamagedCount() const;
     const LibraryRow& RowAt(int nAt) const { return *m_view[static_cast<size_t>(nAt)]; }
     // The row of that file, shown or not; null when the file is not known.
-    const LibraryRow* FindFile(const CString& strRelPath) const;
+    const LibraryRow* FindFile(const CPath& relPath) const;
     // The position of the row of that file, or -1 when it is not shown.
-    int FindRow(const CString& strRelPath) const;
+    int FindRow(const CPath& relPath) const;
     // nColumn counts the columns shown.
     std::string CellText(int nAt, int nColumn) const;
 
@@ -144,10 +144,10 @@ private:
     void Rebuild(bool bResort);
     void InsertRow(LibraryRow row);
 
-    CString m_strFolder;
+    CPath m_folder;
     ILibraryObserver* m_pObserver = nullptr;
     // Rows by relative path; the nodes stay put, so the lists below point into them.
-    std::unordered_map<CString, LibraryRow> m_rows;
+    std::unordered_map<CPath, LibraryRow> m_rows;
     std::vector<LibraryRow*> m_sorted;  // every row, in sort order
     std::vector<LibraryRow*> m_view;  // the rows shown, in sort order
     std::vector<ColumnId> m_columns;

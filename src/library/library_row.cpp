@@ -25,9 +25,9 @@ void Walk(const CPath& folder, OnFolder onFolder, OnFile onFile) {
         folder, [](std::string_view name) { return HasNpcExtension(name); },
         [&](const WalkEntry& e) {
             if (e.kind == WalkEntry::Kind::folder) {
-                onFolder(CString(e.strRelPath.Native()));
+                onFolder(e.strRelPath);
             } else {
-                onFile(CString(e.strRelPath.Native()), e.facts, e.strProblem);
+                onFile(e.strRelPath, e.facts, e.strProblem);
             }
         });
     if (err != 0) CFileException::ThrowErrno(err, folder);
@@ -37,6 +37,7 @@ std::string ToUtf8(const CString& cp1252) { return Cp1252ToUtf8(cp1252); }
 
 // A system name (file name or a message holding one) as UTF-8 the way the program shows file names.
 std::string SystemTextToUtf8(const std::string& text) { return Cp1252ToUtf8(SystemNameToCp1252(text)); }
+std::string SystemTextToUtf8(const CPath& path) { return Cp1252ToUtf8(path.ToRecordText()); }
 
 std::string FormatTime(int64_t nNs) {
     const std::tm local = sys::LocalTime(static_cast<std::time_t>(nNs / 1000000000));
@@ -62,20 +63,21 @@ bool operator==(const NpcFileEntry& a, const NpcFileEntry& b) {
         a.nDevice == b.nDevice && a.nInode == b.nInode && a.strProblem == b.strProblem;
 }
 
-CString JoinPath(const CString& strFolder, const CString& strRelPath) {
+CPath JoinPath(const CPath& folder, const CPath& relPath) {
     // A relative path has "/" between its folders; the whole path has the system's separator, as a
     // file dialog gives it (on Windows the name after the last backslash is the file's name).
-    CString rel = strRelPath;
+    std::string rel = relPath.Native();
     std::replace(rel.begin(), rel.end(), '/', sys::kPathSeparator);
-    if (rel.empty()) return strFolder;
-    if (strFolder.empty()) return rel;
-    if (std::strchr(sys::kPathSeparators, strFolder.back()) != nullptr) return strFolder + rel;
-    return strFolder + sys::kPathSeparator + rel;
+    if (rel.empty()) return folder;
+    const std::string& base = folder.Native();
+    if (base.empty()) return CPath::FromSystem(std::move(rel));
+    if (std::strchr(sys::kPathSeparators, base.back()) != nullptr) return CPath::FromSystem(base + rel);
+    return CPath::FromSystem(base + sys::kPathSeparator + rel);
 }
 
 namespace {
 
-NpcFileEntry EntryOf(const CString& rel, const sys::FileFacts& facts) {
+NpcFileEntry EntryOf(const CPath& rel, const sys::FileFacts& facts) {
     return NpcFileEntry{sys::VersionOf(facts), rel, std::string()};
 }
 
@@ -87,15 +89,15 @@ bool GetNpcFileEntry(const CPath& path, NpcFileEntry& entry) {
         errno = err;
         return false;
     }
-    entry = EntryOf(path.Native(), facts);
+    entry = EntryOf(path, facts);
     return true;
 }
 
 std::vector<NpcFileEntry> ListNpcFiles(const CPath& folder) {
     std::vector<NpcFileEntry> entries;
     Walk(
-        folder, [](const CString&) {},
-        [&](const CString& rel, const sys::FileFacts& facts, const std::string& problem) {
+        folder, [](const CPath&) {},
+        [&](const CPath& rel, const sys::FileFacts& facts, const std::string& problem) {
             entries.push_back(EntryOf(rel, facts));
             entries.back().strProblem = problem;
         });
@@ -105,8 +107,8 @@ std::vector<NpcFileEntry> ListNpcFiles(const CPath& folder) {
 std::vector<CPath> ListFolders(const CPath& folder) {
     std::vector<CPath> folders;
     Walk(
-        folder, [&](const CString& rel) { folders.push_back(CPath::FromSystem(JoinPath(folder.Native(), rel))); },
-        [](const CString&, const sys::FileFacts&, const std::string&) {});
+        folder, [&](const CPath& rel) { folders.push_back(JoinPath(folder, rel)); },
+        [](const CPath&, const sys::FileFacts&, const std::string&) {});
     return folders;
 }
 
@@ -116,10 +118,10 @@ std::unique_ptr<CNPC> ReadNpcFile(const CPath& path) {
     return pNpc;
 }
 
-LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFileEntry& entry, RowFor use) {
+LibraryRow MakeLibraryRow(const CNPC& npc, const CPath& folder, const NpcFileEntry& entry, RowFor use) {
     LibraryRow row;
     row.entry = entry;
-    row.strPath = JoinPath(strFolder, entry.strRelPath);
+    row.strPath = JoinPath(folder, entry.strRelPath);
     const bool bTable = use == RowFor::table;
     row.strStreetName = bTable ? npc.GetStreetName() : Shown(npc.GetStreetName());
     row.strRealName = bTable ? npc.GetRealName() : Shown(npc.GetRealName());
@@ -141,33 +143,33 @@ LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFi
     return row;
 }
 
-LibraryRow MakeDamagedRow(const CString& strFolder, const NpcFileEntry& entry, const std::string& strError) {
+LibraryRow MakeDamagedRow(const CPath& folder, const NpcFileEntry& entry, const std::string& strError) {
     LibraryRow row;
     row.entry = entry;
-    row.strPath = JoinPath(strFolder, entry.strRelPath);
+    row.strPath = JoinPath(folder, entry.strRelPath);
     row.strError = SystemTextToUtf8(strError);
     SetDamagedRowSearch(row, strError);
     return row;
 }
 
-void MoveLibraryRow(LibraryRow& row, const CString& strFolder, const NpcFileEntry& now) {
+void MoveLibraryRow(LibraryRow& row, const CPath& folder, const NpcFileEntry& now) {
     MoveRowSearch(row, now.strRelPath);
     row.entry = now;
-    row.strPath = JoinPath(strFolder, now.strRelPath);
+    row.strPath = JoinPath(folder, now.strRelPath);
 }
 
-LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry, RowFor use) {
-    if (!entry.strProblem.empty()) return MakeDamagedRow(strFolder, entry, entry.strProblem);
+LibraryRow ReadLibraryRow(const CPath& folder, const NpcFileEntry& entry, RowFor use) {
+    if (!entry.strProblem.empty()) return MakeDamagedRow(folder, entry, entry.strProblem);
     std::string error;
     try {
-        const std::unique_ptr<CNPC> pNpc = ReadNpcFile(CPath::FromSystem(JoinPath(strFolder, entry.strRelPath)));
-        return MakeLibraryRow(*pNpc, strFolder, entry, use);
+        const std::unique_ptr<CNPC> pNpc = ReadNpcFile(JoinPath(folder, entry.strRelPath));
+        return MakeLibraryRow(*pNpc, folder, entry, use);
     } catch (const CMemoryException&) {
         throw std::bad_alloc();
     } catch (const CException& e) {
         error = e.GetErrorMessage();
     }
-    return MakeDamagedRow(strFolder, entry, error);
+    return MakeDamagedRow(folder, entry, error);
 }
 
 std::string LibraryCellText(const LibraryRow& row, ColumnId id) {
@@ -199,9 +201,10 @@ std::string LibraryCellText(const LibraryRow& row, ColumnId id) {
     }
 }
 
-CString LibraryFileName(const CString& strRelPath) {
-    const size_t slash = strRelPath.rfind('/');
-    return slash == CString::npos ? strRelPath : strRelPath.substr(slash + 1);
+CPath LibraryFileName(const CPath& relPath) {
+    const std::string& rel = relPath.Native();
+    const size_t slash = rel.rfind('/');
+    return slash == std::string::npos ? relPath : CPath::FromSystem(rel.substr(slash + 1));
 }
 
 int64_t LibrarySortValue(const LibraryRow& row, ColumnId id) {

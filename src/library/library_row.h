@@ -20,7 +20,7 @@
 // One .npc file found below the folder, with its modification time and size, and the device and
 // inode that recognise it when it was renamed.
 struct NpcFileEntry : sys::FileVersion {
-    CString strRelPath;  // relative to the folder, parts joined with '/', the system's bytes
+    CPath strRelPath;  // relative to the folder, parts joined with '/'
     // Not empty: the entry cannot be read as a file (a link to nothing, a FIFO, a folder that
     // cannot be read, ...), and this sentence names it and says why. Such an entry is never opened.
     std::string strProblem;
@@ -43,14 +43,14 @@ bool GetNpcFileEntry(const CPath& path, NpcFileEntry& entry);
 std::vector<CPath> ListFolders(const CPath& folder);
 
 // The folder and a relative path joined into a full path.
-CString JoinPath(const CString& strFolder, const CString& strRelPath);
+CPath JoinPath(const CPath& folder, const CPath& relPath);
 
 // A row keeps at most this many bytes of each text it shows (street name, real name, race).
 inline constexpr size_t kRowTextBytes = 4096;
 
 struct LibraryRow {
     NpcFileEntry entry;
-    CString strPath;  // the full path
+    CPath strPath;  // the full path
     std::string strError;  // UTF-8; not empty: the file could not be read, and this says why
     CString strStreetName;  // the record's texts, in its code page
     CString strRealName;
@@ -76,27 +76,27 @@ struct LibraryRow {
 enum class RowFor { library, table };
 
 // The row of a record read from the entry's file.
-LibraryRow MakeLibraryRow(const CNPC& npc, const CString& strFolder, const NpcFileEntry& entry,
+LibraryRow MakeLibraryRow(const CNPC& npc, const CPath& folder, const NpcFileEntry& entry,
                           RowFor use = RowFor::library);
 // The row of a file that could not be read: the error text names the file and the cause.
-LibraryRow MakeDamagedRow(const CString& strFolder, const NpcFileEntry& entry, const std::string& strError);
+LibraryRow MakeDamagedRow(const CPath& folder, const NpcFileEntry& entry, const std::string& strError);
 // Reads the entry's file into a row. A file that cannot be read, and an entry with a problem (which is
 // not opened), give a damaged row; nothing is thrown but memory exhaustion.
-LibraryRow ReadLibraryRow(const CString& strFolder, const NpcFileEntry& entry, RowFor use = RowFor::library);
+LibraryRow ReadLibraryRow(const CPath& folder, const NpcFileEntry& entry, RowFor use = RowFor::library);
 
 // The text of one cell, in UTF-8. A damaged row shows its file's name as the street name, its file,
 // modification time and its error (the problem), and nothing else.
 std::string LibraryCellText(const LibraryRow& row, ColumnId id);
 
 // The last part of a relative path: the file's own name.
-CString LibraryFileName(const CString& strRelPath);
+CPath LibraryFileName(const CPath& relPath);
 
 // The value a column sorts by: the number of a number column, Reaction then Dice for the initiative,
 // the condition code, the modification time. Text columns have none (0).
 int64_t LibrarySortValue(const LibraryRow& row, ColumnId id);
 
 // The row under another path (a file renamed): path, entry and search text follow, the rest stays.
-void MoveLibraryRow(LibraryRow& row, const CString& strFolder, const NpcFileEntry& now);
+void MoveLibraryRow(LibraryRow& row, const CPath& folder, const NpcFileEntry& now);
 
 // Reads a character file into a new record (LoadNpcFile). Throws CFileException or CArchiveException.
 std::unique_ptr<CNPC> ReadNpcFile(const CPath& path);

@@ -48,7 +48,7 @@ void AppendFolded(std::string& out, std::string_view text) {
     for (size_t i = start; i < out.size(); ++i) out[i] = FoldChar(out[i]);
 }
 
-std::string FoldedPath(const CString& strRelPath) { return FoldText(SystemNameToCp1252(strRelPath)); }
+std::string FoldedPath(const CPath& relPath) { return FoldText(relPath.ToRecordText()); }
 
 // The texts the filter searches, in the order of the search text.
 std::vector<std::string_view> SearchedTexts(const CNPC& npc) {
@@ -299,8 +299,8 @@ void SetDamagedRowSearch(LibraryRow& row, const std::string& strError) {
     AppendFolded(row.strSearch, SystemNameToCp1252(strError));
 }
 
-void MoveRowSearch(LibraryRow& row, const CString& strRelPath) {
-    std::string search = FoldedPath(strRelPath);
+void MoveRowSearch(LibraryRow& row, const CPath& relPath) {
+    std::string search = FoldedPath(relPath);
     const size_t nPath = search.size();
     search.append(row.strSearch, row.nSearchPathSize);
     row.strSearch = std::move(search);
@@ -338,7 +338,7 @@ bool LibraryFileMatches(const LibraryRow& row, const std::vector<std::string>& w
     for (const std::string& w : words) {
         if (row.strSearch.find(w) == std::string::npos) missing.push_back(w);
     }
-    return FileHoldsWords(CPath::FromSystem(row.strPath), missing);
+    return FileHoldsWords(row.strPath, missing);
 }
 
 char FoldChar(char ch) { return kFold[static_cast<unsigned char>(ch)]; }

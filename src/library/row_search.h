@@ -26,7 +26,7 @@ void SetRowSearch(LibraryRow& row, const CNPC& npc);
 // system's text).
 void SetDamagedRowSearch(LibraryRow& row, const std::string& strError);
 // The search text of a row now under another relative path: the path's part changes, the rest stays.
-void MoveRowSearch(LibraryRow& row, const CString& strRelPath);
+void MoveRowSearch(LibraryRow& row, const CPath& relPath);
 
 // For a row whose texts are searched in its file (bSearchFile): true when every filter word (folded)
 // is in the row's search text or in a text of the file. A file that cannot be read matches nothing.

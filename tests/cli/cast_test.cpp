@@ -311,7 +311,7 @@ TEST(NpcCast, TableAlignsTheColumnsNumbersToTheRight) {
     WriteBytes(dir.File("cast/c.npc"), "\x01");
     std::vector<LibraryRow> rows;
     for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.File("cast"))))
-        rows.push_back(ReadLibraryRow(dir.File("cast"), e));
+        rows.push_back(ReadLibraryRow(CPath::FromUtf8(dir.File("cast")), e));
     const std::string table =
         FormatLibraryTable(rows, {ColumnId::streetName, ColumnId::body, ColumnId::essence, ColumnId::file});
     EXPECT_EQ(table,

@@ -33,7 +33,7 @@ TEST(Archetypes, FoundBelowTheFolderByStreetNameAndRace) {
     EXPECT_EQ(found[2].strRace, "Ork");
 
     // The same from a Library that has read the folder, whatever its filter hides.
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     model.Refresh();
     model.SetFilter("joe");
     const std::vector<ArchetypeEntry> fromModel = ArchetypesOf(model);

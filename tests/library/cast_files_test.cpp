@@ -17,6 +17,12 @@ struct Names {
     }
 };
 
+std::vector<std::string> Natives(const std::vector<CPath>& paths) {
+    std::vector<std::string> out;
+    for (const CPath& path : paths) out.push_back(path.Native());
+    return out;
+}
+
 std::unique_ptr<CNPC> Read(const std::string& path) {
     auto npc = std::make_unique<CNPC>();
     LoadNpcFile(CPath::FromUtf8(path), *npc);
@@ -28,15 +34,15 @@ std::unique_ptr<CNPC> Read(const std::string& path) {
 TEST(CastFiles, NewIsNewThenNew2SkippingTakenFilesAndNames) {
     TempFolder dir;
     Names names;
-    const CString first = WriteNewCharacter(dir.Path(), names.Taken());
+    const CString first = WriteNewCharacter(CPath::FromUtf8(dir.Path()), names.Taken()).Native();
     EXPECT_EQ(first, dir.File("New.npc"));
     EXPECT_EQ(Read(first)->GetStreetName(), "New");
-    const CString second = WriteNewCharacter(dir.Path(), names.Taken());
+    const CString second = WriteNewCharacter(CPath::FromUtf8(dir.Path()), names.Taken()).Native();
     EXPECT_EQ(second, dir.File("New 2.npc"));
     EXPECT_EQ(Read(second)->GetStreetName(), "New 2");
     // "New 3" is a name in the Library already (in another file): the next is "New 4".
     names.folded.insert("new 3");
-    EXPECT_EQ(WriteNewCharacter(dir.Path(), names.Taken()), dir.File("New 4.npc"));
+    EXPECT_EQ(WriteNewCharacter(CPath::FromUtf8(dir.Path()), names.Taken()).Native(), dir.File("New 4.npc"));
 }
 
 TEST(CastFiles, DuplicatesAreNumberedBesideTheOriginalWithoutTheArchetypeFlag) {
@@ -50,7 +56,8 @@ TEST(CastFiles, DuplicatesAreNumberedBesideTheOriginalWithoutTheArchetypeFlag) {
     SaveCharacter(dir.File("squad/Guard 3.npc"), "Someone else");  // a file of that name is there
     Names names;
     names.folded = {"guard", "guard 4"};  // and a character has "Guard 4"
-    const std::vector<CString> copies = DuplicateCharacter(dir.File("squad/guard.npc"), 3, names.Taken());
+    const std::vector<CString> copies =
+        Natives(DuplicateCharacter(CPath::FromUtf8(dir.File("squad/guard.npc")), 3, names.Taken()));
     ASSERT_EQ(copies,
               (std::vector<CString>{dir.File("squad/Guard 2.npc"), dir.File("squad/Guard 5.npc"),
                                     dir.File("squad/Guard 6.npc")}));
@@ -65,7 +72,8 @@ TEST(CastFiles, DuplicatesAreNumberedBesideTheOriginalWithoutTheArchetypeFlag) {
     EXPECT_TRUE(Read(dir.File("squad/guard.npc"))->GetArchetype());  // the original as it was
     EXPECT_EQ(Read(dir.File("squad/Guard 3.npc"))->GetStreetName(), "Someone else");
     // The copies of a numbered name go on from its number.
-    const std::vector<CString> more = DuplicateCharacter(dir.File("squad/Guard 6.npc"), 1, names.Taken());
+    const std::vector<CString> more =
+        Natives(DuplicateCharacter(CPath::FromUtf8(dir.File("squad/Guard 6.npc")), 1, names.Taken()));
     EXPECT_EQ(more, std::vector<CString>{dir.File("squad/Guard 7.npc")});
 }
 
@@ -74,12 +82,13 @@ TEST(CastFiles, RenameChangesTheStreetNameAndTheFileNameTogether) {
     SaveCharacter(dir.File("razor.npc"), "Razor", "Elf");
     Names names;
     names.folded = {"razor", "ghost"};
-    const RenamePlan plan = PlanRename(dir.File("razor.npc"), "Razor", "Blade: the/First", names.Taken());
+    const RenamePlan plan =
+        PlanRename(CPath::FromUtf8(dir.File("razor.npc")), "Razor", "Blade: the/First", names.Taken());
     ASSERT_EQ(plan.strMessage, "");
-    EXPECT_EQ(plan.strNewPath, dir.File("Blade_ the_First.npc"));
-    RenameCharacter(dir.File("razor.npc"), "Blade: the/First", plan);
+    EXPECT_EQ(plan.strNewPath.Native(), dir.File("Blade_ the_First.npc"));
+    RenameCharacter(CPath::FromUtf8(dir.File("razor.npc")), "Blade: the/First", plan);
     EXPECT_FALSE(std::filesystem::exists(dir.File("razor.npc")));
-    const auto renamed = Read(plan.strNewPath);
+    const auto renamed = Read(plan.strNewPath.Native());
     EXPECT_EQ(renamed->GetStreetName(), "Blade: the/First");
     EXPECT_EQ(renamed->GetRace(), "Elf");
     // Only the letter case: the same character may take it.
@@ -92,11 +101,11 @@ TEST(CastFiles, RenameRefusesATakenNameATakenFileAndNoName) {
     SaveCharacter(dir.File("Viper.npc"), "Snake");  // the file, under another street name
     Names names;
     names.folded = {"razor", "ghost", "snake"};
-    const RenamePlan taken = PlanRename(dir.File("razor.npc"), "Razor", "GHOST", names.Taken());
+    const RenamePlan taken = PlanRename(CPath::FromUtf8(dir.File("razor.npc")), "Razor", "GHOST", names.Taken());
     EXPECT_NE(taken.strMessage.find("\"GHOST\" is taken already"), std::string::npos) << taken.strMessage;
-    const RenamePlan file = PlanRename(dir.File("razor.npc"), "Razor", "Viper", names.Taken());
+    const RenamePlan file = PlanRename(CPath::FromUtf8(dir.File("razor.npc")), "Razor", "Viper", names.Taken());
     EXPECT_NE(file.strMessage.find("Viper.npc\" is there already"), std::string::npos) << file.strMessage;
-    EXPECT_NE(PlanRename(dir.File("razor.npc"), "Razor", "", names.Taken()).strMessage, "");
+    EXPECT_NE(PlanRename(CPath::FromUtf8(dir.File("razor.npc")), "Razor", "", names.Taken()).strMessage, "");
     EXPECT_EQ(Read(dir.File("Viper.npc"))->GetStreetName(), "Snake");
     EXPECT_EQ(Read(dir.File("razor.npc"))->GetStreetName(), "Razor");
 }

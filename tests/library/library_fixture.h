@@ -43,7 +43,7 @@ inline void SetModifiedTime(const std::string& path, time_t t) {
 // The relative paths of the rows shown, in order.
 inline std::vector<std::string> Shown(const CLibraryModel& model) {
     std::vector<std::string> paths;
-    for (int i = 0; i < model.RowCount(); ++i) paths.push_back(model.RowAt(i).entry.strRelPath);
+    for (int i = 0; i < model.RowCount(); ++i) paths.push_back(model.RowAt(i).entry.strRelPath.Native());
     return paths;
 }
 
@@ -69,7 +69,7 @@ public:
     void EndInsert() override {
         End("insert");
         ASSERT_EQ(m_model.RowCount(), static_cast<int>(m_paths.size()) + 1);
-        m_paths.insert(m_paths.begin() + m_nAt, m_model.RowAt(m_nAt).entry.strRelPath);
+        m_paths.insert(m_paths.begin() + m_nAt, m_model.RowAt(m_nAt).entry.strRelPath.Native());
         ++m_nInserts;
     }
     void BeginRemove(int nAt) override {
@@ -77,7 +77,7 @@ public:
         m_nAt = nAt;
         ASSERT_GE(nAt, 0);
         ASSERT_LT(nAt, static_cast<int>(m_paths.size()));
-        EXPECT_EQ(m_model.RowAt(nAt).entry.strRelPath, m_paths[static_cast<size_t>(nAt)]);
+        EXPECT_EQ(m_model.RowAt(nAt).entry.strRelPath.Native(), m_paths[static_cast<size_t>(nAt)]);
     }
     void EndRemove() override {
         End("remove");
@@ -87,7 +87,7 @@ public:
     void RowChanged(int nAt) override {
         EXPECT_TRUE(m_open.empty());
         ASSERT_LT(nAt, static_cast<int>(m_paths.size()));
-        EXPECT_EQ(m_model.RowAt(nAt).entry.strRelPath, m_paths[static_cast<size_t>(nAt)]);
+        EXPECT_EQ(m_model.RowAt(nAt).entry.strRelPath.Native(), m_paths[static_cast<size_t>(nAt)]);
         m_changed.push_back(m_paths[static_cast<size_t>(nAt)]);
     }
 

@@ -11,8 +11,7 @@ namespace {
 // A model over the folder, every file read.
 void Scan(CLibraryModel& model) {
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(model.GetFolder())))
-        rows.push_back(ReadLibraryRow(model.GetFolder(), e));
+    for (const NpcFileEntry& e : ListNpcFiles(model.GetFolder())) rows.push_back(ReadLibraryRow(model.GetFolder(), e));
     model.PutRows(std::move(rows));
 }
 
@@ -32,7 +31,7 @@ TEST(LibraryModel, SortsNumbersAsNumbersBothWays) {
     SaveCharacter(dir.File("b.npc"), "Bravo", "Human", 9);
     SaveCharacter(dir.File("c.npc"), "Charlie", "Human", 2);
     SaveCharacter(dir.File("d.npc"), "Delta", "Human", 21);
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     Scan(model);
     EXPECT_EQ(Column(model, ColumnId::streetName), (Strings{"Alpha", "Bravo", "Charlie", "Delta"}));
     model.SortBy(ColumnId::body);
@@ -51,7 +50,7 @@ TEST(LibraryModel, NamesSortNumbersByTheirValueAndLetterCaseFolded) {
     SaveCharacter(dir.File("d.npc"), "Brick 2", "Human");
     SaveCharacter(dir.File("echo 10.npc"), "Echo", "Elf");
     SaveCharacter(dir.File("echo 2.npc"), "Echo", "Elf");
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     Scan(model);
     EXPECT_EQ(Column(model, ColumnId::streetName),
               (Strings{"Brick", "Brick 2", "brick 3", "Brick 10", "Echo", "Echo"}));
@@ -69,7 +68,7 @@ TEST(LibraryModel, TheWoundLevelIsAColumnOfItsOwn) {
     hurt.AddPhysicalDamage(6);  // serious physical damage
     SaveRecord(dir.File("hurt.npc"), hurt);
     SaveCharacter(dir.File("well.npc"), "Well");
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     Scan(model);
     model.SortBy(ColumnId::woundLevel, false);
     const Strings levels = Column(model, ColumnId::woundLevel);
@@ -86,7 +85,7 @@ TEST(LibraryModel, SortKeepsThePreviousOrderAmongEqualRows) {
     SaveCharacter(dir.File("2.npc"), "amy", "Elf");
     SaveCharacter(dir.File("3.npc"), "Bob", "Ork");
     SaveCharacter(dir.File("4.npc"), "Cyd", "elf");
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     Scan(model);
     // Names without regard to case.
     EXPECT_EQ(Column(model, ColumnId::streetName), (Strings{"amy", "Bob", "Cyd", "Zed"}));
@@ -121,7 +120,7 @@ TEST(LibraryModel, SortsEssenceInitiativeConditionAndTimeByTheirValues) {
         SaveRecord(dir.File(c.file), npc);
         SetModifiedTime(dir.File(c.file), c.time);
     }
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     Scan(model);
     model.SortBy(ColumnId::essence);
     EXPECT_EQ(Column(model, ColumnId::essence), (Strings{"4.55", "6.00", "10.00"}));
@@ -151,7 +150,7 @@ TEST(LibraryModel, FilterFindsAnyTextOfTheRecordListsIncluded) {
     SaveRecord(dir.File("juno.npc"), fixer);
     WriteBytes(dir.File("street/broken.npc"), "\x02");
 
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     Scan(model);
     ASSERT_EQ(model.RowCount(), 4);
     const std::pair<std::string, Strings> cases[] = {
@@ -184,7 +183,7 @@ TEST(LibraryModel, FilterTypedAndTakenBackLetterByLetter) {
     SaveCharacter(dir.File("a.npc"), "Razor", "Human", 3, "Halden Predator");
     SaveCharacter(dir.File("b.npc"), "Rat", "Ork", 3, "Knife");
     SaveCharacter(dir.File("c.npc"), "Zap", "Elf", 3, "Predator II");
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     Scan(model);
     const std::string word = "pred raz";
     std::vector<Strings> seen;
@@ -216,21 +215,21 @@ TEST(LibraryModel, ADamagedFileIsARowAndTheScanGoesOn) {
     SaveCharacter(dir.File("a.npc"), "Alpha");
     WriteBytes(dir.File("b.npc"), "not a character at all");
     SaveCharacter(dir.File("c.npc"), "Charlie");
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     Scan(model);
     ASSERT_EQ(model.RowCount(), 3);
-    const int at = model.FindRow("b.npc");
+    const int at = model.FindRow(CPath::FromUtf8("b.npc"));
     ASSERT_GE(at, 0);
     EXPECT_TRUE(model.RowAt(at).IsDamaged());
     EXPECT_EQ(model.CellText(at, 0), "b.npc");
     model.SetColumns({ColumnId::streetName, ColumnId::problem});
     EXPECT_NE(model.CellText(at, 1).find(dir.File("b.npc")), std::string::npos) << model.CellText(at, 1);
-    EXPECT_EQ(model.CellText(model.FindRow("a.npc"), 1), "");
+    EXPECT_EQ(model.CellText(model.FindRow(CPath::FromUtf8("a.npc")), 1), "");
     // Among the names it goes by its file's name, not by the text of its error.
     model.SortBy(ColumnId::streetName);
     EXPECT_EQ(Shown(model), (std::vector<std::string>{"a.npc", "b.npc", "c.npc"}));
-    EXPECT_FALSE(model.RowAt(model.FindRow("a.npc")).IsDamaged());
-    EXPECT_FALSE(model.RowAt(model.FindRow("c.npc")).IsDamaged());
+    EXPECT_FALSE(model.RowAt(model.FindRow(CPath::FromUtf8("a.npc"))).IsDamaged());
+    EXPECT_FALSE(model.RowAt(model.FindRow(CPath::FromUtf8("c.npc"))).IsDamaged());
     // The damaged row sorts among the others by number without harm, before every character.
     model.SortBy(ColumnId::body);
     EXPECT_EQ(Shown(model).front(), "b.npc");
@@ -241,7 +240,7 @@ TEST(LibraryModel, FilesChangedRemovedAndRenamedOnDisk) {
     SaveCharacter(dir.File("a.npc"), "Alpha");
     SaveCharacter(dir.File("b.npc"), "Bravo");
     SaveCharacter(dir.File("sub/c.npc"), "Charlie");
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     MirrorObserver mirror(model);
     model.SetObserver(&mirror);
     model.Refresh();  // the first refresh reads everything
@@ -259,7 +258,7 @@ TEST(LibraryModel, FilesChangedRemovedAndRenamedOnDisk) {
     SetModifiedTime(dir.File("b.npc"), 5000);
     model.Refresh();
     EXPECT_EQ(mirror.m_changed, Strings{"b.npc"});
-    EXPECT_EQ(model.CellText(model.FindRow("b.npc"), 2), "Dwarf");
+    EXPECT_EQ(model.CellText(model.FindRow(CPath::FromUtf8("b.npc")), 2), "Dwarf");
 
     // Changed so that it moves.
     SaveCharacter(dir.File("a.npc"), "Zulu");
@@ -270,15 +269,16 @@ TEST(LibraryModel, FilesChangedRemovedAndRenamedOnDisk) {
 
     // Renamed: the row keeps its content under the new name.
     std::filesystem::rename(dir.File("sub/c.npc"), dir.File("sub/charlie.npc"));
-    const std::vector<LibraryUpdate> updates = ScanChanges(dir.Path(), model.Entries());
+    const std::vector<LibraryUpdate> updates = ScanChanges(CPath::FromUtf8(dir.Path()), model.Entries());
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].kind, LibraryUpdate::renamed);
-    EXPECT_EQ(updates[0].strOldRelPath, "sub/c.npc");
-    EXPECT_EQ(updates[0].entry.strRelPath, "sub/charlie.npc");
+    EXPECT_EQ(updates[0].strOldRelPath.Native(), "sub/c.npc");
+    EXPECT_EQ(updates[0].entry.strRelPath.Native(), "sub/charlie.npc");
     model.Apply(updates);
     EXPECT_EQ(mirror.Paths(), (Strings{"b.npc", "sub/charlie.npc", "a.npc"}));
-    EXPECT_EQ(model.FindRow("sub/c.npc"), -1);
-    EXPECT_EQ(model.RowAt(model.FindRow("sub/charlie.npc")).strPath, dir.File("sub/charlie.npc"));
+    EXPECT_EQ(model.FindRow(CPath::FromUtf8("sub/c.npc")), -1);
+    EXPECT_EQ(model.RowAt(model.FindRow(CPath::FromUtf8("sub/charlie.npc"))).strPath.Native(),
+              dir.File("sub/charlie.npc"));
     model.SetFilter("charlie.npc");  // the new name is searched
     EXPECT_EQ(Shown(model), Strings{"sub/charlie.npc"});
     model.SetFilter("");
@@ -287,15 +287,15 @@ TEST(LibraryModel, FilesChangedRemovedAndRenamedOnDisk) {
     std::filesystem::remove(dir.File("b.npc"));
     model.Refresh();
     EXPECT_EQ(mirror.Paths(), (Strings{"sub/charlie.npc", "a.npc"}));
-    EXPECT_EQ(model.FindFile("b.npc"), nullptr);
+    EXPECT_EQ(model.FindFile(CPath::FromUtf8("b.npc")), nullptr);
 
     // Added, and damaged after a change.
     SaveCharacter(dir.File("sub/deep/d.npc"), "Delta");
     WriteBytes(dir.File("a.npc"), "xx");
     model.Refresh();
     EXPECT_EQ(Shown(model), mirror.Paths());
-    ASSERT_GE(model.FindRow("sub/deep/d.npc"), 0);
-    EXPECT_TRUE(model.RowAt(model.FindRow("a.npc")).IsDamaged());
+    ASSERT_GE(model.FindRow(CPath::FromUtf8("sub/deep/d.npc")), 0);
+    EXPECT_TRUE(model.RowAt(model.FindRow(CPath::FromUtf8("a.npc"))).IsDamaged());
     EXPECT_EQ(model.TotalCount(), 3);
 }
 
@@ -304,27 +304,27 @@ TEST(LibraryModel, ARenameOverAnotherFileAndARenameWithAChange) {
     SaveCharacter(dir.File("a.npc"), "Alpha");
     SaveCharacter(dir.File("b.npc"), "Bravo");
     SaveCharacter(dir.File("c.npc"), "Charlie");
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     MirrorObserver mirror(model);
     model.SetObserver(&mirror);
     model.Refresh();
     std::filesystem::rename(dir.File("a.npc"), dir.File("b.npc"));
     model.Refresh();
     EXPECT_EQ(mirror.Paths(), (Strings{"b.npc", "c.npc"}));
-    EXPECT_EQ(model.CellText(model.FindRow("b.npc"), 0), "Alpha");
+    EXPECT_EQ(model.CellText(model.FindRow(CPath::FromUtf8("b.npc")), 0), "Alpha");
     // Renamed and written again: read anew.
     std::filesystem::rename(dir.File("c.npc"), dir.File("d.npc"));
     SaveCharacter(dir.File("d.npc"), "Dora");
     model.Refresh();
     EXPECT_EQ(mirror.Paths(), (Strings{"b.npc", "d.npc"}));
-    EXPECT_EQ(model.CellText(model.FindRow("d.npc"), 0), "Dora");
+    EXPECT_EQ(model.CellText(model.FindRow(CPath::FromUtf8("d.npc")), 0), "Dora");
 }
 
 TEST(LibraryModel, NotificationsFollowEveryInputCall) {
     // Random rows put, replaced, renamed and removed under a filter and a sort: a view that only
     // follows the notifications always shows what the model shows.
     std::mt19937 random(7);
-    CLibraryModel model("/lib");
+    CLibraryModel model(CPath::FromUtf8("/lib"));
     MirrorObserver mirror(model);
     model.SetObserver(&mirror);
     model.SetFilter("b");
@@ -340,15 +340,15 @@ TEST(LibraryModel, NotificationsFollowEveryInputCall) {
                 npc.SetStreetName(names[random() % 6]);
                 npc.SetStat(statBody, valModified, static_cast<SHORT>(random() % 4));
                 NpcFileEntry e;
-                e.strRelPath = rel;
-                model.PutRow(MakeLibraryRow(npc, "/lib", e));
+                e.strRelPath = CPath::FromUtf8(rel);
+                model.PutRow(MakeLibraryRow(npc, CPath::FromUtf8("/lib"), e));
                 break;
             }
-            case 3: model.RemoveFile(rel); break;
+            case 3: model.RemoveFile(CPath::FromUtf8(rel)); break;
             case 4: {
                 NpcFileEntry e;
-                e.strRelPath = "f" + std::to_string(random() % 12) + ".npc";
-                model.RenameFile(rel, e);
+                e.strRelPath = CPath::FromUtf8("f" + std::to_string(random() % 12) + ".npc");
+                model.RenameFile(CPath::FromUtf8(rel), e);
                 break;
             }
             default: {
@@ -357,8 +357,8 @@ TEST(LibraryModel, NotificationsFollowEveryInputCall) {
                     CNPC npc;
                     npc.SetStreetName(names[random() % 6]);
                     NpcFileEntry e;
-                    e.strRelPath = "f" + std::to_string(random() % 12) + ".npc";
-                    rows.push_back(MakeLibraryRow(npc, "/lib", e));
+                    e.strRelPath = CPath::FromUtf8("f" + std::to_string(random() % 12) + ".npc");
+                    rows.push_back(MakeLibraryRow(npc, CPath::FromUtf8("/lib"), e));
                 }
                 model.PutRows(std::move(rows));
             }
@@ -381,7 +381,7 @@ TEST(LibraryModel, NotificationsFollowEveryInputCall) {
 TEST(LibraryModel, ColumnChoiceDecidesTheCells) {
     TempFolder dir;
     SaveCharacter(dir.File("a.npc"), "Alpha", "Elf", 4);
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     Scan(model);
     EXPECT_EQ(model.GetColumns(), AllColumns());
     model.SetColumns({ColumnId::body, ColumnId::race});

@@ -15,7 +15,7 @@ namespace {
 
 NpcFileEntry EntryOf(const TempFolder& dir, const std::string& rel) {
     for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.Path()))) {
-        if (e.strRelPath == rel) return e;
+        if (e.strRelPath.Native() == rel) return e;
     }
     ADD_FAILURE() << rel << " not listed";
     return {};
@@ -101,9 +101,9 @@ TEST(LibraryRow, EveryCellOfACharacter) {
     SaveRecord(dir.File("trolls/grinder.npc"), npc);
     SetModifiedTime(dir.File("trolls/grinder.npc"), 1766400000);
 
-    const LibraryRow row = ReadLibraryRow(dir.Path(), EntryOf(dir, "trolls/grinder.npc"));
+    const LibraryRow row = ReadLibraryRow(CPath::FromUtf8(dir.Path()), EntryOf(dir, "trolls/grinder.npc"));
     ASSERT_FALSE(row.IsDamaged()) << row.strError;
-    EXPECT_EQ(row.strPath, dir.File("trolls/grinder.npc"));  // the system's separators throughout
+    EXPECT_EQ(row.strPath.Native(), dir.File("trolls/grinder.npc"));  // the system's separators throughout
     const std::pair<ColumnId, std::string> cells[] = {
         {ColumnId::streetName, "Gr\xC3\xAFnder"},  // UTF-8
         {ColumnId::realName, "M\xC3\xA1rta Koval"},
@@ -133,7 +133,7 @@ TEST(LibraryRow, DefaultCharacterShowsTheDefaults) {
     TempFolder dir;
     CNPC npc;
     SaveRecord(dir.File("a.npc"), npc);
-    const LibraryRow row = ReadLibraryRow(dir.Path(), EntryOf(dir, "a.npc"));
+    const LibraryRow row = ReadLibraryRow(CPath::FromUtf8(dir.Path()), EntryOf(dir, "a.npc"));
     EXPECT_EQ(LibraryCellText(row, ColumnId::essence), "6.00");
     EXPECT_EQ(LibraryCellText(row, ColumnId::initiative), "3 + 1d6");
     EXPECT_EQ(LibraryCellText(row, ColumnId::archetype), "");
@@ -151,7 +151,7 @@ TEST(LibraryRow, DamagedFileShowsFileAndCause) {
     };
     for (const Case& c : {Case{"broken.npc", "Unexpected end of file while reading"},
                           Case{"empty.npc", "Unexpected end of file while reading"}}) {
-        const LibraryRow row = ReadLibraryRow(dir.Path(), EntryOf(dir, c.name));
+        const LibraryRow row = ReadLibraryRow(CPath::FromUtf8(dir.Path()), EntryOf(dir, c.name));
         ASSERT_TRUE(row.IsDamaged()) << c.name;
         // The name column shows the file's name; the cause, naming the file, has a column of its own.
         EXPECT_EQ(LibraryCellText(row, ColumnId::streetName), c.name);
@@ -164,8 +164,8 @@ TEST(LibraryRow, DamagedFileShowsFileAndCause) {
     }
     // A file that went away between the listing and the reading.
     NpcFileEntry gone = EntryOf(dir, "empty.npc");
-    gone.strRelPath = "vanished.npc";
-    const LibraryRow row = ReadLibraryRow(dir.Path(), gone);
+    gone.strRelPath = CPath::FromUtf8("vanished.npc");
+    const LibraryRow row = ReadLibraryRow(CPath::FromUtf8(dir.Path()), gone);
     ASSERT_TRUE(row.IsDamaged());
     EXPECT_EQ(row.strError, "\"" + dir.File("vanished.npc") + "\" was not found.");
 }
@@ -194,7 +194,7 @@ TEST(LibraryScan, ListsEveryCharacterBelowTheFolderInAStableOrder) {
     std::vector<std::string> rels;
     std::vector<std::string> named;
     for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.Path())))
-        (e.strProblem.empty() ? rels : named).push_back(e.strRelPath);
+        (e.strProblem.empty() ? rels : named).push_back(e.strRelPath.Native());
     EXPECT_EQ(rels, expected);
     EXPECT_EQ(named, problems);
 
@@ -239,7 +239,7 @@ TEST(LibraryScan, EntriesThatAreNoFilesAreRowsWithTheirCause) {
     ASSERT_EQ(::mkfifo(dir.File("fifo.npc").c_str(), 0600), 0);
     std::vector<LibraryRow> rows;
     for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(dir.Path())))
-        rows.push_back(ReadLibraryRow(dir.Path(), e));
+        rows.push_back(ReadLibraryRow(CPath::FromUtf8(dir.Path()), e));
     ASSERT_EQ(rows.size(), 4u);
     // In the natural order, each row in its place among the characters.
     const std::pair<const char*, const char*> expected[] = {

@@ -13,8 +13,7 @@ namespace {
 
 void ReadAll(CLibraryModel& model) {
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(model.GetFolder())))
-        rows.push_back(ReadLibraryRow(model.GetFolder(), e));
+    for (const NpcFileEntry& e : ListNpcFiles(model.GetFolder())) rows.push_back(ReadLibraryRow(model.GetFolder(), e));
     model.PutRows(std::move(rows));
 }
 
@@ -37,10 +36,10 @@ TEST(LibraryRowMemory, LongListsKeepEachWordOnceAndAreStillFound) {
     SaveRecord(dir.File("hoarder.npc"), npc);
     SaveCharacter(dir.File("plain.npc"), "Plain", "Elf", 3, "Knife");
 
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     ReadAll(model);
     ASSERT_EQ(model.RowCount(), 2);
-    const LibraryRow* row = model.FindFile("hoarder.npc");
+    const LibraryRow* row = model.FindFile(CPath::FromUtf8("hoarder.npc"));
     ASSERT_NE(row, nullptr);
     EXPECT_LT(row->strSearch.size(), 1000u) << "3 MB of texts are not held again";
     EXPECT_FALSE(row->bSearchFile);
@@ -70,9 +69,9 @@ TEST(LibraryRowMemory, TextsOfManyDistinctWordsAreSearchedInTheFile) {
     SaveRecord(dir.File("many.npc"), npc);
     SaveCharacter(dir.File("other.npc"), "Other");
 
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     ReadAll(model);
-    const LibraryRow* row = model.FindFile("many.npc");
+    const LibraryRow* row = model.FindFile(CPath::FromUtf8("many.npc"));
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->bSearchFile);
     EXPECT_LE(row->strStreetName.size(), kRowTextBytes);

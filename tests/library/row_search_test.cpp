@@ -126,10 +126,10 @@ class HeldFileSearch : public ILibraryFileSearch {
 public:
     struct Ask {
         uint64_t nTicket;
-        CString strPath;
+        CPath strPath;
         std::vector<std::string> words;
     };
-    void SearchFile(uint64_t nTicket, const CString& strPath, std::vector<std::string> words) override {
+    void SearchFile(uint64_t nTicket, const CPath& strPath, std::vector<std::string> words) override {
         asks.push_back({nTicket, strPath, std::move(words)});
     }
     void DropFileSearches() override {
@@ -140,7 +140,7 @@ public:
     void AnswerAll(CLibraryModel& model) {
         const std::vector<Ask> now = std::move(asks);
         asks.clear();
-        for (const Ask& a : now) model.TakeFileMatch(a.nTicket, FileHoldsWords(CPath::FromSystem(a.strPath), a.words));
+        for (const Ask& a : now) model.TakeFileMatch(a.nTicket, FileHoldsWords(a.strPath, a.words));
     }
     std::vector<Ask> asks;
     int nDrops = 0;
@@ -159,7 +159,7 @@ void SaveManyWords(const std::string& path) {
 
 void ReadAll(CLibraryModel& model) {
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(model.GetFolder())))
+    for (const NpcFileEntry& e : ListNpcFiles(model.GetFolder()))
         rows.push_back(ReadLibraryRow(model.GetFolder(), e));
     model.PutRows(std::move(rows));
 }
@@ -172,10 +172,10 @@ TEST(LibraryRowSearch, ARowSearchedInItsFileIsShownWhenTheAnswerComes) {
     TempFolder dir;
     SaveManyWords(dir.File("many.npc"));
     SaveCharacter(dir.File("other.npc"), "Other", "Elf", 3, "w12 knife");
-    CLibraryModel reads(dir.Path()), asks(dir.Path());
+    CLibraryModel reads(CPath::FromUtf8(dir.Path())), asks(CPath::FromUtf8(dir.Path()));
     ReadAll(reads);
     ReadAll(asks);
-    ASSERT_TRUE(asks.FindFile("many.npc")->bSearchFile);
+    ASSERT_TRUE(asks.FindFile(CPath::FromUtf8("many.npc"))->bSearchFile);
     HeldFileSearch search;
     asks.SetFileSearch(&search);
     MirrorObserver mirror(asks);
@@ -184,7 +184,7 @@ TEST(LibraryRowSearch, ARowSearchedInItsFileIsShownWhenTheAnswerComes) {
     // The words the row holds are not asked for.
     asks.SetFilter("many w33333");
     ASSERT_EQ(search.asks.size(), 1u);
-    EXPECT_EQ(search.asks[0].strPath, asks.FindFile("many.npc")->strPath);
+    EXPECT_EQ(search.asks[0].strPath, asks.FindFile(CPath::FromUtf8("many.npc"))->strPath);
     EXPECT_EQ(search.asks[0].words, std::vector<std::string>{"w33333"});
     EXPECT_EQ(Shown(asks), std::vector<std::string>{});
     EXPECT_EQ(asks.SearchingCount(), 1);
@@ -208,7 +208,7 @@ TEST(LibraryRowSearch, ARowSearchedInItsFileIsShownWhenTheAnswerComes) {
 TEST(LibraryRowSearch, AnAnswerNoLongerWantedIsDropped) {
     TempFolder dir;
     SaveManyWords(dir.File("many.npc"));
-    CLibraryModel model(dir.Path());
+    CLibraryModel model(CPath::FromUtf8(dir.Path()));
     ReadAll(model);
     HeldFileSearch search;
     model.SetFileSearch(&search);

@@ -89,7 +89,7 @@ void OpenCast(FrontEnd& front, LibraryWindow& w) {
     WriteCharacter(front.Path(Q("guard.npc")), "Guard", TRUE);
     WriteCharacter(front.Path(Q("razor.npc")), "Razor");
     QSignalSpy done(&w, &LibraryWindow::readingDone);
-    w.OpenFolder(front.Path(Q("")));
+    w.OpenFolder(CPath::FromSystem(front.Path(Q(""))));
     w.show();
     QVERIFY(done.wait(5000));
 }

@@ -48,11 +48,11 @@ private:
 
 // Reads the folder into the model as the window does; true once the loader says it is done.
 bool ReadInto(LibraryLoader& loader, CLibraryModel& model, const CString& folder, QString* error = nullptr) {
-    model.SetFolder(folder);
+    model.SetFolder(CPath::FromSystem(folder));
     QObject::connect(&loader, &LibraryLoader::rowsRead, &loader,
                      [&model](const LibraryRowBatch& rows, int, int) { model.PutRows(std::move(*rows)); });
     QSignalSpy done(&loader, &LibraryLoader::finished);
-    loader.Read(folder);
+    loader.Read(CPath::FromSystem(folder));
     if (!done.wait(10000)) return false;
     if (error) *error = done.first().first().toString();
     QObject::disconnect(&loader, &LibraryLoader::rowsRead, &loader, nullptr);
@@ -94,7 +94,7 @@ void LibraryLoaderTest::readsEveryFileInBatchesWithTheCount() {
     for (int i = 0; i < 300; ++i) folder.Write(QStringLiteral("sub%1/c%2.npc").arg(i % 3).arg(i), "Someone");
     LibraryLoader loader;
     CLibraryModel model;
-    model.SetFolder(folder.Path());
+    model.SetFolder(CPath::FromSystem(folder.Path()));
     int nBatches = 0;
     int nLastRead = 0;
     int nLastTotal = 0;
@@ -107,7 +107,7 @@ void LibraryLoaderTest::readsEveryFileInBatchesWithTheCount() {
         nRows += rows->size();
     });
     QSignalSpy done(&loader, &LibraryLoader::finished);
-    loader.Read(folder.Path());
+    loader.Read(CPath::FromSystem(folder.Path()));
     QVERIFY(loader.IsReading());
     QVERIFY(done.wait(10000));
     QVERIFY(!loader.IsBusy());
@@ -148,15 +148,16 @@ void LibraryLoaderTest::rescanFindsAddedChangedRenamedAndRemovedFiles() {
     QVERIFY(updates);
     std::map<std::string, LibraryUpdate::Kind> kinds;
     for (const LibraryUpdate& u : *updates)
-        kinds[u.kind == LibraryUpdate::removed || u.kind == LibraryUpdate::renamed ? u.strOldRelPath
-                                                                                   : u.entry.strRelPath] = u.kind;
+        kinds[(u.kind == LibraryUpdate::removed || u.kind == LibraryUpdate::renamed ? u.strOldRelPath
+                                                                                    : u.entry.strRelPath)
+                  .Native()] = u.kind;
     QCOMPARE(kinds.size(), size_t(4));
     QCOMPARE(kinds["d.npc"], LibraryUpdate::added);
     QCOMPARE(kinds["a.npc"], LibraryUpdate::changed);
     QCOMPARE(kinds["b.npc"], LibraryUpdate::renamed);
     QCOMPARE(kinds["c.npc"], LibraryUpdate::removed);
     model.Apply(*updates);
-    QCOMPARE(model.FindFile("a.npc")->strStreetName, CString("Alpha Two"));
+    QCOMPARE(model.FindFile(CPath::FromUtf8("a.npc"))->strStreetName, CString("Alpha Two"));
     // Nothing more has changed.
     const LibraryUpdates none = Look(loader, model);
     QVERIFY(none && none->empty());
@@ -217,7 +218,7 @@ void LibraryLoaderTest::aFolderGoneOrReplacedIsReported() {
         model.Apply(*changed.first().first().value<LibraryUpdates>());
     }
     QCOMPARE(model.TotalCount(), 1);
-    QVERIFY(model.FindFile("b.npc"));
+    QVERIFY(model.FindFile(CPath::FromUtf8("b.npc")));
 }
 
 void LibraryLoaderTest::theTableModelPassesQtsChecksThroughEveryChange() {
@@ -276,7 +277,7 @@ void LibraryLoaderTest::theFilterDoesNotWaitForAFileItSearches() {
     LibraryLoader loader;
     CLibraryModel model;
     QVERIFY(ReadInto(loader, model, folder.Path()));
-    QVERIFY(model.FindFile("many.npc") != nullptr && model.FindFile("many.npc")->bSearchFile);
+    QVERIFY(model.FindFile(CPath::FromUtf8("many.npc")) != nullptr && model.FindFile(CPath::FromUtf8("many.npc"))->bSearchFile);
     model.SetFileSearch(&loader);
     connect(&loader, &LibraryLoader::fileSearched, &loader,
             [&model](quint64 nTicket, bool bMatches) { model.TakeFileMatch(nTicket, bMatches); });

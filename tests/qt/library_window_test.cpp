@@ -125,7 +125,7 @@ void LibraryWindowTest::rowsFilterAndSort() {
     LibraryWindow w;
     QAbstractItemModelTester tester(w.Table()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy done(&w, &LibraryWindow::readingDone);
-    w.OpenFolder(front.Path(Q("")));
+    w.OpenFolder(CPath::FromSystem(front.Path(Q(""))));
     w.show();
     QVERIFY(done.wait(5000));
     QCOMPARE(w.Table()->model()->rowCount(), 4);
@@ -269,7 +269,7 @@ void LibraryWindowTest::columnsAndFolderAreRemembered() {
     {
         LibraryWindow w;
         QSignalSpy done(&w, &LibraryWindow::readingDone);
-        w.OpenFolder(front.Path(Q("")));
+        w.OpenFolder(CPath::FromSystem(front.Path(Q(""))));
         w.show();
         QVERIFY(done.wait(5000));
         QVERIFY(ColumnOf(w, "Quickness") >= 0);
@@ -292,7 +292,7 @@ void LibraryWindowTest::columnsAndFolderAreRemembered() {
     folkrin_qt::QtLibraryHost host;
     host.ShowLibrary(nullptr, CPath());  // the folder of last time
     QVERIFY(host.Window());
-    QCOMPARE(QString::fromStdString(host.Window()->Folder()), QString::fromStdString(front.Path(Q(""))));
+    QCOMPARE(QString::fromStdString(host.Window()->Folder().Native()), QString::fromStdString(front.Path(Q(""))));
     QTRY_COMPARE(host.Window()->Table()->model()->rowCount(), 1);
 }
 
@@ -429,7 +429,7 @@ void LibraryWindowTest::aFolderGoneOrReplacedShowsWithinTwoSeconds() {
     WriteCharacter(folkrin_qt::PathToPlatform(cast + Q("/razor.npc")).Native(), "Razor", "Katana\r\n");
     LibraryWindow w;
     QSignalSpy done(&w, &LibraryWindow::readingDone);
-    w.OpenFolder(folkrin_qt::PathToPlatform(cast).Native());
+    w.OpenFolder(folkrin_qt::PathToPlatform(cast));
     w.show();
     QVERIFY(done.wait(5000));
     QCOMPARE(Shown(w), QStringList{Q("Razor")});
@@ -487,7 +487,7 @@ void LibraryWindowTest::oneCharacterIsCountedInTheSingular() {
     WriteCharacter(front.Path(Q("razor.npc")), "Razor", "Katana\r\n");
     LibraryWindow w;
     QSignalSpy done(&w, &LibraryWindow::readingDone);
-    w.OpenFolder(front.Path(Q("")));
+    w.OpenFolder(CPath::FromSystem(front.Path(Q(""))));
     w.show();
     QVERIFY(done.wait(5000));
     QCOMPARE(w.StatusText(), Q("1 character"));
@@ -578,7 +578,7 @@ void LibraryWindowTest::theDamageColumnsDrawTheConditionMonitorAsBoxes() {
     WriteCharacter(front.Path(Q("well.npc")), "Well", "Knife\r\n");
     LibraryWindow w;
     QSignalSpy done(&w, &LibraryWindow::readingDone);
-    w.OpenFolder(front.Path(Q("")));
+    w.OpenFolder(CPath::FromSystem(front.Path(Q(""))));
     w.show();
     QVERIFY(done.wait(5000));
     QVERIFY(QTest::qWaitForWindowExposed(&w));

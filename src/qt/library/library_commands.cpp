@@ -101,15 +101,15 @@ NameTaken LibraryWindow::TakenNames() const {
     return [names](const CString& name) { return names->count(FoldText(name)) != 0; };
 }
 
-void LibraryWindow::SelectWhenShown(const std::vector<CString>& paths) {
+void LibraryWindow::SelectWhenShown(const std::vector<CPath>& paths) {
     // The paths have the system's separators; the rows' relative paths have "/" between folders.
-    const CString folder = m_model.GetFolder() + sys::kPathSeparator;
+    const std::string folder = m_model.GetFolder().Native() + sys::kPathSeparator;
     m_selectWhenShown.clear();
-    for (const CString& path : paths) {
-        if (path.compare(0, folder.size(), folder) != 0) continue;
-        CString rel = path.substr(folder.size());
+    for (const CPath& path : paths) {
+        if (path.Native().compare(0, folder.size(), folder) != 0) continue;
+        std::string rel = path.Native().substr(folder.size());
         std::replace(rel.begin(), rel.end(), sys::kPathSeparator, '/');
-        m_selectWhenShown.push_back(rel);
+        m_selectWhenShown.push_back(CPath::FromSystem(std::move(rel)));
     }
     ScheduleRescan();
 }
@@ -118,7 +118,7 @@ void LibraryWindow::SelectShownFiles() {
     if (m_selectWhenShown.empty()) return;
     QItemSelection selection;
     int nFirst = -1;
-    for (const CString& rel : m_selectWhenShown) {
+    for (const CPath& rel : m_selectWhenShown) {
         const int row = m_model.FindRow(rel);
         if (row < 0) return;  // not all in yet
         selection.select(m_pTableModel->index(row, 0), m_pTableModel->index(row, 0));
@@ -132,20 +132,20 @@ void LibraryWindow::SelectShownFiles() {
 
 void LibraryWindow::NewCharacter() {
     if (m_model.GetFolder().empty()) return;
-    CString path;
+    CPath path;
     Guarded([&] { AfxCallHandler([&] { path = WriteNewCharacter(m_model.GetFolder(), TakenNames()); }); });
     if (path.empty()) return;
     SelectWhenShown({path});
-    statusBar()->showMessage(QStringLiteral("%1 written").arg(PathFromPlatform(CPath::FromSystem(path))), 10000);
+    statusBar()->showMessage(QStringLiteral("%1 written").arg(PathFromPlatform(path)), 10000);
     // The new character in the main window, its Edit sheet open.
     if (m_pMain) {
         CNPCMainFrame* pMain = m_pMain;
-        Guarded([pMain, path] { pMain->EditCharacter(CPath::FromSystem(path)); });
+        Guarded([pMain, path] { pMain->EditCharacter(path); });
     }
 }
 
 void LibraryWindow::DuplicateSelection() {
-    const std::vector<std::pair<CString, CString>> files = ChosenFiles("duplicate");
+    const std::vector<std::pair<CPath, CPath>> files = ChosenFiles("duplicate");
     if (files.empty()) return;
     QInputDialog prompt(this);
     prompt.setObjectName(QStringLiteral("duplicatePrompt"));
@@ -158,7 +158,7 @@ void LibraryWindow::DuplicateSelection() {
     prompt.setIntValue(1);
     if (prompt.exec() != QDialog::Accepted) return;
     const int nCount = prompt.intValue();
-    std::vector<CString> written;
+    std::vector<CPath> written;
     Guarded([&] {
         AfxCallHandler([&] {
             NameTaken taken = TakenNames();
@@ -167,10 +167,9 @@ void LibraryWindow::DuplicateSelection() {
                 return given.count(FoldText(name)) != 0 || taken(name);
             };
             for (const auto& [path, rel] : files) {
-                for (const CString& copy : DuplicateCharacter(path, nCount, takenOrGiven)) {
+                for (const CPath& copy : DuplicateCharacter(path, nCount, takenOrGiven)) {
                     written.push_back(copy);
-                    if (const auto npc = ReadNpcFile(CPath::FromSystem(copy)))
-                        given.insert(FoldText(npc->GetStreetName()));
+                    if (const auto npc = ReadNpcFile(copy)) given.insert(FoldText(npc->GetStreetName()));
                 }
             }
         });
@@ -191,7 +190,7 @@ void LibraryWindow::RenameCurrent() {
             [] { AfxMessageBox("A file that cannot be read cannot be renamed here.", MB_OK | MB_ICONINFORMATION); });
         return;
     }
-    const CString path = row.strPath;
+    const CPath path = row.strPath;
     const CString oldName = row.strStreetName;
     QInputDialog prompt(this);
     prompt.setObjectName(QStringLiteral("renamePrompt"));
@@ -226,20 +225,19 @@ void LibraryWindow::RenameCurrent() {
 }
 
 void LibraryWindow::DeleteSelection() {
-    const std::vector<std::pair<CString, CString>> files = ChosenFiles("delete");
+    const std::vector<std::pair<CPath, CPath>> files = ChosenFiles("delete");
     if (files.empty()) return;
-    auto named = [&](const std::vector<CString>& paths) {
+    auto named = [&](const std::vector<CPath>& paths) {
         CString list;
-        for (const CString& path : paths) {
-            const CString rel = path.substr(m_model.GetFolder().size() + 1);
+        for (const CPath& path : paths) {
+            const CPath rel = CPath::FromSystem(path.Native().substr(m_model.GetFolder().size() + 1));
             const LibraryRow* row = m_model.FindFile(rel);
             list += "\n" +
-                (row && !row->IsDamaged() ? row->strStreetName + " (" + SystemNameToCp1252(rel) + ")"
-                                          : SystemNameToCp1252(rel));
+                (row && !row->IsDamaged() ? row->strStreetName + " (" + rel.ToRecordText() + ")" : rel.ToRecordText());
         }
         return list;
     };
-    std::vector<CString> paths;
+    std::vector<CPath> paths;
     for (const auto& file : files) paths.push_back(file.first);
     const CString question = paths.size() <= kNamedFiles
         ? "Move to the trash?" + named(paths)
@@ -248,13 +246,13 @@ void LibraryWindow::DeleteSelection() {
     Guarded([&] { nAnswer = AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION); });
     if (nAnswer != IDYES) return;
 
-    std::vector<CString> kept;
+    std::vector<CPath> kept;
     int nGone = 0;
     const bool bTrash = HasTrash();
-    for (const CString& path : paths) {
-        if (bTrash && QFile::moveToTrash(PathFromPlatform(CPath::FromSystem(path)))) {
+    for (const CPath& path : paths) {
+        if (bTrash && QFile::moveToTrash(PathFromPlatform(path))) {
             ++nGone;
-        } else if (QFile::exists(PathFromPlatform(CPath::FromSystem(path)))) {
+        } else if (QFile::exists(PathFromPlatform(path))) {
             kept.push_back(path);
         }
     }
@@ -267,12 +265,12 @@ void LibraryWindow::DeleteSelection() {
         Guarded([&] { nAnswer = AfxMessageBox(again, MB_YESNO | MB_ICONEXCLAMATION); });
         if (nAnswer == IDYES) {
             CString failed;
-            for (const CString& path : kept) {
-                QFile file(PathFromPlatform(CPath::FromSystem(path)));
+            for (const CPath& path : kept) {
+                QFile file(PathFromPlatform(path));
                 if (file.remove()) {
                     ++nGone;
                 } else {
-                    failed += "\n" + SystemNameToCp1252(path) + ": " + file.errorString().toStdString();
+                    failed += "\n" + path.ToRecordText() + ": " + file.errorString().toStdString();
                 }
             }
             if (!failed.empty())
@@ -287,7 +285,7 @@ void LibraryWindow::DeleteSelection() {
 }
 
 void LibraryWindow::CopySelection() {
-    const std::vector<std::pair<CString, CString>> files = ChosenFiles("copy");
+    const std::vector<std::pair<CPath, CPath>> files = ChosenFiles("copy");
     if (files.empty()) return;
     std::string text;
     std::string skipped;
@@ -295,7 +293,7 @@ void LibraryWindow::CopySelection() {
     for (const auto& file : files) {
         try {
             if (!text.empty()) text += "\n";
-            text += FormatNpcSheet(*ReadNpcFile(CPath::FromSystem(file.first)));
+            text += FormatNpcSheet(*ReadNpcFile(file.first));
             ++nCopied;
         } catch (const CException& e) {
             skipped += "\n" + SystemNameToCp1252(e.GetErrorMessage());
@@ -313,11 +311,11 @@ void LibraryWindow::CopySelection() {
 
 void LibraryWindow::EditRow(int nRow) {
     if (nRow < 0 || nRow >= m_model.RowCount() || !m_pMain) return;
-    const CString path = m_model.RowAt(nRow).strPath;
+    const CPath path = m_model.RowAt(nRow).strPath;
     CNPCMainFrame* pMain = m_pMain;
     RaiseMainWindow();
     // The main window asks to save first and shows any error itself.
-    Guarded([pMain, path] { pMain->EditCharacter(CPath::FromSystem(path)); });
+    Guarded([pMain, path] { pMain->EditCharacter(path); });
 }
 
 }  // namespace folkrin_qt

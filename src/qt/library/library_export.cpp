@@ -22,7 +22,7 @@ bool LibraryWindow::AskSaveFile(const char* pszExt, const char* pszName, const c
     FileDialogRequest request;
     request.bOpen = FALSE;
     request.defExt = pszExt;
-    request.initialName = CPath::FromSystem(m_model.GetFolder() + sys::kPathSeparator + pszName);
+    request.initialName = CPath::FromSystem(m_model.GetFolder().Native() + sys::kPathSeparator + pszName);
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_LONGNAMES;
     request.filterText = pszFilter;
     request.filters = AfxParseFileFilter(request.filterText);
@@ -34,7 +34,7 @@ bool LibraryWindow::AskSaveFile(const char* pszExt, const char* pszName, const c
 }
 
 void LibraryWindow::ExportSelection() {
-    const std::vector<std::pair<CString, CString>> files = ChosenFiles("export");
+    const std::vector<std::pair<CPath, CPath>> files = ChosenFiles("export");
     if (files.empty()) return;
 
     CString target;
@@ -47,7 +47,7 @@ void LibraryWindow::ExportSelection() {
             int nWritten = 0;
             for (const auto& [path, relPath] : files) {
                 try {
-                    lines += NpcToJsonLine(*ReadNpcFile(CPath::FromSystem(path)), relPath);
+                    lines += NpcToJsonLine(*ReadNpcFile(path), relPath.Native());
                     ++nWritten;
                 } catch (const CException& e) {
                     skipped += "\n" + SystemNameToCp1252(e.GetErrorMessage());
@@ -75,12 +75,12 @@ void LibraryWindow::ExportSelection() {
 namespace {
 
 // The characters of the files, read now; the files that cannot be read are named in one message.
-std::vector<std::unique_ptr<CNPC>> ReadForPrint(const std::vector<std::pair<CString, CString>>& files) {
+std::vector<std::unique_ptr<CNPC>> ReadForPrint(const std::vector<std::pair<CPath, CPath>>& files) {
     std::vector<std::unique_ptr<CNPC>> records;
     std::string skipped;
     for (const auto& file : files) {
         try {
-            records.push_back(ReadNpcFile(CPath::FromSystem(file.first)));
+            records.push_back(ReadNpcFile(file.first));
         } catch (const CException& e) {
             skipped += "\n" + SystemNameToCp1252(e.GetErrorMessage());
         }
@@ -104,7 +104,7 @@ std::vector<const CNPC*> Pointers(const std::vector<std::unique_ptr<CNPC>>& reco
 void LibraryWindow::PrintSelection(bool bPreview) {
     CPrintHost* pHost = AfxGetPrintHost();
     if (!pHost) return;
-    const std::vector<std::pair<CString, CString>> files = ChosenFiles("print");
+    const std::vector<std::pair<CPath, CPath>> files = ChosenFiles("print");
     if (files.empty()) return;
     Guarded([&] {
         AfxCallHandler([&] {
@@ -122,7 +122,7 @@ void LibraryWindow::PrintSelection(bool bPreview) {
 void LibraryWindow::ExportSelectionPdf(PrintLayoutKind layout) {
     CPrintHost* pHost = AfxGetPrintHost();
     if (!pHost) return;
-    const std::vector<std::pair<CString, CString>> files = ChosenFiles("export");
+    const std::vector<std::pair<CPath, CPath>> files = ChosenFiles("export");
     if (files.empty()) return;
     const char* name = layout == PrintLayoutKind::Roster ? "roster.pdf"
         : layout == PrintLayoutKind::Cards               ? "cards.pdf"

@@ -53,7 +53,7 @@ void QtLibraryHost::ShowLibrary(CNPCMainFrame* pMainWindow, const CPath& request
     if (folder.empty() && m_pWindow->Folder().empty()) {
         CRegSettings(kLibraryKey, HKEY_CURRENT_USER).ReadString(kLibraryFolderName, folder);
     }
-    if (!folder.empty() && folder != m_pWindow->Folder()) m_pWindow->OpenFolder(folder);
+    if (!folder.empty() && folder != m_pWindow->Folder().Native()) m_pWindow->OpenFolder(CPath::FromSystem(folder));
     m_pWindow->show();
     m_pWindow->raise();
     m_pWindow->activateWindow();
@@ -65,12 +65,12 @@ void QtLibraryHost::ShowLibrary(CNPCMainFrame* pMainWindow, const CPath& request
 }
 
 CPath QtLibraryHost::LibraryFolder() const {
-    return m_pWindow && m_pWindow->isVisible() ? CPath::FromSystem(m_pWindow->Folder()) : CPath();
+    return m_pWindow && m_pWindow->isVisible() ? m_pWindow->Folder() : CPath();
 }
 
 void QtLibraryHost::CharacterSaved(const CPath& path) {
     if (!m_pWindow || m_pWindow->Folder().empty()) return;
-    const CString folder = m_pWindow->Folder() + sys::kPathSeparator;
+    const std::string folder = m_pWindow->Folder().Native() + sys::kPathSeparator;
     if (path.Native().compare(0, folder.size(), folder) == 0) m_pWindow->ScheduleRescan();
 }
 

@@ -27,10 +27,10 @@ struct FolderId {
     uint64_t nInode = 0;
 };
 
-FolderId IdOf(const CString& strFolder) {
+FolderId IdOf(const CPath& folder) {
     sys::FileFacts facts;
     FolderId id;
-    if (sys::FactsOf(CPath::FromSystem(strFolder), &facts) == 0 && facts.kind == sys::PathKind::folder) {
+    if (sys::FactsOf(folder, &facts) == 0 && facts.kind == sys::PathKind::folder) {
         id.bThere = true;
         id.nDevice = facts.nDevice;
         id.nInode = facts.nInode;
@@ -38,9 +38,9 @@ FolderId IdOf(const CString& strFolder) {
     return id;
 }
 
-QString GoneMessage(const CString& strFolder) {
+QString GoneMessage(const CPath& folder) {
     return QStringLiteral("The folder %1 is gone: File > Open Folder... (Ctrl+O) shows another one")
-        .arg(QString::fromStdString(Cp1252ToUtf8(SystemNameToCp1252(strFolder))));
+        .arg(QString::fromStdString(Cp1252ToUtf8(folder.ToRecordText())));
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ QString GoneMessage(const CString& strFolder) {
 struct LibraryLoader::FileSearches {
     struct Ask {
         quint64 nTicket = 0;
-        CString strPath;
+        CPath path;
         std::vector<std::string> words;
     };
     std::mutex mutex;
@@ -73,15 +73,15 @@ void LibraryLoader::Stop() {
     m_bRescanAgain = false;
 }
 
-void LibraryLoader::Read(const CString& strFolder) {
+void LibraryLoader::Read(const CPath& toRead) {
     Stop();
-    m_strFolder = strFolder;
+    m_folder = toRead;
     m_strError.clear();
     m_bFolderKnown = false;
     m_pStop = std::make_shared<std::atomic<bool>>(false);
     m_bReading = true;
     const quint64 nGeneration = m_nGeneration;
-    const CString folder = m_strFolder;
+    const CPath folder = m_folder;
     const auto stop = m_pStop;
     QPointer<LibraryLoader> self(this);
     // The worker owns copies of what it needs; the loader only hears of finished rows.
@@ -104,7 +104,7 @@ void LibraryLoader::Read(const CString& strFolder) {
         });
         std::vector<NpcFileEntry> files;
         try {
-            files = ListNpcFiles(CPath::FromSystem(folder));
+            files = ListNpcFiles(folder);
         } catch (const CException& e) {
             const QString error = QString::fromUtf8(e.GetErrorMessage());
             post([nGeneration, error](LibraryLoader* l) { l->ReadingDone(nGeneration, error); });
@@ -157,7 +157,7 @@ void LibraryLoader::ReadingDone(quint64 nGeneration, QString strError) {
 }
 
 void LibraryLoader::Rescan(const std::vector<NpcFileEntry>& known) {
-    if (m_strFolder.empty()) return;
+    if (m_folder.empty()) return;
     // One look at a time; a change seen meanwhile is looked at once this one is done.
     if (IsBusy()) {
         m_bRescanAgain = true;
@@ -168,7 +168,7 @@ void LibraryLoader::Rescan(const std::vector<NpcFileEntry>& known) {
     m_rescanTimer.start();
     if (!m_pStop) m_pStop = std::make_shared<std::atomic<bool>>(false);
     const quint64 nGeneration = m_nGeneration;
-    const CString folder = m_strFolder;
+    const CPath folder = m_folder;
     const FolderId before{m_bFolderKnown, m_nFolderDevice, m_nFolderInode};
     const auto stop = m_pStop;
     QPointer<LibraryLoader> self(this);
@@ -221,11 +221,11 @@ void LibraryLoader::TakeChanges(quint64 nGeneration, LibraryUpdates updates, Fol
     Idle();
 }
 
-void LibraryLoader::SearchFile(uint64_t nTicket, const CString& strPath, std::vector<std::string> words) {
+void LibraryLoader::SearchFile(uint64_t nTicket, const CPath& path, std::vector<std::string> words) {
     const std::shared_ptr<FileSearches> searches = m_pSearches;
     {
         const std::lock_guard<std::mutex> lock(searches->mutex);
-        searches->asks.push_back({nTicket, strPath, std::move(words)});
+        searches->asks.push_back({nTicket, path, std::move(words)});
         if (searches->bWorking) return;
         searches->bWorking = true;
     }
@@ -244,7 +244,7 @@ void LibraryLoader::SearchFile(uint64_t nTicket, const CString& strPath, std::ve
             }
             bool bMatches = false;
             try {
-                bMatches = FileHoldsWords(CPath::FromSystem(ask.strPath), ask.words);
+                bMatches = FileHoldsWords(ask.path, ask.words);
             } catch (const std::bad_alloc&) {
                 // Too large to read now: not shown, as a file that cannot be read.
             }

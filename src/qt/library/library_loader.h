@@ -29,7 +29,7 @@ public:
 
     // Reads every character of the folder anew: rowsRead for each batch, then finished. Whatever was
     // still on its way from an earlier reading is dropped.
-    void Read(const CString& strFolder);
+    void Read(const CPath& folder);
     // Looks for the files changed, added, renamed or removed since the files known (the model's
     // entries): changed once done. One look at a time; a call meanwhile is answered by rescanDue once
     // this one is over. When the folder has gone, folderGone; when another folder has taken its
@@ -40,10 +40,10 @@ public:
 
     // The files of rows too large to keep, searched for the filter's words on a worker thread, one
     // file at a time in the order asked: fileSearched brings each answer (ILibraryFileSearch).
-    void SearchFile(uint64_t nTicket, const CString& strPath, std::vector<std::string> words) override;
+    void SearchFile(uint64_t nTicket, const CPath& path, std::vector<std::string> words) override;
     void DropFileSearches() override;
 
-    const CString& Folder() const { return m_strFolder; }
+    const CPath& Folder() const { return m_folder; }
     bool IsReading() const { return m_bReading; }
     bool IsBusy() const { return m_bReading || m_bRescanning; }
     // How long the last look for changes took, from its start to its result (0: none yet).
@@ -67,7 +67,7 @@ private:
     void TakeChanges(quint64 nGeneration, LibraryUpdates updates, FolderState state, QString message);
     void Idle();
 
-    CString m_strFolder;
+    CPath m_folder;
     // The folder as the reading found it: another folder under its name is another reading.
     bool m_bFolderKnown = false;
     uint64_t m_nFolderDevice = 0;

@@ -237,7 +237,7 @@ void LibraryWindow::BuildMenus() {
         CEncounterHost* pHost = AfxGetEncounterHost();
         if (!pHost) return;
         std::vector<CPath> files;
-        for (const auto& file : ChosenFiles("add to the encounter")) files.push_back(CPath::FromSystem(file.first));
+        for (const auto& file : ChosenFiles("add to the encounter")) files.push_back(file.first);
         if (files.empty()) return;
         int nCopies = 0;
         if (bCopies) {
@@ -315,12 +315,12 @@ void LibraryWindow::SetColumnShown(ColumnId id, bool bShown) {
 // ---------------------------------------------------------------------------------------------------
 // Reading
 
-void LibraryWindow::OpenFolder(const CString& strFolder) {
-    CString folder = strFolder;
+void LibraryWindow::OpenFolder(const CPath& chosen) {
+    CString folder = chosen.Native();
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     m_loader.Stop();
-    m_model.SetFolder(folder);
-    setWindowTitle(QStringLiteral("Library - %1").arg(PathFromPlatform(CPath::FromSystem(folder))));
+    m_model.SetFolder(CPath::FromSystem(folder));
+    setWindowTitle(QStringLiteral("Library - %1").arg(PathFromPlatform(folder)));
     CRegSettings(kLibraryKey, HKEY_CURRENT_USER).WriteString(kLibraryFolderName, folder);
     WatchFolders();
     StartReading();
@@ -359,25 +359,25 @@ void LibraryWindow::Reload() {
     if (m_model.GetFolder().empty()) return;
     // The rows chosen are chosen again once the folder has been read.
     m_keepSelected.clear();
-    m_keepCurrent.clear();
+    m_keepCurrent = CPath();
     for (const QModelIndex& index : m_pTable->selectionModel()->selectedRows())
         m_keepSelected.push_back(m_model.RowAt(index.row()).entry.strRelPath);
     if (const QModelIndex current = m_pTable->currentIndex(); current.isValid())
         m_keepCurrent = m_model.RowAt(current.row()).entry.strRelPath;
-    OpenFolder(CString(m_model.GetFolder()));
+    OpenFolder(CPath(m_model.GetFolder()));
 }
 
 void LibraryWindow::RestoreSelection() {
     if (m_keepSelected.empty() && m_keepCurrent.empty()) return;
     QItemSelection selection;
-    for (const CString& rel : m_keepSelected)
+    for (const CPath& rel : m_keepSelected)
         if (const int row = m_model.FindRow(rel); row >= 0)
             selection.select(m_pTableModel->index(row, 0), m_pTableModel->index(row, 0));
     if (const int row = m_keepCurrent.empty() ? -1 : m_model.FindRow(m_keepCurrent); row >= 0)
         m_pTable->selectionModel()->setCurrentIndex(m_pTableModel->index(row, 0), QItemSelectionModel::NoUpdate);
     m_pTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_keepSelected.clear();
-    m_keepCurrent.clear();
+    m_keepCurrent = CPath();
 }
 
 void LibraryWindow::ScheduleRescan() {
@@ -403,8 +403,7 @@ void LibraryWindow::WatchFolders() {
     if (m_model.GetFolder().empty()) return;
     QStringList folders;
     try {
-        for (const CPath& folder : ListFolders(CPath::FromSystem(m_model.GetFolder())))
-            folders << PathFromPlatform(folder);
+        for (const CPath& folder : ListFolders(m_model.GetFolder())) folders << PathFromPlatform(folder);
     } catch (const CException&) {
         return;
     }
@@ -467,10 +466,10 @@ void LibraryWindow::UpdateStatus() {
 
 void LibraryWindow::OpenRow(int nRow) {
     if (nRow < 0 || nRow >= m_model.RowCount() || !m_pMain) return;
-    const CString path = m_model.RowAt(nRow).strPath;
+    const CPath path = m_model.RowAt(nRow).strPath;
     CNPCMainFrame* pMain = m_pMain;
     // The main window asks to save first and shows any error itself.
-    Guarded([pMain, path] { pMain->OpenCharacter(CPath::FromSystem(path)); });
+    Guarded([pMain, path] { pMain->OpenCharacter(path); });
     RaiseMainWindow();
 }
 
@@ -484,13 +483,12 @@ void LibraryWindow::RaiseMainWindow() {
 }
 
 void LibraryWindow::ChooseFolder() {
-    const QString start =
-        m_model.GetFolder().empty() ? QString() : PathFromPlatform(CPath::FromSystem(m_model.GetFolder()));
+    const QString start = m_model.GetFolder().empty() ? QString() : PathFromPlatform(m_model.GetFolder());
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Library Folder"), start);
-    if (!folder.isEmpty()) OpenFolder(PathToPlatform(folder).Native());
+    if (!folder.isEmpty()) OpenFolder(PathToPlatform(folder));
 }
 
-std::vector<std::pair<CString, CString>> LibraryWindow::ChosenFiles(const char* pszWhat) {
+std::vector<std::pair<CPath, CPath>> LibraryWindow::ChosenFiles(const char* pszWhat) {
     std::vector<int> rows;
     for (const QModelIndex& index : m_pTable->selectionModel()->selectedRows()) rows.push_back(index.row());
     if (rows.empty() && m_pTable->currentIndex().isValid()) rows.push_back(m_pTable->currentIndex().row());
@@ -504,7 +502,7 @@ std::vector<std::pair<CString, CString>> LibraryWindow::ChosenFiles(const char* 
         return {};
     }
     // The rows as they are now: a file read meanwhile must not move the selection under the command.
-    std::vector<std::pair<CString, CString>> files;  // full path, relative path
+    std::vector<std::pair<CPath, CPath>> files;  // full path, relative path
     for (int r : rows) files.emplace_back(m_model.RowAt(r).strPath, m_model.RowAt(r).entry.strRelPath);
     return files;
 }

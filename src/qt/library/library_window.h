@@ -36,8 +36,8 @@ public:
     ~LibraryWindow() override;
 
     // Shows the folder (reading it anew when it is another one); the folder is remembered.
-    void OpenFolder(const CString& strFolder);
-    const CString& Folder() const { return m_model.GetFolder(); }
+    void OpenFolder(const CPath& folder);
+    const CPath& Folder() const { return m_model.GetFolder(); }
     // The main window that opens rows (null: none; opening then does nothing).
     void SetMainWindow(CNPCMainFrame* pMain) { m_pMain = pMain; }
     CNPCMainFrame* MainWindow() const { return m_pMain; }
@@ -90,7 +90,7 @@ private:
     // The street names of every row (letter case aside), as the cast's files take them.
     NameTaken TakenNames() const;
     // The rows of these files are chosen once the folder's changes show them.
-    void SelectWhenShown(const std::vector<CString>& paths);
+    void SelectWhenShown(const std::vector<CPath>& paths);
     void SelectShownFiles();
     void StartReading();
     void TakeBatch(const LibraryRowBatch& rows, int nRead, int nTotal);
@@ -101,7 +101,7 @@ private:
     void ExportSelection();
     // The full and relative paths of the chosen rows (the current row when none is selected), top
     // to bottom; none, after telling the person how to choose, when no row is chosen.
-    std::vector<std::pair<CString, CString>> ChosenFiles(const char* pszWhat);
+    std::vector<std::pair<CPath, CPath>> ChosenFiles(const char* pszWhat);
     // The save dialog for a file of the selection, proposing the name in the Library's folder.
     bool AskSaveFile(const char* pszExt, const char* pszName, const char* pszFilter, CString& strTarget);
     void PrintSelection(bool bPreview);
@@ -130,9 +130,9 @@ private:
     CNPCMainFrame* m_pMain = nullptr;
 
     LibraryLoader m_loader;
-    std::vector<CString> m_keepSelected;  // relative paths chosen again after a reading
-    CString m_keepCurrent;
-    std::vector<CString> m_selectWhenShown;  // relative paths
+    std::vector<CPath> m_keepSelected;  // relative paths chosen again after a reading
+    CPath m_keepCurrent;
+    std::vector<CPath> m_selectWhenShown;  // relative paths
     int m_nRead = 0;
     int m_nTotal = 0;
     QString m_strReadError;

@@ -92,7 +92,7 @@ void ShootLibrary(const QString& cast) {
     QObject::connect(&library, &folkrin_qt::LibraryWindow::readingDone, &wait, &QEventLoop::quit);
     library.resize(1180, 560);
     library.move(20, 20);
-    library.OpenFolder(folkrin_qt::PathToPlatform(cast).Native());
+    library.OpenFolder(folkrin_qt::PathToPlatform(cast));
     library.show();
     wait.exec();
     QTest::qWait(300);
