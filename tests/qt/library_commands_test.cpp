@@ -250,7 +250,7 @@ void LibraryCommandsTest::duplicateOfSeveralChosenRowsNumbersTheCopiesOfEach() {
         for (const Original& o : c.cast) WriteCharacter(front.Path(Q(o.file)), o.street, o.archetype);
         LibraryWindow w;
         QSignalSpy done(&w, &LibraryWindow::readingDone);
-        w.OpenFolder(front.Path(Q("")));
+        w.OpenFolder(CPath::FromSystem(front.Path(Q(""))));
         w.show();
         QVERIFY(done.wait(5000));
         // The first row chosen, the next one added with Shift+Down.

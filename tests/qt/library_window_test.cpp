@@ -505,7 +505,7 @@ void LibraryWindowTest::theFilterCountsUnreadableFilesApart() {
     }
     LibraryWindow w;
     QSignalSpy done(&w, &LibraryWindow::readingDone);
-    w.OpenFolder(front.Path(Q("")));
+    w.OpenFolder(CPath::FromSystem(front.Path(Q(""))));
     w.show();
     QVERIFY(done.wait(5000));
     // The characters are counted as without a filter ("3 characters, 2 unreadable"); the damaged
