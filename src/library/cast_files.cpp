@@ -125,6 +125,5 @@ void RenameCharacter(const CPath& path, const CString& strNewStreetName, const R
     SaveNpcFile(path, *npc);
     if (plan.strNewPath.empty() || plan.strNewPath == path) return;
     if (TakenByAnother(plan.strNewPath, path)) CFileException::ThrowErrno(EEXIST, plan.strNewPath);
-    if (const int err = sys::Rename(path, plan.strNewPath); err != 0)
-        CFileException::ThrowErrno(err, path);
+    if (const int err = sys::Rename(path, plan.strNewPath); err != 0) CFileException::ThrowErrno(err, path);
 }
