@@ -68,8 +68,8 @@ TEST(LibraryRowSearch, TheWordIndexFindsWhatTheWholeTextFinds) {
         npc.SetDescription(text);
         npc.SetGear(filler);
         NpcFileEntry entry;
-        entry.strRelPath = "tricky.npc";
-        const LibraryRow row = MakeLibraryRow(npc, "/folder", entry);
+        entry.strRelPath = CPath::FromUtf8("tricky.npc");
+        const LibraryRow row = MakeLibraryRow(npc, CPath::FromUtf8("/folder"), entry);
         ASSERT_FALSE(row.bSearchFile) << name;
         const std::string whole = FoldText(text);
         ASSERT_LT(row.strSearch.size(), row.nSearchPathSize + whole.size() + filler.size())
@@ -110,8 +110,8 @@ TEST(LibraryRowSearch, TheIndexKeepsWordsUpToItsBound) {
             (npc.*set)("");
         npc.SetSpells(words + words + std::string(nLast, 'z'));  // each word twice
         NpcFileEntry entry;
-        entry.strRelPath = "b.npc";
-        const LibraryRow row = MakeLibraryRow(npc, "/folder", entry);
+        entry.strRelPath = CPath::FromUtf8("b.npc");
+        const LibraryRow row = MakeLibraryRow(npc, CPath::FromUtf8("/folder"), entry);
         EXPECT_EQ(row.bSearchFile, nLast == nLeft) << nLast;
         if (!row.bSearchFile) {
             EXPECT_EQ(row.strSearch.size(), row.nSearchPathSize + kSearchIndexBytes);
