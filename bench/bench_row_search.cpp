@@ -117,16 +117,16 @@ void BM_MakeRow(benchmark::State& state) {
     const std::string& path = PathOf(static_cast<int>(state.range(0)));
     const auto npc = ReadNpcFile(CPath::FromUtf8(path));
     NpcFileEntry entry;
-    entry.strRelPath = "heavy.npc";
-    for (auto _ : state) benchmark::DoNotOptimize(MakeLibraryRow(*npc, TheFiles().work, entry));
+    entry.strRelPath = CPath::FromUtf8("heavy.npc");
+    for (auto _ : state) benchmark::DoNotOptimize(MakeLibraryRow(*npc, CPath::FromUtf8(TheFiles().work), entry));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 
 void BM_ReadRow(benchmark::State& state) {
     const std::string& path = PathOf(static_cast<int>(state.range(0)));
     NpcFileEntry entry;
-    entry.strRelPath = std::filesystem::path(path).filename().string();
-    for (auto _ : state) benchmark::DoNotOptimize(ReadLibraryRow(TheFiles().work, entry));
+    entry.strRelPath = CPath::FromUtf8(std::filesystem::path(path).filename().string());
+    for (auto _ : state) benchmark::DoNotOptimize(ReadLibraryRow(CPath::FromUtf8(TheFiles().work), entry));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 
