@@ -159,8 +159,7 @@ void SaveManyWords(const std::string& path) {
 
 void ReadAll(CLibraryModel& model) {
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(model.GetFolder()))
-        rows.push_back(ReadLibraryRow(model.GetFolder(), e));
+    for (const NpcFileEntry& e : ListNpcFiles(model.GetFolder())) rows.push_back(ReadLibraryRow(model.GetFolder(), e));
     model.PutRows(std::move(rows));
 }
 
@@ -228,7 +227,7 @@ TEST(LibraryRowSearch, AnAnswerNoLongerWantedIsDropped) {
     EXPECT_EQ(model.RowCount(), 0) << "an answer to another filter";
 
     // The file read again while its answer was on its way.
-    model.Apply(ScanChanges(dir.Path(), {}));
+    model.Apply(ScanChanges(CPath::FromUtf8(dir.Path()), {}));
     EXPECT_EQ(model.SearchingCount(), 1);
     model.TakeFileMatch(second, true);
     EXPECT_EQ(model.RowCount(), 0) << "an answer about the row's old content";
@@ -237,7 +236,7 @@ TEST(LibraryRowSearch, AnAnswerNoLongerWantedIsDropped) {
     EXPECT_EQ(Shown(model), std::vector<std::string>{"many.npc"});
 
     const uint64_t third = askNow("w300");
-    ASSERT_TRUE(model.RemoveFile("many.npc"));
+    ASSERT_TRUE(model.RemoveFile(CPath::FromUtf8("many.npc")));
     model.TakeFileMatch(third, true);
     EXPECT_EQ(model.RowCount(), 0) << "an answer about a row gone";
     EXPECT_EQ(mirror.Paths(), Shown(model));

@@ -277,7 +277,8 @@ void LibraryLoaderTest::theFilterDoesNotWaitForAFileItSearches() {
     LibraryLoader loader;
     CLibraryModel model;
     QVERIFY(ReadInto(loader, model, folder.Path()));
-    QVERIFY(model.FindFile(CPath::FromUtf8("many.npc")) != nullptr && model.FindFile(CPath::FromUtf8("many.npc"))->bSearchFile);
+    QVERIFY(model.FindFile(CPath::FromUtf8("many.npc")) != nullptr &&
+            model.FindFile(CPath::FromUtf8("many.npc"))->bSearchFile);
     model.SetFileSearch(&loader);
     connect(&loader, &LibraryLoader::fileSearched, &loader,
             [&model](quint64 nTicket, bool bMatches) { model.TakeFileMatch(nTicket, bMatches); });
@@ -338,7 +339,7 @@ void LibraryLoaderTest::theFilterDoesNotWaitForAFileItSearches() {
     }();
     QCOMPARE(seen, (QStringList{QStringLiteral("filter answered"), QStringLiteral("bytes given")}));
     QCOMPARE(nShownAtOnce, 0);
-    QCOMPARE(model.RowAt(0).entry.strRelPath, CString("many.npc"));
+    QCOMPARE(model.RowAt(0).entry.strRelPath.Native(), CString("many.npc"));
     QCOMPARE(model.SearchingCount(), 0);
 #endif
 }

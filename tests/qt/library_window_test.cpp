@@ -53,7 +53,7 @@ int ColumnOf(LibraryWindow& w, const char* title) {
 // The folder shown in the window, once read.
 void ReadFolder(FrontEnd& front, LibraryWindow& w) {
     QSignalSpy done(&w, &LibraryWindow::readingDone);
-    w.OpenFolder(front.Path(Q("")));
+    w.OpenFolder(CPath::FromSystem(front.Path(Q(""))));
     w.show();
     QVERIFY(done.wait(5000));
 }
