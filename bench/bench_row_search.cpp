@@ -133,17 +133,16 @@ void BM_ReadRow(benchmark::State& state) {
 // Takes the asks and answers none: the filter's own time.
 class LaterFileSearch : public ILibraryFileSearch {
 public:
-    void SearchFile(uint64_t, const CString&, std::vector<std::string>) override { ++nAsks; }
+    void SearchFile(uint64_t, const CPath&, std::vector<std::string>) override { ++nAsks; }
     void DropFileSearches() override {}
     int64_t nAsks = 0;
 };
 
 void BM_FilterOverAFileRow(benchmark::State& state) {
     const bool bAsk = state.range(0) == 1;
-    CLibraryModel model(TheFiles().work);
+    CLibraryModel model(CPath::FromUtf8(TheFiles().work));
     std::vector<LibraryRow> rows;
-    for (const NpcFileEntry& e : ListNpcFiles(CPath::FromUtf8(TheFiles().work)))
-        rows.push_back(ReadLibraryRow(TheFiles().work, e));
+    for (const NpcFileEntry& e : ListNpcFiles(model.GetFolder())) rows.push_back(ReadLibraryRow(model.GetFolder(), e));
     model.PutRows(std::move(rows));
     LaterFileSearch later;
     if (bAsk) model.SetFileSearch(&later);

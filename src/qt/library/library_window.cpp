@@ -320,7 +320,7 @@ void LibraryWindow::OpenFolder(const CPath& chosen) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     m_loader.Stop();
     m_model.SetFolder(CPath::FromSystem(folder));
-    setWindowTitle(QStringLiteral("Library - %1").arg(PathFromPlatform(folder)));
+    setWindowTitle(QStringLiteral("Library - %1").arg(PathFromPlatform(m_model.GetFolder())));
     CRegSettings(kLibraryKey, HKEY_CURRENT_USER).WriteString(kLibraryFolderName, folder);
     WatchFolders();
     StartReading();
