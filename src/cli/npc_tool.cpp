@@ -147,11 +147,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 }  // namespace
 
 int RunNpcTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CMessageFilter filter(err.rdbuf());
-    std::ostream messages(&filter);
-    const int status = RunCommand(args, out, messages);
-    messages.flush();
-    return status;
+    return RunWithMessageFilter(err, [&](std::ostream& messages) { return RunCommand(args, out, messages); });
 }
 
 namespace {

@@ -330,11 +330,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
 int RunPrintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     // The messages name files, whatever their bytes: none sends a command to a terminal.
-    CMessageFilter filter(err.rdbuf());
-    std::ostream messages(&filter);
-    const int status = Run(args, out, messages);
-    messages.flush();
-    return status;
+    return RunWithMessageFilter(err, [&](std::ostream& messages) { return Run(args, out, messages); });
 }
 
 int PrintMain(int argc, char** argv) {

@@ -21,6 +21,14 @@ int CMessageFilter::sync() {
     return m_pTarget->pubsync();
 }
 
+int RunWithMessageFilter(std::ostream& err, const std::function<int(std::ostream& messages)>& command) {
+    CMessageFilter filter(err.rdbuf());
+    std::ostream messages(&filter);
+    const int status = command(messages);
+    messages.flush();
+    return status;
+}
+
 void CMessageFilter::Flush() {
     if (m_bLead) Put('\xC2');
     m_bLead = false;

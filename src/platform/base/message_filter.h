@@ -4,6 +4,8 @@
 // it is.
 #pragma once
 
+#include <functional>
+#include <ostream>
 #include <streambuf>
 
 class CMessageFilter : public std::streambuf {
@@ -24,3 +26,6 @@ private:
     std::streambuf* m_pTarget;
     bool m_bLead = false;  // a 0xC2 byte waits for the next one
 };
+
+// Runs a command whose messages go to err through the filter; returns the command's status.
+int RunWithMessageFilter(std::ostream& err, const std::function<int(std::ostream& messages)>& command);
