@@ -118,7 +118,7 @@ void BM_MakeRow(benchmark::State& state) {
     const auto npc = ReadNpcFile(CPath::FromUtf8(path));
     NpcFileEntry entry;
     entry.strRelPath = CPath::FromUtf8("heavy.npc");
-    for (auto _ : state) benchmark::DoNotOptimize(MakeLibraryRow(*npc, CPath::FromUtf8(TheFiles().work), entry));
+    for (auto _ : state) benchmark::DoNotOptimize(MakeLibraryRow(*npc, entry));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 

@@ -4,9 +4,9 @@
 
 namespace {
 
-bool ArchetypeOfRow(const LibraryRow& row, ArchetypeEntry& out) {
+bool ArchetypeOfRow(const CPath& folder, const LibraryRow& row, ArchetypeEntry& out) {
     if (row.IsDamaged() || !row.bArchetype) return false;
-    out = {row.strPath, row.strStreetName, row.strRace};
+    out = {JoinPath(folder, row.entry.strRelPath), row.strStreetName, row.strRace};
     return true;
 }
 
@@ -27,7 +27,7 @@ void ReadArchetypesOf(const CPath& folder, const ArchetypeRead& read) {
     const std::vector<NpcFileEntry> files = ListNpcFiles(folder);
     ArchetypeEntry found;
     for (size_t i = 0; i < files.size(); ++i) {
-        const bool bFound = ArchetypeOfRow(ReadLibraryRow(folder, files[i]), found);
+        const bool bFound = ArchetypeOfRow(folder, ReadLibraryRow(folder, files[i]), found);
         if (!read(bFound ? &found : nullptr, i + 1, files.size())) return;
     }
 }
@@ -46,7 +46,7 @@ std::vector<ArchetypeEntry> ArchetypesOf(const CLibraryModel& model) {
     ArchetypeEntry found;
     // Every row known, the ones the filter hides too.
     for (const NpcFileEntry& e : model.Entries())
-        if (ArchetypeOfRow(*model.FindFile(e.strRelPath), found)) list.push_back(found);
+        if (ArchetypeOfRow(model.GetFolder(), *model.FindFile(e.strRelPath), found)) list.push_back(found);
     return Ordered(std::move(list));
 }
 

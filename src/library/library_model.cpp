@@ -122,7 +122,7 @@ CLibraryModel::Match CLibraryModel::MatchOf(const LibraryRow& row) const {
 bool CLibraryModel::Shows(LibraryRow* p) {
     const Match m = MatchOf(*p);
     if (m != Match::file) return m == Match::yes;
-    if (m_pFileSearch == nullptr) return LibraryFileMatches(*p, m_words);
+    if (m_pFileSearch == nullptr) return LibraryFileMatches(m_folder, *p, m_words);
     const auto [it, bNew] = m_fileMatches.try_emplace(p);
     if (!bNew) return it->second.bAnswered && it->second.bMatches;
     // Only the words the row does not hold are looked for in the file.
@@ -132,7 +132,7 @@ bool CLibraryModel::Shows(LibraryRow* p) {
     }
     it->second.nTicket = ++m_nLastTicket;
     m_fileAsked.emplace(it->second.nTicket, p);
-    m_pFileSearch->SearchFile(it->second.nTicket, p->strPath, std::move(words));
+    m_pFileSearch->SearchFile(it->second.nTicket, PathOf(*p), std::move(words));
     return false;
 }
 
@@ -228,15 +228,28 @@ void CLibraryModel::SetFolder(const CPath& folder) {
 
 void CLibraryModel::Clear() { SetFolder(m_folder); }
 
+size_t CLibraryModel::PathPlace(const CPath& relPath) const {
+    return static_cast<size_t>(std::lower_bound(m_rows.begin(), m_rows.end(), relPath,
+                                                [](const std::unique_ptr<LibraryRow>& p, const CPath& rel) {
+                                                    return p->entry.strRelPath < rel;
+                                                }) -
+                               m_rows.begin());
+}
+
+LibraryRow* CLibraryModel::Find(const CPath& relPath) const {
+    const size_t at = PathPlace(relPath);
+    return at < m_rows.size() && m_rows[at]->entry.strRelPath == relPath ? m_rows[at].get() : nullptr;
+}
+
 void CLibraryModel::PutRow(LibraryRow row) {
-    const auto it = m_rows.find(row.entry.strRelPath);
-    if (it == m_rows.end()) {
-        const CPath key = row.entry.strRelPath;
-        LibraryRow* p = &m_rows.emplace(key, std::move(row)).first->second;
+    LibraryRow* p = Find(row.entry.strRelPath);
+    if (p == nullptr) {
+        const size_t at = PathPlace(row.entry.strRelPath);
+        p = m_rows.insert(m_rows.begin() + static_cast<ptrdiff_t>(at), std::make_unique<LibraryRow>(std::move(row)))
+                ->get();
         Insert(p);
         return;
     }
-    LibraryRow* p = &it->second;
     const size_t s = SortedPlace(p);
     const size_t at = ViewPlace(p);
     const bool bShown = at < m_view.size() && m_view[at] == p;
@@ -245,7 +258,8 @@ void CLibraryModel::PutRow(LibraryRow row) {
     // still says the same: then the view hears of a changed row rather than of a move. A row whose
     // file must answer is not shown until it has.
     Match m = MatchOf(row);
-    if (m == Match::file && m_pFileSearch == nullptr) m = LibraryFileMatches(row, m_words) ? Match::yes : Match::no;
+    if (m == Match::file && m_pFileSearch == nullptr)
+        m = LibraryFileMatches(m_folder, row, m_words) ? Match::yes : Match::no;
     const bool bStays = (m == Match::yes) == bShown && (s == 0 || Less(m_sorted[s - 1], &row)) &&
         (s + 1 >= m_sorted.size() || Less(&row, m_sorted[s + 1]));
     if (bStays) {
@@ -266,37 +280,60 @@ void CLibraryModel::PutRows(std::vector<LibraryRow> rows) {
         return;
     }
     if (m_pObserver != nullptr) m_pObserver->BeginReset();
+    // Rows of files known take the new content in place; the new files' rows, in path order (of
+    // two rows of one path in the batch, the later one), are merged into the rows by path.
+    std::vector<std::unique_ptr<LibraryRow>> added;
     for (LibraryRow& row : rows) {
-        const CPath key = row.entry.strRelPath;
-        const auto [it, bNew] = m_rows.try_emplace(key);
-        ForgetFileMatch(&it->second);
-        it->second = std::move(row);
-        if (bNew) m_sorted.push_back(&it->second);
+        if (LibraryRow* p = Find(row.entry.strRelPath)) {
+            ForgetFileMatch(p);
+            *p = std::move(row);
+        } else {
+            added.push_back(std::make_unique<LibraryRow>(std::move(row)));
+        }
     }
+    const auto byPath = [](const std::unique_ptr<LibraryRow>& a, const std::unique_ptr<LibraryRow>& b) {
+        return a->entry.strRelPath < b->entry.strRelPath;
+    };
+    std::stable_sort(added.begin(), added.end(), byPath);
+    size_t nKept = 0;
+    for (size_t i = 0; i < added.size(); ++i) {
+        if (nKept > 0 && added[nKept - 1]->entry.strRelPath == added[i]->entry.strRelPath) {
+            added[nKept - 1] = std::move(added[i]);
+        } else {
+            added[nKept++] = std::move(added[i]);
+        }
+    }
+    added.resize(nKept);
+    const size_t nBefore = m_rows.size();
+    for (std::unique_ptr<LibraryRow>& p : added) {
+        m_sorted.push_back(p.get());
+        m_rows.push_back(std::move(p));
+    }
+    std::inplace_merge(m_rows.begin(), m_rows.begin() + static_cast<ptrdiff_t>(nBefore), m_rows.end(), byPath);
     Rebuild(true);
     if (m_pObserver != nullptr) m_pObserver->EndReset();
 }
 
 bool CLibraryModel::RemoveFile(const CPath& relPath) {
-    const auto it = m_rows.find(relPath);
-    if (it == m_rows.end()) return false;
-    Unlink(&it->second);
-    ForgetFileMatch(&it->second);
-    m_rows.erase(it);
+    LibraryRow* p = Find(relPath);
+    if (p == nullptr) return false;
+    Unlink(p);
+    ForgetFileMatch(p);
+    m_rows.erase(m_rows.begin() + static_cast<ptrdiff_t>(PathPlace(relPath)));
     return true;
 }
 
 bool CLibraryModel::RenameFile(const CPath& oldRelPath, const NpcFileEntry& now) {
-    const auto it = m_rows.find(oldRelPath);
-    if (it == m_rows.end()) return false;
+    if (Find(oldRelPath) == nullptr) return false;
     if (now.strRelPath != oldRelPath) RemoveFile(now.strRelPath);  // a file renamed over another
-    LibraryRow* p = &it->second;
-    Unlink(p);
-    ForgetFileMatch(p);
-    auto node = m_rows.extract(oldRelPath);
-    node.key() = now.strRelPath;
-    MoveLibraryRow(node.mapped(), m_folder, now);
-    p = &m_rows.insert(std::move(node)).position->second;
+    const auto old = m_rows.begin() + static_cast<ptrdiff_t>(PathPlace(oldRelPath));
+    std::unique_ptr<LibraryRow> row = std::move(*old);
+    Unlink(row.get());
+    ForgetFileMatch(row.get());
+    m_rows.erase(old);
+    MoveLibraryRow(*row, now);
+    LibraryRow* p = row.get();
+    m_rows.insert(m_rows.begin() + static_cast<ptrdiff_t>(PathPlace(now.strRelPath)), std::move(row));
     Insert(p);
     return true;
 }
@@ -325,9 +362,7 @@ void CLibraryModel::Apply(const std::vector<LibraryUpdate>& updates) {
 std::vector<NpcFileEntry> CLibraryModel::Entries() const {
     std::vector<NpcFileEntry> entries;
     entries.reserve(m_rows.size());
-    for (const auto& [key, row] : m_rows) entries.push_back(row.entry);
-    std::sort(entries.begin(), entries.end(),
-              [](const NpcFileEntry& a, const NpcFileEntry& b) { return a.strRelPath < b.strRelPath; });
+    for (const std::unique_ptr<LibraryRow>& p : m_rows) entries.push_back(p->entry);
     return entries;
 }
 
@@ -335,21 +370,20 @@ void CLibraryModel::Refresh() { Apply(ScanChanges(m_folder, Entries())); }
 
 int CLibraryModel::DamagedCount() const {
     int n = 0;
-    for (const auto& [rel, row] : m_rows) n += row.IsDamaged() ? 1 : 0;
+    for (const std::unique_ptr<LibraryRow>& p : m_rows) n += p->IsDamaged() ? 1 : 0;
     return n;
 }
 
-const LibraryRow* CLibraryModel::FindFile(const CPath& relPath) const {
-    const auto it = m_rows.find(relPath);
-    return it == m_rows.end() ? nullptr : &it->second;
-}
+const LibraryRow* CLibraryModel::FindFile(const CPath& relPath) const { return Find(relPath); }
 
 int CLibraryModel::FindRow(const CPath& relPath) const {
-    const auto it = m_rows.find(relPath);
-    if (it == m_rows.end()) return -1;
-    const size_t at = ViewPlace(&it->second);
-    return at < m_view.size() && m_view[at] == &it->second ? static_cast<int>(at) : -1;
+    const LibraryRow* p = Find(relPath);
+    if (p == nullptr) return -1;
+    const size_t at = ViewPlace(p);
+    return at < m_view.size() && m_view[at] == p ? static_cast<int>(at) : -1;
 }
+
+CPath CLibraryModel::PathOf(const LibraryRow& row) const { return JoinPath(m_folder, row.entry.strRelPath); }
 
 std::string CLibraryModel::CellText(int nAt, int nColumn) const {
     return LibraryCellText(RowAt(nAt), m_columns[static_cast<size_t>(nColumn)]);

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -108,6 +107,8 @@ public:
     const LibraryRow* FindFile(const CPath& relPath) const;
     // The position of the row of that file, or -1 when it is not shown.
     int FindRow(const CPath& relPath) const;
+    // The full path of a row's file: the folder and its relative path (JoinPath).
+    CPath PathOf(const LibraryRow& row) const;
     // nColumn counts the columns shown.
     std::string CellText(int nAt, int nColumn) const;
 
@@ -143,11 +144,15 @@ private:
     void Unlink(LibraryRow* p);
     void Rebuild(bool bResort);
     void InsertRow(LibraryRow row);
+    // Where the row of that relative path is or would go in m_rows, and the row when it is there.
+    size_t PathPlace(const CPath& relPath) const;
+    LibraryRow* Find(const CPath& relPath) const;
 
     CPath m_folder;
     ILibraryObserver* m_pObserver = nullptr;
-    // Rows by relative path; the nodes stay put, so the lists below point into them.
-    std::unordered_map<CPath, LibraryRow> m_rows;
+    // Every row, in the order of the relative paths (byte by byte), each in a place of its own that
+    // stays put, so that the lists below point into them. The path is kept once, in the row.
+    std::vector<std::unique_ptr<LibraryRow>> m_rows;
     std::vector<LibraryRow*> m_sorted;  // every row, in sort order
     std::vector<LibraryRow*> m_view;  // the rows shown, in sort order
     std::vector<ColumnId> m_columns;

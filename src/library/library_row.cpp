@@ -118,10 +118,9 @@ std::unique_ptr<CNPC> ReadNpcFile(const CPath& path) {
     return pNpc;
 }
 
-LibraryRow MakeLibraryRow(const CNPC& npc, const CPath& folder, const NpcFileEntry& entry, RowFor use) {
+LibraryRow MakeLibraryRow(const CNPC& npc, const NpcFileEntry& entry, RowFor use) {
     LibraryRow row;
     row.entry = entry;
-    row.strPath = JoinPath(folder, entry.strRelPath);
     const bool bTable = use == RowFor::table;
     row.strStreetName = bTable ? npc.GetStreetName() : Shown(npc.GetStreetName());
     row.strRealName = bTable ? npc.GetRealName() : Shown(npc.GetRealName());
@@ -129,13 +128,13 @@ LibraryRow MakeLibraryRow(const CNPC& npc, const CPath& folder, const NpcFileEnt
     row.bArchetype = npc.GetArchetype() != 0;
     for (int i = statBody; i <= statReaction; ++i)
         row.values[static_cast<size_t>(StatColumn(i))] = npc.GetStat(i, valModified);
-    // Essence is shown and compared as the unsigned hundredths FormatEssence shows.
-    row.values[static_cast<size_t>(ColumnId::essence)] = static_cast<WORD>(npc.GetStat(statEssence, valModified));
+    // Essence's bits as they are: LibraryValue reads them as the unsigned hundredths FormatEssence shows.
+    row.values[static_cast<size_t>(ColumnId::essence)] = npc.GetStat(statEssence, valModified);
     row.values[static_cast<size_t>(ColumnId::initiative)] = npc.GetStat(statDice, valModified);
     row.values[static_cast<size_t>(ColumnId::combatPool)] = npc.GetPool(poolCombat);
     row.values[static_cast<size_t>(ColumnId::physical)] = npc.GetDamage(damagePhysical);
     row.values[static_cast<size_t>(ColumnId::stun)] = npc.GetDamage(damageStun);
-    row.values[static_cast<size_t>(ColumnId::condition)] = npc.GetCondition();
+    row.values[static_cast<size_t>(ColumnId::condition)] = static_cast<int16_t>(npc.GetCondition());
     row.values[static_cast<size_t>(ColumnId::woundLevel)] = npc.GetWoundLevel();
 
     if (bTable) return row;
@@ -143,33 +142,31 @@ LibraryRow MakeLibraryRow(const CNPC& npc, const CPath& folder, const NpcFileEnt
     return row;
 }
 
-LibraryRow MakeDamagedRow(const CPath& folder, const NpcFileEntry& entry, const std::string& strError) {
+LibraryRow MakeDamagedRow(const NpcFileEntry& entry, const std::string& strError) {
     LibraryRow row;
     row.entry = entry;
-    row.strPath = JoinPath(folder, entry.strRelPath);
     row.strError = SystemTextToUtf8(strError);
     SetDamagedRowSearch(row, strError);
     return row;
 }
 
-void MoveLibraryRow(LibraryRow& row, const CPath& folder, const NpcFileEntry& now) {
+void MoveLibraryRow(LibraryRow& row, const NpcFileEntry& now) {
     MoveRowSearch(row, now.strRelPath);
     row.entry = now;
-    row.strPath = JoinPath(folder, now.strRelPath);
 }
 
 LibraryRow ReadLibraryRow(const CPath& folder, const NpcFileEntry& entry, RowFor use) {
-    if (!entry.strProblem.empty()) return MakeDamagedRow(folder, entry, entry.strProblem);
+    if (!entry.strProblem.empty()) return MakeDamagedRow(entry, entry.strProblem);
     std::string error;
     try {
         const std::unique_ptr<CNPC> pNpc = ReadNpcFile(JoinPath(folder, entry.strRelPath));
-        return MakeLibraryRow(*pNpc, folder, entry, use);
+        return MakeLibraryRow(*pNpc, entry, use);
     } catch (const CMemoryException&) {
         throw std::bad_alloc();
     } catch (const CException& e) {
         error = e.GetErrorMessage();
     }
-    return MakeDamagedRow(folder, entry, error);
+    return MakeDamagedRow(entry, error);
 }
 
 std::string LibraryCellText(const LibraryRow& row, ColumnId id) {
@@ -186,7 +183,7 @@ std::string LibraryCellText(const LibraryRow& row, ColumnId id) {
         return id == ColumnId::problem ? row.strError : std::string();
     }
     if (id == ColumnId::problem) return std::string();
-    const int32_t v = row.values[static_cast<size_t>(id)];
+    const int32_t v = LibraryValue(row, id);
     switch (id) {
         case ColumnId::streetName: return ToUtf8(row.strStreetName);
         case ColumnId::realName: return ToUtf8(row.strRealName);
@@ -194,8 +191,7 @@ std::string LibraryCellText(const LibraryRow& row, ColumnId id) {
         case ColumnId::archetype: return row.bArchetype ? "yes" : "";
         case ColumnId::essence: return FormatEssence(static_cast<SHORT>(v));
         case ColumnId::initiative:
-            return FormatInitiative(static_cast<SHORT>(row.values[static_cast<size_t>(ColumnId::reaction)]),
-                                    static_cast<SHORT>(v));
+            return FormatInitiative(static_cast<SHORT>(LibraryValue(row, ColumnId::reaction)), static_cast<SHORT>(v));
         case ColumnId::condition: return ConditionText(v);
         default: return std::to_string(v);
     }
@@ -207,11 +203,17 @@ CPath LibraryFileName(const CPath& relPath) {
     return slash == std::string::npos ? relPath : CPath::FromSystem(rel.substr(slash + 1));
 }
 
+int32_t LibraryValue(const LibraryRow& row, ColumnId id) {
+    const int16_t v = row.values[static_cast<size_t>(id)];
+    // Essence is shown and compared as the unsigned hundredths FormatEssence shows.
+    return id == ColumnId::essence ? int32_t{static_cast<uint16_t>(v)} : int32_t{v};
+}
+
 int64_t LibrarySortValue(const LibraryRow& row, ColumnId id) {
     if (id == ColumnId::modified) return row.entry.nModifiedNs;
     // A damaged row has no numbers: it sorts before every character.
     if (row.IsDamaged()) return INT64_MIN;
-    const int64_t v = row.values[static_cast<size_t>(id)];
-    if (id == ColumnId::initiative) return row.values[static_cast<size_t>(ColumnId::reaction)] * 65536 + v;
+    const int64_t v = LibraryValue(row, id);
+    if (id == ColumnId::initiative) return int64_t{LibraryValue(row, ColumnId::reaction)} * 65536 + v;
     return v;
 }

@@ -48,16 +48,18 @@ CPath JoinPath(const CPath& folder, const CPath& relPath);
 // A row keeps at most this many bytes of each text it shows (street name, real name, race).
 inline constexpr size_t kRowTextBytes = 4096;
 
+// A row keeps its file's path once, relative to the folder (entry.strRelPath); the full path is the
+// folder's and that one joined (JoinPath, CLibraryModel::PathOf).
 struct LibraryRow {
     NpcFileEntry entry;
-    CPath strPath;  // the full path
     std::string strError;  // UTF-8; not empty: the file could not be read, and this says why
     CString strStreetName;  // the record's texts, in its code page
     CString strRealName;
     CString strRace;
+    // The numbers of the number columns, and the condition code, by column: each is a 16-bit number
+    // of the record (the essence's hundredths unsigned, read through LibraryValue).
+    std::array<int16_t, kColumnCount> values{};
     bool bArchetype = false;
-    // The numbers of the number columns, and the condition code, by column.
-    std::array<int32_t, kColumnCount> values{};
     // The file's relative path, then every text of the record and the condition (or the error),
     // folded to lower case in the code page, for the filter; the path takes the first nSearchPathSize
     // bytes.
@@ -76,10 +78,9 @@ struct LibraryRow {
 enum class RowFor { library, table };
 
 // The row of a record read from the entry's file.
-LibraryRow MakeLibraryRow(const CNPC& npc, const CPath& folder, const NpcFileEntry& entry,
-                          RowFor use = RowFor::library);
+LibraryRow MakeLibraryRow(const CNPC& npc, const NpcFileEntry& entry, RowFor use = RowFor::library);
 // The row of a file that could not be read: the error text names the file and the cause.
-LibraryRow MakeDamagedRow(const CPath& folder, const NpcFileEntry& entry, const std::string& strError);
+LibraryRow MakeDamagedRow(const NpcFileEntry& entry, const std::string& strError);
 // Reads the entry's file into a row. A file that cannot be read, and an entry with a problem (which is
 // not opened), give a damaged row; nothing is thrown but memory exhaustion.
 LibraryRow ReadLibraryRow(const CPath& folder, const NpcFileEntry& entry, RowFor use = RowFor::library);
@@ -91,12 +92,15 @@ std::string LibraryCellText(const LibraryRow& row, ColumnId id);
 // The last part of a relative path: the file's own name.
 CPath LibraryFileName(const CPath& relPath);
 
+// The number of a number column (or the condition code) as the record holds it.
+int32_t LibraryValue(const LibraryRow& row, ColumnId id);
+
 // The value a column sorts by: the number of a number column, Reaction then Dice for the initiative,
 // the condition code, the modification time. Text columns have none (0).
 int64_t LibrarySortValue(const LibraryRow& row, ColumnId id);
 
 // The row under another path (a file renamed): path, entry and search text follow, the rest stays.
-void MoveLibraryRow(LibraryRow& row, const CPath& folder, const NpcFileEntry& now);
+void MoveLibraryRow(LibraryRow& row, const NpcFileEntry& now);
 
 // Reads a character file into a new record (LoadNpcFile). Throws CFileException or CArchiveException.
 std::unique_ptr<CNPC> ReadNpcFile(const CPath& path);

@@ -333,12 +333,12 @@ bool FileHoldsWords(const CPath& path, const std::vector<std::string>& words) {
     return true;
 }
 
-bool LibraryFileMatches(const LibraryRow& row, const std::vector<std::string>& words) {
+bool LibraryFileMatches(const CPath& folder, const LibraryRow& row, const std::vector<std::string>& words) {
     std::vector<std::string> missing;
     for (const std::string& w : words) {
         if (row.strSearch.find(w) == std::string::npos) missing.push_back(w);
     }
-    return FileHoldsWords(row.strPath, missing);
+    return FileHoldsWords(JoinPath(folder, row.entry.strRelPath), missing);
 }
 
 char FoldChar(char ch) { return kFold[static_cast<unsigned char>(ch)]; }

@@ -28,9 +28,10 @@ void SetDamagedRowSearch(LibraryRow& row, const std::string& strError);
 // The search text of a row now under another relative path: the path's part changes, the rest stays.
 void MoveRowSearch(LibraryRow& row, const CPath& relPath);
 
-// For a row whose texts are searched in its file (bSearchFile): true when every filter word (folded)
-// is in the row's search text or in a text of the file. A file that cannot be read matches nothing.
-bool LibraryFileMatches(const LibraryRow& row, const std::vector<std::string>& words);
+// For a row whose texts are searched in its file (bSearchFile; the file is below the folder): true
+// when every filter word (folded) is in the row's search text or in a text of the file. A file that
+// cannot be read matches nothing.
+bool LibraryFileMatches(const CPath& folder, const LibraryRow& row, const std::vector<std::string>& words);
 // True when every word (folded) is in a text of the character file. A file that cannot be read
 // holds nothing, not even no word.
 bool FileHoldsWords(const CPath& path, const std::vector<std::string>& words);

@@ -5,6 +5,7 @@
 
 #include "library/library_fixture.h"
 #include "library/library_model.h"
+#include "rules/derivation.h"
 
 namespace {
 
@@ -130,6 +131,57 @@ TEST(LibraryModel, SortsEssenceInitiativeConditionAndTimeByTheirValues) {
     EXPECT_EQ(Column(model, ColumnId::condition), (Strings{"OK", "Unconscious", "Dying"}));
     model.SortBy(ColumnId::modified);
     EXPECT_EQ(Column(model, ColumnId::file), (Strings{"b.npc", "c.npc", "a.npc"}));
+}
+
+// Each number a row keeps is the record's 16 bits: a negative number keeps its sign, and the essence
+// its unsigned hundredths, past 327.67 too.
+TEST(LibraryModel, NumbersKeepTheirSignAndEssenceItsUnsignedHundredths) {
+    struct Case {
+        const char* file;
+        SHORT body;
+        SHORT essence;  // the record's bits: -25536 is 40000 hundredths
+    };
+    const Case cases[] = {{"a.npc", 2, -25536}, {"b.npc", -3, 600}, {"c.npc", 0, 32767}, {"d.npc", 32767, 0}};
+    CLibraryModel model(CPath::FromUtf8("/lib"));
+    for (const Case& c : cases) {
+        CNPC npc;
+        npc.SetStreetName(c.file);
+        npc.SetStat(statBody, valModified, c.body);
+        npc.SetStat(statEssence, valModified, c.essence);
+        NpcFileEntry e;
+        e.strRelPath = CPath::FromUtf8(c.file);
+        model.PutRow(MakeLibraryRow(npc, e));
+    }
+    model.SortBy(ColumnId::body);
+    EXPECT_EQ(Column(model, ColumnId::body), (Strings{"-3", "0", "2", "32767"}));
+    model.SortBy(ColumnId::essence);
+    EXPECT_EQ(Column(model, ColumnId::file), (Strings{"d.npc", "b.npc", "c.npc", "a.npc"}));
+    EXPECT_EQ(Column(model, ColumnId::essence),
+              (Strings{FormatEssence(0), FormatEssence(600), FormatEssence(32767), FormatEssence(-25536)}));
+    EXPECT_EQ(LibrarySortValue(model.RowAt(3), ColumnId::essence), 40000);
+}
+
+// A batch may hold a file twice (read, then changed and read again): the later row is the file's.
+TEST(LibraryModel, ABatchWithAFileTwiceKeepsItsLaterRow) {
+    CLibraryModel model(CPath::FromUtf8("/lib"));
+    const auto row = [](const char* file, const char* street) {
+        CNPC npc;
+        npc.SetStreetName(street);
+        NpcFileEntry e;
+        e.strRelPath = CPath::FromUtf8(file);
+        return MakeLibraryRow(npc, e);
+    };
+    model.PutRow(row("m.npc", "Mid"));
+    std::vector<LibraryRow> batch;
+    for (const auto& [file, street] : {std::pair{"x.npc", "One"}, {"a.npc", "Ann"}, {"x.npc", "Two"}, {"m.npc", "Max"}})
+        batch.push_back(row(file, street));
+    model.PutRows(std::move(batch));
+    EXPECT_EQ(model.TotalCount(), 3);
+    EXPECT_EQ(Column(model, ColumnId::streetName), (Strings{"Ann", "Max", "Two"}));
+    std::vector<std::string> paths;
+    for (const NpcFileEntry& e : model.Entries()) paths.push_back(e.strRelPath.Native());
+    EXPECT_EQ(paths, (Strings{"a.npc", "m.npc", "x.npc"}));
+    EXPECT_EQ(model.FindFile(CPath::FromUtf8("x.npc"))->strStreetName, "Two");
 }
 
 TEST(LibraryModel, FilterFindsAnyTextOfTheRecordListsIncluded) {
@@ -277,7 +329,7 @@ TEST(LibraryModel, FilesChangedRemovedAndRenamedOnDisk) {
     model.Apply(updates);
     EXPECT_EQ(mirror.Paths(), (Strings{"b.npc", "sub/charlie.npc", "a.npc"}));
     EXPECT_EQ(model.FindRow(CPath::FromUtf8("sub/c.npc")), -1);
-    EXPECT_EQ(model.RowAt(model.FindRow(CPath::FromUtf8("sub/charlie.npc"))).strPath.Native(),
+    EXPECT_EQ(model.PathOf(model.RowAt(model.FindRow(CPath::FromUtf8("sub/charlie.npc")))).Native(),
               dir.File("sub/charlie.npc"));
     model.SetFilter("charlie.npc");  // the new name is searched
     EXPECT_EQ(Shown(model), Strings{"sub/charlie.npc"});
@@ -341,7 +393,7 @@ TEST(LibraryModel, NotificationsFollowEveryInputCall) {
                 npc.SetStat(statBody, valModified, static_cast<SHORT>(random() % 4));
                 NpcFileEntry e;
                 e.strRelPath = CPath::FromUtf8(rel);
-                model.PutRow(MakeLibraryRow(npc, CPath::FromUtf8("/lib"), e));
+                model.PutRow(MakeLibraryRow(npc, e));
                 break;
             }
             case 3: model.RemoveFile(CPath::FromUtf8(rel)); break;
@@ -358,7 +410,7 @@ TEST(LibraryModel, NotificationsFollowEveryInputCall) {
                     npc.SetStreetName(names[random() % 6]);
                     NpcFileEntry e;
                     e.strRelPath = CPath::FromUtf8("f" + std::to_string(random() % 12) + ".npc");
-                    rows.push_back(MakeLibraryRow(npc, CPath::FromUtf8("/lib"), e));
+                    rows.push_back(MakeLibraryRow(npc, e));
                 }
                 model.PutRows(std::move(rows));
             }

@@ -103,7 +103,8 @@ TEST(LibraryRow, EveryCellOfACharacter) {
 
     const LibraryRow row = ReadLibraryRow(CPath::FromUtf8(dir.Path()), EntryOf(dir, "trolls/grinder.npc"));
     ASSERT_FALSE(row.IsDamaged()) << row.strError;
-    EXPECT_EQ(row.strPath.Native(), dir.File("trolls/grinder.npc"));  // the system's separators throughout
+    EXPECT_EQ(JoinPath(CPath::FromUtf8(dir.Path()), row.entry.strRelPath).Native(),
+              dir.File("trolls/grinder.npc"));  // the system's separators throughout
     const std::pair<ColumnId, std::string> cells[] = {
         {ColumnId::streetName, "Gr\xC3\xAFnder"},  // UTF-8
         {ColumnId::realName, "M\xC3\xA1rta Koval"},

@@ -69,7 +69,7 @@ TEST(LibraryRowSearch, TheWordIndexFindsWhatTheWholeTextFinds) {
         npc.SetGear(filler);
         NpcFileEntry entry;
         entry.strRelPath = CPath::FromUtf8("tricky.npc");
-        const LibraryRow row = MakeLibraryRow(npc, CPath::FromUtf8("/folder"), entry);
+        const LibraryRow row = MakeLibraryRow(npc, entry);
         ASSERT_FALSE(row.bSearchFile) << name;
         const std::string whole = FoldText(text);
         ASSERT_LT(row.strSearch.size(), row.nSearchPathSize + whole.size() + filler.size())
@@ -111,7 +111,7 @@ TEST(LibraryRowSearch, TheIndexKeepsWordsUpToItsBound) {
         npc.SetSpells(words + words + std::string(nLast, 'z'));  // each word twice
         NpcFileEntry entry;
         entry.strRelPath = CPath::FromUtf8("b.npc");
-        const LibraryRow row = MakeLibraryRow(npc, CPath::FromUtf8("/folder"), entry);
+        const LibraryRow row = MakeLibraryRow(npc, entry);
         EXPECT_EQ(row.bSearchFile, nLast == nLeft) << nLast;
         if (!row.bSearchFile) {
             EXPECT_EQ(row.strSearch.size(), row.nSearchPathSize + kSearchIndexBytes);
@@ -183,7 +183,7 @@ TEST(LibraryRowSearch, ARowSearchedInItsFileIsShownWhenTheAnswerComes) {
     // The words the row holds are not asked for.
     asks.SetFilter("many w33333");
     ASSERT_EQ(search.asks.size(), 1u);
-    EXPECT_EQ(search.asks[0].strPath, asks.FindFile(CPath::FromUtf8("many.npc"))->strPath);
+    EXPECT_EQ(search.asks[0].strPath, asks.PathOf(*asks.FindFile(CPath::FromUtf8("many.npc"))));
     EXPECT_EQ(search.asks[0].words, std::vector<std::string>{"w33333"});
     EXPECT_EQ(Shown(asks), std::vector<std::string>{});
     EXPECT_EQ(asks.SearchingCount(), 1);

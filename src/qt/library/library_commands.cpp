@@ -190,7 +190,7 @@ void LibraryWindow::RenameCurrent() {
             [] { AfxMessageBox("A file that cannot be read cannot be renamed here.", MB_OK | MB_ICONINFORMATION); });
         return;
     }
-    const CPath path = row.strPath;
+    const CPath path = m_model.PathOf(row);
     const CString oldName = row.strStreetName;
     QInputDialog prompt(this);
     prompt.setObjectName(QStringLiteral("renamePrompt"));
@@ -311,7 +311,7 @@ void LibraryWindow::CopySelection() {
 
 void LibraryWindow::EditRow(int nRow) {
     if (nRow < 0 || nRow >= m_model.RowCount() || !m_pMain) return;
-    const CPath path = m_model.RowAt(nRow).strPath;
+    const CPath path = m_model.PathOf(m_model.RowAt(nRow));
     CNPCMainFrame* pMain = m_pMain;
     RaiseMainWindow();
     // The main window asks to save first and shows any error itself.

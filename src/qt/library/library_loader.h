@@ -34,7 +34,7 @@ public:
     // entries): changed once done. One look at a time; a call meanwhile is answered by rescanDue once
     // this one is over. When the folder has gone, folderGone; when another folder has taken its
     // place (or it is back), folderReplaced: the owner reads it anew.
-    void Rescan(const std::vector<NpcFileEntry>& known);
+    void Rescan(std::vector<NpcFileEntry> known);
     // Drops every reading on its way.
     void Stop();
 

@@ -35,7 +35,7 @@ QVariant LibraryTableModel::data(const QModelIndex& index, int role) const {
                                                                 : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::ToolTipRole:
             if (row.IsDamaged()) return QString::fromUtf8(row.strError);
-            return PathFromPlatform(row.strPath);
+            return PathFromPlatform(m_model.PathOf(row));
         case Qt::ForegroundRole:
             if (row.IsDamaged()) return QColor(0xA0, 0x10, 0x10);
             return {};

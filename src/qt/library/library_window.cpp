@@ -466,7 +466,7 @@ void LibraryWindow::UpdateStatus() {
 
 void LibraryWindow::OpenRow(int nRow) {
     if (nRow < 0 || nRow >= m_model.RowCount() || !m_pMain) return;
-    const CPath path = m_model.RowAt(nRow).strPath;
+    const CPath path = m_model.PathOf(m_model.RowAt(nRow));
     CNPCMainFrame* pMain = m_pMain;
     // The main window asks to save first and shows any error itself.
     Guarded([pMain, path] { pMain->OpenCharacter(path); });
@@ -503,7 +503,7 @@ std::vector<std::pair<CPath, CPath>> LibraryWindow::ChosenFiles(const char* pszW
     }
     // The rows as they are now: a file read meanwhile must not move the selection under the command.
     std::vector<std::pair<CPath, CPath>> files;  // full path, relative path
-    for (int r : rows) files.emplace_back(m_model.RowAt(r).strPath, m_model.RowAt(r).entry.strRelPath);
+    for (int r : rows) files.emplace_back(m_model.PathOf(m_model.RowAt(r)), m_model.RowAt(r).entry.strRelPath);
     return files;
 }
 
