@@ -1,6 +1,7 @@
 // The main window's menu bar on the real widgets: the bar above the controls, the entries' keys typed
 // into the window run their commands (New opens the sheet, Save asks for a name, Quit asks to save),
 // greyed entries follow the buttons, and a pick with the mouse runs the About box.
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
@@ -32,6 +33,7 @@ private slots:
     void barStandsAboveTheControlsWithTheKeysShown();
     void keysRunNewSaveAndQuit();
     void pickingAboutWithTheMouseOpensTheAboutBox();
+    void changesBeforeTheWindowShowsFillTheBarOnce();
 };
 
 void MenuBarTest::barStandsAboveTheControlsWithTheKeysShown() {
@@ -163,6 +165,43 @@ void MenuBarTest::pickingAboutWithTheMouseOpensTheAboutBox() {
     dlg.DoModal();
     QVERIFY(bAbout);
     QVERIFY_NO_DESKTOP_FAILURES(desktop);
+}
+
+// A start changes the menu many times before the window shows (entries greyed, the recent lists
+// filled): the bar's entries are made once, when it shows, not once per change (each change used to
+// make every pop-up anew, the old ones waiting to be deleted), and they show the last state.
+void MenuBarTest::changesBeforeTheWindowShowsFillTheBarOnce() {
+    FrontEnd front;
+    CDialog dlg(IDD_NPC_MAIN);
+    QVERIFY(dlg.Create(IDD_NPC_MAIN));
+    CMenu menu;
+    QVERIFY(menu.LoadMenu(IDR_MAIN_MENU));
+    QVERIFY(dlg.SetMenu(&menu));
+    menu.Detach();  // the window owns its menu now
+    TopWindow* window = front.Desktop().WindowOf(dlg.GetSafeHwnd());
+    QVERIFY(window && window->isHidden());
+    const auto leftPopups = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) n += qobject_cast<QMenu*>(w) && !w->parent() ? 1 : 0;
+        return n;
+    };
+    const int nBefore = leftPopups();
+    CMenu* bar = dlg.GetMenu();
+    QVERIFY(bar);
+    for (int i = 0; i < 20; ++i) bar->EnableMenuItem(ID_FILE_QUIT, i % 2 == 0 ? MF_GRAYED : MF_ENABLED);
+    bar->EnableMenuItem(ID_FILE_NEW, MF_GRAYED);
+    QCOMPARE(leftPopups(), nBefore);
+    window->show();
+    QVERIFY(window->isVisible());
+    // At most the pop-ups of the bar made at the start wait to be deleted, not one set per change.
+    QVERIFY(window->MenuBar());
+    QVERIFY2(leftPopups() - nBefore <= window->MenuBar()->actions().size(), qPrintable(QString::number(leftPopups())));
+    QVERIFY(Command(window, ID_FILE_QUIT)->isEnabled());
+    QVERIFY(!Command(window, ID_FILE_NEW)->isEnabled());
+    // Once shown, a change shows at once.
+    bar->EnableMenuItem(ID_FILE_NEW, MF_ENABLED);
+    QVERIFY(Command(window, ID_FILE_NEW)->isEnabled());
+    dlg.DestroyWindow();
 }
 
 QTEST_MAIN(MenuBarTest)

@@ -116,6 +116,22 @@ void TopWindow::SyncAll() {
     Sync(WindowChange::Menu);
 }
 
+void TopWindow::UpdateStaleMenu() const {
+    if (!m_bMenuStale || !m_pMenuBar) return;
+    m_bMenuStale = false;
+    FillMenuBar(m_pMenuBar, m_hWnd, m_pDesktop);
+}
+
+QMenuBar* TopWindow::MenuBar() const {
+    UpdateStaleMenu();
+    return m_pMenuBar;
+}
+
+void TopWindow::showEvent(QShowEvent* event) {
+    UpdateStaleMenu();
+    QDialog::showEvent(event);
+}
+
 int TopWindow::MenuBarHeight() const { return m_pMenuBar ? m_pMenuBar->sizeHint().height() : 0; }
 
 void TopWindow::SyncMenu() {
@@ -141,7 +157,10 @@ void TopWindow::SyncMenu() {
         m_pMenuBar->setNativeMenuBar(false);
         FillMenuBar(m_pMenuBar, m_hWnd, m_pDesktop);
         shift(MenuBarHeight());
+    } else if (!isVisible()) {
+        m_bMenuStale = true;
     } else {
+        m_bMenuStale = false;
         FillMenuBar(m_pMenuBar, m_hWnd, m_pDesktop);
     }
     m_pMenuBar->setGeometry(0, 0, width(), MenuBarHeight());

@@ -48,8 +48,9 @@ public:
     QMenu* CreateSystemMenu(QWidget* parent);
     bool HasSystemMenu() const;
 
-    // The window's menu bar (null when its platform window has no menu) and its height in pixels.
-    QMenuBar* MenuBar() const { return m_pMenuBar; }
+    // The window's menu bar (null when its platform window has no menu), up to date, and its height
+    // in pixels.
+    QMenuBar* MenuBar() const;
     int MenuBarHeight() const;
 
     // The platform shows, hides, minimises or restores the window (ShowWindow). Such a change is not
@@ -66,6 +67,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -81,9 +83,13 @@ protected:
     int m_nPlatformStateChange = 0;
 
 private:
-    // Builds, rebuilds or removes the bar; the controls stand below it.
+    // Builds, rebuilds or removes the bar; the controls stand below it. While the window is not shown,
+    // the entries of a bar already made are only marked stale: a start changes the menu many times,
+    // and the bar is filled once, when it shows or is asked for (UpdateStaleMenu).
     void SyncMenu();
+    void UpdateStaleMenu() const;
     QMenuBar* m_pMenuBar = nullptr;
+    mutable bool m_bMenuStale = false;
 };
 
 // A dialog made from a template: its controls stand where the template puts them.
