@@ -4,9 +4,6 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <deque>
 #include <iterator>
 #include <mutex>
@@ -61,16 +58,7 @@ struct LibraryLoader::FileSearches {
     bool bWorking = false;  // a worker is on its way through the asks
 };
 
-LibraryLoader::LibraryLoader(QObject* parent) : QObject(parent), m_pSearches(std::make_shared<FileSearches>()) {
-#ifdef __GLIBC__
-    // The rows the readers make live on in the window's thread. With a heap of its own for every
-    // reader, each would keep the pages its rows and its freed work took beside the window's heap;
-    // one heap for the whole program keeps them together (on 10,000 small files, 1.5 MB less at the
-    // peak; the readers wait on the window's allocations too rarely to be seen in the reading time).
-    static const bool bOneHeap = mallopt(M_ARENA_MAX, 1) == 1;
-    (void)bOneHeap;
-#endif
-}
+LibraryLoader::LibraryLoader(QObject* parent) : QObject(parent), m_pSearches(std::make_shared<FileSearches>()) {}
 
 LibraryLoader::~LibraryLoader() {
     Stop();
