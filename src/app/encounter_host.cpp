@@ -1,8 +1,8 @@
 #include "app/encounter_host.h"
 
-#include <filesystem>
 #include <map>
 
+#include "app/path_parts.h"
 #include "library/recent_files.h"
 #include "settings/regsettings.h"
 #include "settings/settings_keys.h"
@@ -42,9 +42,7 @@ std::vector<CPath> ReadRecentEncounters() { return ReadList().GetFiles(); }
 
 void NoteRecentEncounter(const CPath& path) {
     CRecentFiles list = ReadList();
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path.Native()), ec);
-    list.Add(ec ? path : CPath::FromSystem(full.lexically_normal().string()));
+    list.Add(CompletePath(path));
     WriteList(list);
 }
 

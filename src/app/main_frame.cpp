@@ -1,11 +1,11 @@
 #include "app/main_frame.h"
 
-#include <filesystem>
 #include <map>
 
 #include "app/archetype_dlg.h"
 #include "app/encounter_host.h"
 #include "app/library_host.h"
+#include "app/path_parts.h"
 #include "app/print_host.h"
 #include "settings/regsettings.h"
 #include "settings/settings_keys.h"
@@ -28,13 +28,6 @@ namespace {
 CLibraryHost*& Host() {
     static CLibraryHost* host = nullptr;
     return host;
-}
-
-// A path as the list keeps it: complete, so that it still names the file from another folder.
-CPath CompletePath(const CPath& path) {
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path.Native()), ec);
-    return ec ? path : CPath::FromSystem(full.lexically_normal().string());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "app/path_parts.h"
 
+#include <filesystem>
+#include <system_error>
+
 CPathParts::CPathParts(const CPath& path) { SetPath(path); }
 
 CPath CPathParts::GetFileName() const { return m_fileName; }
@@ -17,4 +20,10 @@ void CPathParts::SetPath(const CPath& path) {
     }
     m_directory = CPath::FromSystem(bytes.substr(0, pos + 1));
     m_fileName = CPath::FromSystem(bytes.substr(pos + 1));
+}
+
+CPath CompletePath(const CPath& path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path.Native()), ec);
+    return ec ? path : CPath::FromSystem(full.lexically_normal().string());
 }

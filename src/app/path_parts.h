@@ -19,3 +19,7 @@ protected:
     CPath m_directory;
     CPath m_fileName;
 };
+
+// A path as the recent lists keep it: complete and without "." or ".." parts, so that it still names
+// the file from another working folder; the path as it is when the working folder cannot be told.
+CPath CompletePath(const CPath& path);
