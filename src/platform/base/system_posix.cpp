@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace sys {
 
@@ -20,10 +21,24 @@ int OpenForReading(const CPath& path, FileHandle* pFile) {
     // Without O_NONBLOCK, opening a FIFO that has no writer would wait for one forever; such a FIFO
     // now reads as an empty file. The flag changes nothing for regular files, and ReadSome waits for
     // data on a pipe that has a writer, so pipes work as usual.
-    do {
+    //
+    // A lease another program holds on the file (a file server's, say) makes this open fail with
+    // EWOULDBLOCK while the system tells the holder to let go; a blocking open would wait for that,
+    // so this asks again, more slowly each time, until it has. The system breaks a lease that is not
+    // let go within its lease-break time (45 s unless set otherwise), so the wait ends; past two
+    // minutes the failure stands.
+    long nWaitedMs = 0;
+    long nPauseMs = 1;
+    for (;;) {
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return errno;
+        if (fd >= 0) break;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || nWaitedMs >= 120000) return errno;
+        const timespec pause{0, nPauseMs * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+        nWaitedMs += nPauseMs;
+        if (nPauseMs < 50) nPauseMs *= 2;
+    }
     *pFile = fd;
     return 0;
 }

@@ -3,6 +3,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -285,5 +286,56 @@ TEST(File, ReadingAPipeWaitsForItsWriter) {
     for (UINT n; (n = file.Read(buf, sizeof buf)) != 0;) got.append(buf, n);
     late.join();
     EXPECT_EQ(got, payload);
+#endif
+}
+
+TEST(File, ReadingAFileAnotherProgramHoldsALeaseOnWaitsForItToLetGo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file leases are a Linux facility";
+#else
+    TempFolder dir;
+    const std::string path = dir.File("leased.npc");
+    Save(path, "lease");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // A file server holding a write lease: told by the system to let go when another opens the file,
+    // it does so a moment later.
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        sigset_t io;
+        sigemptyset(&io);
+        sigaddset(&io, SIGIO);
+        sigprocmask(SIG_BLOCK, &io, nullptr);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const char ok = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &ok, 1) != 1 || ok != 'y') ::_exit(2);
+        const timespec wait{10, 0};
+        if (::sigtimedwait(&io, nullptr, &wait) != SIGIO) ::_exit(3);
+        const timespec moment{0, 100 * 1000 * 1000};
+        ::nanosleep(&moment, nullptr);
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    if (ok != 'y') {
+        ::waitpid(holder, nullptr, 0);
+        GTEST_SKIP() << "this file system takes no leases";
+    }
+    std::string got;
+    try {
+        CFile file(CPath::FromUtf8(path), CFile::modeRead);
+        char buf[16];
+        for (UINT n; (n = file.Read(buf, sizeof buf)) != 0;) got.append(buf, n);
+    } catch (CFileException& e) {
+        ADD_FAILURE() << "the open failed: cause " << static_cast<int>(e.m_cause) << ", errno " << e.m_lOsError;
+    }
+    EXPECT_EQ(got, "lease");
+    int status = -1;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 #endif
 }
