@@ -230,6 +230,34 @@ TEST_F(HiveFaults, AnInstanceThatHangsWithTheLockDoesNotFreezeClosing) {
     EXPECT_TRUE(AsideFiles().empty());
 }
 
+// A settings path with control characters (from FOLKRIN_REGISTRY, XDG_CONFIG_HOME or HOME): the
+// message that the settings were not saved shows each as "?", so that no path sends a command to the
+// terminal.
+TEST_F(HiveFaults, TheLockMessageSendsNoControlCharacterOfThePath) {
+    const std::string folder = m_dir.File("\x1b]0;owned\a\x1b[31m");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    m_hive = folder + "/registry.reg";
+    ::setenv("FOLKRIN_REGISTRY", m_hive.c_str(), 1);
+    ASSERT_TRUE(Settings()->WritePoint("Main", POINT{11, 22}));
+    LockHolder holder(m_hive, 60000);
+    ASSERT_TRUE(holder.Held());
+    const std::string errPath = m_dir.File("stderr.txt");
+    const int status = RunInChild(
+        [&] {
+            const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0 || ::dup2(fd, 2) < 0) return 2;
+            CScriptedDesktop desktop;
+            CloseMainWindowAt(desktop, 500, 60, "a");
+            return 0;
+        },
+        30);
+    EXPECT_EQ(status, 0);
+    const std::string err = ReadBytes(errPath);
+    EXPECT_NE(err.find("the settings were not saved"), std::string::npos) << err;
+    EXPECT_NE(err.find("?]0;owned??[31m/registry.reg"), std::string::npos) << err;
+    for (const char c : err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+}
+
 // How often a text occurs in another.
 size_t Occurrences(const std::string& text, const std::string& what) {
     size_t n = 0;

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <new>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,9 @@
 #include <vector>
 
 #include "platform/base/crt.h"
+#include "platform/base/message_filter.h"
 #include "platform/base/replace.h"
+#include "platform/base/stdio_stream.h"
 #include "platform/base/system.h"
 
 struct HKEY__ {
@@ -523,16 +526,23 @@ LONG ReplaceError(int err) {
     }
 }
 
+// The message goes to the standard error through the message filter: the settings path comes from
+// the environment, and a control character in it shows as "?" instead of reaching a terminal.
 void ReportLockFailure(const CPath& path, int err) {
+    std::string text = "folkrin: the settings were not saved: ";
     if (err == EWOULDBLOCK) {
         ++g_counters.lockWaitsRunOut;
-        std::fprintf(stderr, "folkrin: the settings were not saved: another program kept %s locked for %lld s\n",
-                     path.c_str(),
-                     static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kLockWait).count()));
+        text += "another program kept " + path.Native() + " locked for " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kLockWait).count()) + " s\n";
     } else {
-        std::fprintf(stderr, "folkrin: the settings were not saved: %s.lock cannot be opened: %s\n", path.c_str(),
-                     std::strerror(err));
+        text += path.Native() + ".lock cannot be opened: " + std::strerror(err) + "\n";
     }
+    StdioStream stream(stderr);
+    {
+        CMessageFilter filter(stream.rdbuf());
+        std::ostream(&filter) << text << std::flush;
+    }
+    stream.flush();
 }
 
 // The operation in progress (CRegistrySession): the hive as read once for all of its calls, and the
