@@ -6,7 +6,6 @@
 
 #include "cli/npc_cast.h"
 #include "cli/npc_initiative.h"
-#include "cli/npc_io.h"
 #include "model/npc_file.h"
 #include "format/npc_json.h"
 #include "sheet/sheet_text.h"
