@@ -538,10 +538,10 @@ void ReportLockFailure(const CPath& path, int err) {
         text += path.Native() + ".lock cannot be opened: " + std::strerror(err) + "\n";
     }
     StdioStream stream(stderr);
-    {
-        CMessageFilter filter(stream.rdbuf());
-        std::ostream(&filter) << text << std::flush;
-    }
+    RunWithMessageFilter(stream, [&](std::ostream& messages) {
+        messages << text;
+        return 0;
+    });
     stream.flush();
 }
 
