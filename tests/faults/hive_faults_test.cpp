@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -64,6 +65,17 @@ protected:
         MoveTo(desktop, w.Hwnd(), x, y);
         w.Driver().Close();
         desktop.ExpectDone();
+    }
+
+    // RunInChild with the child's standard error going to the file at errPath (2 when it cannot).
+    static int RunInChildWritingStderrTo(const std::string& errPath, const std::function<int()>& body, int nSeconds) {
+        return RunInChild(
+            [&] {
+                const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                if (fd < 0 || ::dup2(fd, 2) < 0) return 2;
+                return body();
+            },
+            nSeconds);
     }
 
     std::vector<std::string> AsideFiles() const {
@@ -242,10 +254,9 @@ TEST_F(HiveFaults, TheLockMessageSendsNoControlCharacterOfThePath) {
     LockHolder holder(m_hive, 60000);
     ASSERT_TRUE(holder.Held());
     const std::string errPath = m_dir.File("stderr.txt");
-    const int status = RunInChild(
+    const int status = RunInChildWritingStderrTo(
+        errPath,
         [&] {
-            const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (fd < 0 || ::dup2(fd, 2) < 0) return 2;
             CScriptedDesktop desktop;
             CloseMainWindowAt(desktop, 500, 60, "a");
             return 0;
@@ -273,10 +284,9 @@ TEST_F(HiveFaults, EachCloseWaitsOnceForAnInstanceThatHangsWithTheLockAndSaysSo)
     LockHolder holder(m_hive, 60000);
     ASSERT_TRUE(holder.Held());
     const std::string errPath = m_dir.File("stderr.txt");
-    const int status = RunInChild(
+    const int status = RunInChildWritingStderrTo(
+        errPath,
         [&] {
-            const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (fd < 0 || ::dup2(fd, 2) < 0) return 2;
             CScriptedDesktop desktop;
             CDesktopScope scope(&desktop);
             const std::string folder = m_dir.File("c");
